@@ -1,0 +1,24 @@
+// The texts made from a scheme: the BODY tag that the user copies and the group captions. All of
+// them are built from the composites through ColorToHex, so they are valid after ClampColors.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "scheme/color_scheme.h"
+
+namespace colvane {
+
+/// Every BODY tag is exactly this long, whatever the colours.
+inline constexpr std::size_t kBodyTagLength = 86;
+
+/// Six lowercase hexadecimal digits, red first; bits 24-31 are ignored.
+[[nodiscard]] std::string ColorToHex(PackedColor color);
+
+/// `<body bgcolor="#......" text="#......" link="#......" vlink="#......" alink="#......">`
+[[nodiscard]] std::string BuildBodyTag(const ColorScheme& scheme);
+
+/// The caption of a role's group box in UTF-8: full-width role name, one blank, the hex digits.
+[[nodiscard]] std::string RoleCaption(ColorRole role, PackedColor color);
+
+}  // namespace colvane
