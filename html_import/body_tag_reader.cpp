@@ -1,0 +1,280 @@
+#include "html_import/body_tag_reader.h"
+
+#include <emmintrin.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+namespace colvane {
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kEndOfFile = '\x1A';  // Ctrl-Z
+constexpr std::size_t kBlockSize = 128 * 1024;
+// A match of "< BODY" needs six bytes; a tag text needs one more than kMaxTagLength to know
+// whether it must be cut.
+constexpr std::size_t kMatchBytes = 6;
+constexpr std::size_t kCaptureBytes = kMaxTagLength + 1;
+constexpr std::size_t kBufferSize = kBlockSize + kCaptureBytes;
+
+constexpr char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; }
+
+/// Whether the bytes at `at` spell `word` (capitals and blanks) once upper-cased.
+bool Spells(const char* at, std::string_view word) {
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (Upper(at[i]) != word[i]) return false;
+    }
+    return true;
+}
+
+/// The first index in [from, limit) that ends a line or the file, or starts "<B", "<b" or "< ".
+/// Bytes up to `end` may be read. Sixteen positions at a time are tested on two loads, one
+/// shifted by a byte, so that the frequent "<" of HTML rarely leaves the vector loop.
+std::size_t FindCandidate(const char* data, std::size_t from, std::size_t limit,
+                          std::size_t end) {
+    const __m128i less = _mm_set1_epi8('<');
+    const __m128i cr = _mm_set1_epi8(kCr);
+    const __m128i eof = _mm_set1_epi8(kEndOfFile);
+    const __m128i lowerB = _mm_set1_epi8('b');
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i blank = _mm_set1_epi8(' ');
+    auto mask = [&](const char* p) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const __m128i second = _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(next, caseBit), lowerB),
+                                            _mm_cmpeq_epi8(next, blank));
+        const __m128i hit = _mm_or_si128(
+            _mm_and_si128(_mm_cmpeq_epi8(here, less), second),
+            _mm_or_si128(_mm_cmpeq_epi8(here, cr), _mm_cmpeq_epi8(here, eof)));
+        return static_cast<unsigned>(_mm_movemask_epi8(hit));
+    };
+    std::size_t i = from;
+    while (i + 33 <= end && i + 32 <= limit) {
+        const unsigned low = mask(data + i);
+        const unsigned high = mask(data + i + 16);
+        if ((low | high) != 0) {
+            const unsigned both = low | high << 16;
+            return i + static_cast<std::size_t>(__builtin_ctz(both));
+        }
+        i += 32;
+    }
+    for (; i < limit; ++i) {
+        const char c = data[i];
+        if (c == kCr || c == kEndOfFile) return i;
+        if (c == '<' && i + 1 < end && (Upper(data[i + 1]) == 'B' || data[i + 1] == ' ')) return i;
+    }
+    return limit;
+}
+
+class TagScanner {
+public:
+    explicit TagScanner(const ByteReader& read) : read_(read), buffer_(new char[kBufferSize]) {}
+
+    std::optional<std::string> Run() {
+        for (int line = 0; line < kTagSearchLines; ++line) {
+            if (Available(1) == 0 || buffer_[pos_] == kEndOfFile) return std::nullopt;
+            std::optional<std::string> spaced;  // the line's first "< BODY", if it has no "<BODY"
+            for (;;) {
+                if (Available(kMatchBytes) == 0) return spaced;
+                const std::size_t limit = eof_ ? end_ : end_ - (kMatchBytes - 1);
+                const std::size_t at = FindCandidate(buffer_.get(), pos_, limit, end_);
+                if (at == limit) {
+                    pos_ = limit;
+                    continue;
+                }
+                const char c = buffer_[at];
+                if (c == kEndOfFile) return spaced;
+                if (c == kCr) {
+                    pos_ = at + 1;
+                    if (Available(1) != 0 && buffer_[pos_] == kLf) ++pos_;
+                    if (spaced) return spaced;
+                    break;
+                }
+                pos_ = at;
+                const std::size_t ahead = Available(kCaptureBytes);
+                if (ahead >= 5 && Spells(&buffer_[pos_ + 1], "BODY")) return Capture(ahead);
+                if (!spaced && ahead >= 6 && Spells(&buffer_[pos_ + 1], " BODY")) {
+                    spaced = Capture(ahead);
+                }
+                ++pos_;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    /// Makes at least `wanted` bytes available from pos_ unless the input ends first; returns
+    /// how many are available.
+    std::size_t Available(std::size_t wanted) {
+        if (end_ - pos_ >= wanted || eof_) return end_ - pos_;
+        std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
+        end_ -= pos_;
+        pos_ = 0;
+        while (end_ < wanted && !eof_) {
+            const std::size_t got = read_(std::span<char>(buffer_.get() + end_, kBlockSize));
+            eof_ = got == 0;
+            end_ += std::min(got, kBlockSize);
+        }
+        return end_ - pos_;
+    }
+
+    /// The tag text from pos_: up to its first ">", else to the line's end; cut when too long.
+    std::string Capture(std::size_t available) const {
+        std::string tag;
+        const std::size_t last = std::min(available, kCaptureBytes);
+        for (std::size_t i = 0; i < last; ++i) {
+            const char c = buffer_[pos_ + i];
+            if (c == kCr || c == kEndOfFile) break;
+            tag.push_back(Upper(c));
+            if (c == '>') break;
+        }
+        if (tag.size() > kMaxTagLength) tag.resize(kCutTagLength);
+        return tag;
+    }
+
+    const ByteReader& read_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    bool eof_ = false;
+};
+
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const std::filesystem::path& path)
+        : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        if (fd_ < 0) Fail();
+        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+    ~ReadOnlyFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    std::size_t Read(std::span<char> into) {
+        for (;;) {
+            const ssize_t got = ::read(fd_, into.data(), into.size());
+            if (got >= 0) return static_cast<std::size_t>(got);
+            if (errno != EINTR) Fail();
+        }
+    }
+
+    void Close() {
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0 && errno != EINTR) Fail();
+    }
+
+private:
+    [[noreturn]] void Fail() const {
+        throw std::system_error(errno, std::generic_category(), path_.string());
+    }
+
+    std::filesystem::path path_;
+    int fd_;
+};
+
+/// Whether an attribute name ends at `end` in a way that makes it a name: blanks, tabs or line
+/// feeds may follow, then "=". Gives the index of the "=", or npos.
+std::size_t EqualsAfterName(std::string_view tag, std::size_t end) {
+    std::size_t i = end;
+    while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == kLf)) ++i;
+    return i < tag.size() && tag[i] == '=' ? i : std::string_view::npos;
+}
+
+constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == kLf; }
+
+struct Attribute {
+    std::string_view name;
+    ColorRole role;
+};
+constexpr std::array<Attribute, kRoleCount> kAttributes{{
+    {"BGCOLOR", ColorRole::Back},
+    {"TEXT", ColorRole::Text},
+    {"LINK", ColorRole::Link},
+    {"VLINK", ColorRole::Vlink},
+    {"ALINK", ColorRole::Alink},
+}};
+
+/// The colour of one attribute, or kInvalidHex when it is missing or its value is not usable.
+HexColor AttributeValue(std::string_view tag, std::string_view name) {
+    for (std::size_t at = tag.find(name); at != std::string_view::npos;
+         at = tag.find(name, at + 1)) {
+        if (at == 0 || !IsSpace(tag[at - 1])) continue;
+        const std::size_t equals = EqualsAfterName(tag, at + name.size());
+        if (equals == std::string_view::npos) continue;
+
+        const std::string_view window = tag.substr(at, kAttributeWindow);
+        const std::size_t hash = window.find('#');
+        if (hash == std::string_view::npos) return kInvalidHex;
+        int quotes = 0;
+        for (std::size_t i = equals + 1; i < at + hash; ++i) {
+            if (tag[i] == '"' || tag[i] == '\'') {
+                if (++quotes > 1) return kInvalidHex;
+            } else if (!IsSpace(tag[i])) {
+                return kInvalidHex;
+            }
+        }
+        return HexToColor(window.substr(hash + 1, 6));
+    }
+    return kInvalidHex;
+}
+
+}  // namespace
+
+std::optional<std::string> FindBodyTagIn(const ByteReader& read) { return TagScanner(read).Run(); }
+
+std::optional<std::string> FindBodyTagIn(std::string_view bytes) {
+    const ByteReader read = [&bytes](std::span<char> into) {
+        const std::size_t n = std::min(into.size(), bytes.size());
+        std::memcpy(into.data(), bytes.data(), n);
+        bytes.remove_prefix(n);
+        return n;
+    };
+    return FindBodyTagIn(read);
+}
+
+std::optional<std::string> FindBodyTag(const std::filesystem::path& path) {
+    ReadOnlyFile file(path);
+    const ByteReader read = [&file](std::span<char> into) { return file.Read(into); };
+    std::optional<std::string> tag = FindBodyTagIn(read);
+    file.Close();
+    return tag;
+}
+
+void ApplyBodyTag(ColorScheme& scheme, std::string_view tag) {
+    std::array<HexColor, kRoleCount> values{};
+    for (std::size_t i = 0; i < kAttributes.size(); ++i) {
+        values[i] = AttributeValue(tag, kAttributes[i].name);
+    }
+    for (std::size_t i = 0; i < kAttributes.size(); ++i) {
+        if (values[i] != kInvalidHex) SetRoleHex(scheme, kAttributes[i].role, values[i]);
+    }
+}
+
+HexColor HexToColor(std::string_view text) {
+    if (text.size() < 6) return kInvalidHex;
+    HexColor value = 0;
+    for (char c : text.substr(0, 6)) {
+        int digit = 0;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        } else {
+            return kInvalidHex;
+        }
+        value = value << 4 | digit;
+    }
+    return value;
+}
+
+}  // namespace colvane
