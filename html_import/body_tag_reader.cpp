@@ -175,7 +175,7 @@ public:
 
 private:
     [[noreturn]] void Fail() const {
-        throw std::system_error(errno, std::generic_category(), path_.string());
+        throw FileError(errno, path_);
     }
 
     std::filesystem::path path_;
@@ -229,6 +229,9 @@ HexColor AttributeValue(std::string_view tag, std::string_view name) {
 }
 
 }  // namespace
+
+FileError::FileError(int error, std::filesystem::path path)
+    : std::system_error(error, std::generic_category(), path.string()), path_(std::move(path)) {}
 
 std::optional<std::string> FindBodyTagIn(const ByteReader& read) { return TagScanner(read).Run(); }
 

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "scheme/color_scheme.h"
 
@@ -27,6 +28,17 @@ inline constexpr std::size_t kCutTagLength = 159;
 /// The bytes looked at from an attribute's name onwards, the name included.
 inline constexpr std::size_t kAttributeWindow = 19;
 
+/// The failure of a file that cannot be opened, read or closed: errno in the generic category,
+/// and the name of the file.
+class FileError : public std::system_error {
+public:
+    FileError(int error, std::filesystem::path path);
+    [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 /// Fills the start of the span; returns how many bytes it wrote, 0 at the end. Throws on failure.
 using ByteReader = std::function<std::size_t(std::span<char>)>;
 
@@ -36,8 +48,8 @@ using ByteReader = std::function<std::size_t(std::span<char>)>;
 [[nodiscard]] std::optional<std::string> FindBodyTagIn(std::string_view bytes);
 
 /// The BODY tag text of a file, or none. Reads in blocks, so memory stays bounded for any file.
-/// Throws std::system_error (generic category, errno) when the file cannot be opened, read or
-/// closed; a folder fails on its first read with EISDIR.
+/// Throws FileError (a std::system_error: generic category, errno) when the file cannot be opened,
+/// read or closed; a folder fails on its first read with EISDIR.
 [[nodiscard]] std::optional<std::string> FindBodyTag(const std::filesystem::path& path);
 
 /// Sets each role whose attribute holds a usable "#RRGGBB" value, through SetRoleHex; no clamp.

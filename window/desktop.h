@@ -1,0 +1,69 @@
+// Everything modal or external that the window uses, behind one interface: message boxes, the
+// two standard dialogs, the clipboard, the web browser and the random source. The program
+// passes a QtDesktop; tests pass a fake that answers as scripted and records what was shown.
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <array>
+#include <optional>
+
+#include "scheme/random_source.h"
+
+namespace colvane {
+
+/// What the file-open dialog is set to and what it keeps from one use to the next.
+class OpenDialogState final : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    QStringList filters;      // "description (patterns)", the first selected at first use
+    bool existingFilesOnly = false;
+    bool hideReadOnly = false;
+    QString folder;           // where the last confirmed file was
+    QString selectedFilter;   // the filter of the last confirmed use
+};
+
+/// What the colour dialog is set to and what it keeps from one use to the next.
+class ColorDialogState final : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    bool fullOpen = false;    // the part for custom colours shown at once
+    bool solidColorOnly = false;
+    QColor color = Qt::black;  // the last confirmed colour
+    std::array<QColor, 16> customColors{};
+};
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    /// Seeds the program's random source; called once, at start-up.
+    virtual void SeedRandom() = 0;
+    [[nodiscard]] virtual RandomSource& Random() = 0;
+
+    /// A plain message box: caption "Colvane", no icon, one "OK" button.
+    virtual void ShowMessage(const QString& text) = 0;
+    /// The text of a BODY tag just read, in a plain message box.
+    virtual void ShowFoundTag(const QString& tag) = 0;
+    /// The restore confirmation; true for OK, false for Cancel, Esc or the close box.
+    [[nodiscard]] virtual bool ConfirmRestore() = 0;
+    /// The error report: caption "Colvane", error icon, one "OK" button; the text is complete.
+    virtual void ShowError(const QString& text) = 0;
+
+    /// Runs the file-open dialog; the chosen file's full name, or none when cancelled. Updates
+    /// the state's folder and filter when confirmed.
+    [[nodiscard]] virtual std::optional<QString> ChooseFile(OpenDialogState& state) = 0;
+    /// Runs the colour dialog from the state's colour and custom colours; the chosen colour, or
+    /// none when cancelled. Updates the state's custom colours when confirmed.
+    [[nodiscard]] virtual std::optional<QColor> ChooseColor(ColorDialogState& state) = 0;
+
+    virtual void SetClipboardText(const QString& text) = 0;
+    virtual void OpenUrl(const QUrl& url) = 0;
+};
+
+}  // namespace colvane

@@ -1,0 +1,33 @@
+// The program's Desktop: Qt's message boxes and dialogs, clipboard and URL opener, and a random
+// source seeded from the clock.
+#pragma once
+
+#include <memory>
+
+#include "window/desktop.h"
+
+class QWidget;
+
+namespace colvane {
+
+class QtDesktop final : public Desktop {
+public:
+    QtDesktop();
+    ~QtDesktop() override;
+
+    void SeedRandom() override;
+    RandomSource& Random() override;
+    void ShowMessage(const QString& text) override;
+    void ShowFoundTag(const QString& tag) override;
+    bool ConfirmRestore() override;
+    void ShowError(const QString& text) override;
+    std::optional<QString> ChooseFile(OpenDialogState& state) override;
+    std::optional<QColor> ChooseColor(ColorDialogState& state) override;
+    void SetClipboardText(const QString& text) override;
+    void OpenUrl(const QUrl& url) override;
+
+private:
+    std::unique_ptr<ClockRandomSource> random_;
+};
+
+}  // namespace colvane

@@ -1,0 +1,54 @@
+#include "window/widgets.h"
+
+#include <QMouseEvent>
+
+namespace colvane {
+
+Slider::Slider(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setPageStep(0);  // the thumb keeps its smallest size whatever the large step
+    connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
+        if (action == SliderPageStepAdd) setSliderPosition(value() + largeStep_);
+        if (action == SliderPageStepSub) setSliderPosition(value() - largeStep_);
+    });
+}
+
+Panel::Panel(QWidget* parent, bool bordered) : QLabel(parent) {
+    setAlignment(Qt::AlignCenter);
+    setFocusPolicy(Qt::NoFocus);
+    if (bordered) {
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(1);
+    }
+}
+
+void Panel::setFillColor(PackedColor color) {
+    if (color == fill_) return;
+    fill_ = color;
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, ToQColor(color));
+    setPalette(colors);
+    setAutoFillBackground(true);
+}
+
+void Panel::setFontColor(PackedColor color) {
+    if (color == font_) return;
+    font_ = color;
+    QPalette colors = palette();
+    colors.setColor(QPalette::WindowText, ToQColor(color));
+    setPalette(colors);
+}
+
+void Panel::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit clicked();
+    }
+}
+
+QColor ToQColor(PackedColor color) {
+    return QColor(static_cast<int>(RedOf(color)), static_cast<int>(GreenOf(color)),
+                  static_cast<int>(BlueOf(color)));
+}
+
+}  // namespace colvane

@@ -1,0 +1,49 @@
+// The few controls of the window that Qt does not offer as they are.
+#pragma once
+
+#include <QLabel>
+#include <QScrollBar>
+
+#include "scheme/color_scheme.h"
+
+namespace colvane {
+
+/// A horizontal scroll bar whose large step (a click beside the thumb, Page Up/Down) is kept
+/// apart from Qt's page step, so that changing it neither moves nor resizes the thumb.
+class Slider final : public QScrollBar {
+    Q_OBJECT
+public:
+    explicit Slider(QWidget* parent);
+    void setLargeStep(int step) { largeStep_ = step; }
+    [[nodiscard]] int largeStep() const { return largeStep_; }
+
+private:
+    int largeStep_ = 8;
+};
+
+/// A filled rectangle with an optional centred caption and a thin flat border. It fills itself
+/// only when given a colour; otherwise it shows its parent's fill.
+class Panel : public QLabel {
+    Q_OBJECT
+public:
+    explicit Panel(QWidget* parent, bool bordered = false);
+    /// Sets the fill; does nothing when the panel already has that colour.
+    void setFillColor(PackedColor color);
+    /// Sets the caption's colour; does nothing when it already has that colour.
+    void setFontColor(PackedColor color);
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    PackedColor fill_ = 0xFFFFFFFFu;
+    PackedColor font_ = 0xFFFFFFFFu;
+};
+
+/// The QColor of a packed 0x00BBGGRR colour.
+[[nodiscard]] QColor ToQColor(PackedColor color);
+
+}  // namespace colvane
