@@ -20,6 +20,7 @@
 #include "scheme/body_tag_writer.h"
 #include "scheme/color_operations.h"
 #include "window/build_config.h"
+#include "window/error_report.h"
 #include "window/number_text.h"
 #include "window/widgets.h"
 
@@ -122,26 +123,6 @@ constexpr Rect kRandB{216, 440, 99, 25};
 void Place(QWidget* widget, const char* name, Rect rect, int dx = 0, int dy = 0) {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(rect.left + dx, rect.top + dy, rect.width, rect.height);
-}
-
-/// The error report's text rule: a full stop goes after a last character that sorts after ".".
-QString WithFullStop(QString text) {
-    if (!text.isEmpty() && text.back() > QLatin1Char('.')) text += QLatin1Char('.');
-    return text;
-}
-
-QString FailureText(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(std::move(failure));
-    } catch (const FileError& error) {
-        return QString::fromStdString(FileErrorText(error.code().value(), error.path()));
-    } catch (const std::system_error& error) {
-        return QString::fromStdString(FileErrorText(error.code().value(), {}));
-    } catch (const std::exception& error) {
-        return QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        return QStringLiteral("不明なエラー");
-    }
 }
 
 /// The bytes of a tag as UTF-8 where they are valid, else as Shift-JIS, else as Latin-1.
@@ -399,7 +380,7 @@ void TForm1::Guarded(Command&& command) noexcept {
     } catch (...) {
         updating_ = false;
         try {
-            desktop_.ShowError(WithFullStop(FailureText(std::current_exception())));
+            desktop_.ShowError(ErrorReportText(std::current_exception()));
         } catch (...) {
             // Nothing is left to tell the user with; the program goes on.
         }
@@ -505,7 +486,7 @@ void TForm1::WMDropFiles(const QMimeData& mime) {
             break;
         }
     }
-    if (!first.isEmpty()) LoadBodyTag(first);
+    if (!first.isEmpty()) Guarded([this, &first] { LoadBodyTag(first); });
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -517,8 +498,7 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 
 void TForm1::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
-    const QMimeData* mime = event->mimeData();
-    Guarded([this, mime] { WMDropFiles(*mime); });
+    WMDropFiles(*event->mimeData());
 }
 
 // ---- Commands

@@ -1,0 +1,66 @@
+// A Desktop that answers as scripted and records everything the window showed or asked.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "tests/scripted_random.h"
+#include "window/desktop.h"
+
+namespace colvane::testing {
+
+class FakeDesktop final : public Desktop {
+public:
+    void SeedRandom() override { ++seeds; }
+    RandomSource& Random() override { return random; }
+    void ShowMessage(const QString& text) override { messages.push_back(text); }
+    void ShowFoundTag(const QString& tag) override {
+        foundTags.push_back(tag);
+        if (onFoundTag) onFoundTag();
+    }
+    bool ConfirmRestore() override {
+        ++confirmations;
+        return Next(restoreAnswers, false);
+    }
+    void ShowError(const QString& text) override { errors.push_back(text); }
+    std::optional<QString> ChooseFile(OpenDialogState& state) override {
+        fileDialogFilters = state.filters;
+        fileDialogExistingOnly = state.existingFilesOnly;
+        return Next(files, std::optional<QString>());
+    }
+    std::optional<QColor> ChooseColor(ColorDialogState& state) override {
+        colorDialogOpenedWith.push_back(state.color);
+        return Next(colors, std::optional<QColor>());
+    }
+    void SetClipboardText(const QString& text) override { clipboard = text; }
+    void OpenUrl(const QUrl& url) override { openedUrls.push_back(url); }
+
+    ScriptedRandom random{{}};
+    int seeds = 0;
+    QStringList messages;
+    QStringList foundTags;
+    std::function<void()> onFoundTag;
+    QStringList errors;
+    int confirmations = 0;
+    std::deque<bool> restoreAnswers;
+    std::deque<std::optional<QString>> files;
+    QStringList fileDialogFilters;
+    bool fileDialogExistingOnly = false;
+    std::deque<std::optional<QColor>> colors;
+    std::vector<QColor> colorDialogOpenedWith;
+    QString clipboard;
+    std::vector<QUrl> openedUrls;
+
+private:
+    template <class T>
+    static T Next(std::deque<T>& answers, T fallback) {
+        if (answers.empty()) return fallback;
+        T answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+}  // namespace colvane::testing

@@ -1,0 +1,256 @@
+#include <QActionGroup>
+#include <QApplication>
+#include <QFontInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QtTest/QTest>
+
+#include "tests/window_fixture.h"
+
+namespace colvane::testing {
+namespace {
+
+struct ControlFact {
+    std::string name;
+    const char* className;
+    QRect rect;  // relative to the parent control
+    QString caption;
+};
+
+std::vector<ControlFact> ExpectedControls() {
+    std::vector<ControlFact> facts{
+        {"BackP", "colvane::Panel", {4, 8, 320, 241}, ""},
+        {"TextP", "colvane::Panel", {9, 9, 137, 41}, "Text"},
+        {"LinkP", "colvane::Panel", {9, 57, 137, 41}, "Link"},
+        {"VlinkP", "colvane::Panel", {9, 105, 137, 41}, "VLink"},
+        {"AlinkP", "colvane::Panel", {9, 161, 137, 41}, "ALink"},
+        {"Text2P", "colvane::Panel", {161, 9, 137, 41}, "テキストの色"},
+        {"Link2P", "colvane::Panel", {161, 57, 137, 41}, "リンクの色"},
+        {"Vlink2P", "colvane::Panel", {161, 105, 137, 41}, "Ｖリンクの色"},
+        {"Alink2P", "colvane::Panel", {161, 161, 137, 41}, "Ａリンクの色"},
+        {"TagF", "QPlainTextEdit", {4, 272, 320, 41}, ""},
+        {"btMem", "QPushButton", {240, 328, 75, 25}, "記憶（&M）"},
+        {"btRecall", "QPushButton", {240, 376, 75, 25}, "再生（&L）"},
+        {"randB", "QPushButton", {216, 440, 99, 25}, "乱数設定（&R）"},
+    };
+    const char* captions[] = {"ＢＡＣＫ c0d4c0", "ＴＥＸＴ 000000", "ＬＩＮＫ 0000ff",
+                              "ＶＬＩＮＫ c000e0", "ＡＬＩＮＫ c000e0"};
+    for (ColorRole role : kRoles) {
+        const std::size_t r = RoleIndex(role);
+        const int top = static_cast<int>(r) * 96;
+        facts.push_back({ControlName(role, "O"), "QGroupBox", {332, top, 364, 89},
+                         QString::fromUtf8(captions[r])});
+        facts.push_back({ControlName(role, "Rf"), "QLineEdit", {58, 16, 45, 18}, ""});
+        facts.push_back({ControlName(role, "Gf"), "QLineEdit", {58, 40, 45, 18}, ""});
+        facts.push_back({ControlName(role, "Bf"), "QLineEdit", {58, 64, 45, 18}, ""});
+        facts.push_back({ControlName(role, "Rs"), "colvane::Slider", {108, 16, 190, 17}, ""});
+        facts.push_back({ControlName(role, "Gs"), "colvane::Slider", {108, 40, 190, 17}, ""});
+        facts.push_back({ControlName(role, "Bs"), "colvane::Slider", {108, 64, 190, 17}, ""});
+        facts.push_back({ControlName(role, "Rb"), "QPushButton", {306, 56, 50, 25}, "乱数"});
+        facts.push_back({ControlName(role, "cP"), "colvane::Panel", {306, 16, 50, 33}, ""});
+        const int first = 3 + static_cast<int>(r) * 3;
+        const char* labels[] = {"赤成分", "緑成分", "青成分"};
+        for (int c = 0; c < 3; ++c) {
+            facts.push_back({"Panel" + std::to_string(first + c), "colvane::Panel",
+                             {1, 16 + 24 * c, 56, 20}, QString::fromUtf8(labels[c])});
+        }
+    }
+    return facts;
+}
+
+QString Caption(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+    if (auto* button = qobject_cast<QPushButton*>(widget)) return button->text();
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) return group->title();
+    return {};
+}
+
+TEST_F(WindowTest, EveryControlHasItsNameKindPlaceAndCaption) {
+    for (const ControlFact& fact : ExpectedControls()) {
+        QWidget* widget = Find(fact.name.c_str());
+        if (widget == nullptr) continue;
+        EXPECT_STREQ(widget->metaObject()->className(), fact.className) << fact.name;
+        EXPECT_EQ(widget->geometry(), fact.rect) << fact.name;
+        EXPECT_EQ(Caption(widget), fact.caption) << fact.name;
+    }
+}
+
+TEST_F(WindowTest, ClientAreaIsFixedAt698By482BelowTheMenuBar) {
+    EXPECT_EQ(form->clientArea()->size(), QSize(698, 482));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    EXPECT_EQ(form->windowTitle(), "Colvane");
+    EXPECT_EQ(form->objectName(), "Form1");
+    form->showMaximized();
+    QApplication::processEvents();
+    EXPECT_EQ(form->clientArea()->size(), QSize(698, 482));
+    EXPECT_EQ(Find("bgO")->geometry(), QRect(332, 0, 364, 89));
+}
+
+TEST_F(WindowTest, FontsAreTheJapaneseGothicAtTheirPixelHeights) {
+    struct FontFact {
+        const char* name;
+        int pixels;
+        bool underline;
+    };
+    for (const FontFact& f : {FontFact{"bgRf", 12, false}, FontFact{"TagF", 12, false},
+                              FontFact{"TextP", 24, false}, FontFact{"LinkP", 24, true},
+                              FontFact{"AlinkP", 24, true}, FontFact{"Text2P", 13, false},
+                              FontFact{"Vlink2P", 13, true}, FontFact{"Panel3", 12, false}}) {
+        const QFont font = Find(f.name)->font();
+        EXPECT_EQ(font.family(), "ＭＳ Ｐゴシック") << f.name;
+        EXPECT_EQ(font.pixelSize(), f.pixels) << f.name;
+        EXPECT_EQ(font.underline(), f.underline) << f.name;
+        EXPECT_EQ(QFontInfo(font).family(), "IPAPGothic") << f.name;
+    }
+}
+
+struct MenuFact {
+    const char* name;
+    const char* caption;
+    const char* parent;
+    bool checkable;
+    bool checked;
+};
+
+TEST_F(WindowTest, MenusHaveTheirCaptionsOrderAndStates) {
+    const MenuFact facts[] = {
+        {"KF1", "ファイル(&F)", "MainMenu1", false, false},
+        {"KHTMLO1", "HTMLファイル読み込み(&O)", "KF1", false, false},
+        {"N1", "", "KF1", false, false},
+        {"Exit1", "終了(&X)", "KF1", false, false},
+        {"Edit1", "編集(&E)", "MainMenu1", false, false},
+        {"KP1", "現在の設定をコピー(&C)", "Edit1", false, false},
+        {"C1", "変換（&C）", "MainMenu1", false, false},
+        {"U1", "背景明度アップ(&U)", "C1", false, false},
+        {"D1", "背景明度ダウン（&D）", "C1", false, false},
+        {"C2", "色反転（&C）", "C1", false, false},
+        {"Show1", "表示(&V)", "MainMenu1", false, false},
+        {"VTextMenu", "テキスト(&T)", "Show1", true, true},
+        {"VLinkMenu", "リンク(&L)", "Show1", true, true},
+        {"VVlinkMenu", "Ｖリンク(&V)", "Show1", true, true},
+        {"VAlinkMenu", "Ａリンク(&A)", "Show1", true, true},
+        {"BODYMenu", "読み込んだBODYタグ(&B)", "Show1", true, false},
+        {"KO1", "設定(&O)", "MainMenu1", false, false},
+        {"KC1", "色形式(&C)", "KO1", false, false},
+        {"menFull", "フルカラー(&F)", "KC1", true, true},
+        {"menNN", "ＲＧＢ６段階２１６色(&N)", "KC1", true, false},
+        {"mHelp", "バージョン情報(&A)", "MainMenu1", false, false},
+        {"miAbout", "バージョン情報（&A）", "mHelp", false, false},
+        {"miPage", "作者サイト「Tessarin」（&H）", "mHelp", false, false},
+    };
+    std::map<std::string, std::vector<std::string>> order;
+    for (const MenuFact& fact : facts) order[fact.parent].push_back(fact.name);
+
+    auto names = [](const QList<QAction*>& actions) {
+        std::vector<std::string> out;
+        for (QAction* action : actions) out.push_back(action->objectName().toStdString());
+        return out;
+    };
+    EXPECT_EQ(names(form->menuBar()->actions()), order["MainMenu1"]);
+    for (const MenuFact& fact : facts) {
+        QAction* action = Item(fact.name);
+        if (action == nullptr) continue;
+        EXPECT_EQ(action->text(), QString::fromUtf8(fact.caption)) << fact.name;
+        EXPECT_EQ(action->isCheckable(), fact.checkable) << fact.name;
+        EXPECT_EQ(action->isChecked(), fact.checked) << fact.name;
+        EXPECT_TRUE(action->shortcut().isEmpty()) << fact.name;
+        EXPECT_TRUE(action->isEnabled()) << fact.name;
+        if (QMenu* menu = action->menu()) {
+            EXPECT_EQ(names(menu->actions()), order[fact.name]) << fact.name;
+        }
+    }
+    EXPECT_TRUE(Item("N1")->isSeparator());
+    ASSERT_NE(Item("menFull")->actionGroup(), nullptr);
+    EXPECT_EQ(Item("menFull")->actionGroup(), Item("menNN")->actionGroup());
+    EXPECT_TRUE(Item("menFull")->actionGroup()->isExclusive());
+}
+
+TEST_F(WindowTest, DialogObjectsExistForTheRun) {
+    EXPECT_NE(form->findChild<OpenDialogState*>("OpenDialog1"), nullptr);
+    EXPECT_NE(form->findChild<ColorDialogState*>("ColorDialog1"), nullptr);
+}
+
+TEST_F(WindowTest, TabWalksTheControlsAndStartsInBgRf) {
+    std::vector<std::string> expected;
+    for (ColorRole role : kRoles) {
+        for (const char* suffix : {"Rf", "Rs", "Gs", "Gf", "Bf", "Bs", "Rb"}) {
+            expected.push_back(ControlName(role, suffix));
+        }
+    }
+    for (const char* name : {"randB", "TagF", "btMem"}) expected.emplace_back(name);
+
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(QApplication::focusWidget(), Find("bgRf"));
+
+    std::vector<std::string> walked{QApplication::focusWidget()->objectName().toStdString()};
+    for (std::size_t i = 1; i < expected.size() + 1; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked.push_back(QApplication::focusWidget()->objectName().toStdString());
+    }
+    expected.emplace_back("bgRf");  // btRecall is disabled, so the walk starts again
+    EXPECT_EQ(walked, expected);
+
+    Find<QPushButton>("btMem")->click();
+    Find("btMem")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Find("btRecall"));
+}
+
+TEST_F(WindowTest, StartStates) {
+    EXPECT_FALSE(Find("btRecall")->isEnabled());
+    for (const char* name : {"TextP", "LinkP", "VlinkP", "AlinkP", "Text2P", "Link2P", "Vlink2P",
+                             "Alink2P"}) {
+        EXPECT_TRUE(Find(name)->isVisibleTo(form.get())) << name;
+    }
+    auto* tag = Find<QPlainTextEdit>("TagF");
+    EXPECT_TRUE(tag->isReadOnly());
+    EXPECT_EQ(tag->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(tag->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(tag->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    for (const char* name : {"bgO", "BackP", "bgcP", "TextP", "Panel3"}) {
+        EXPECT_EQ(Find(name)->focusPolicy(), Qt::NoFocus) << name;
+    }
+}
+
+TEST_F(WindowTest, LinkSlidersPageByFourUntilTheModeIsApplied) {
+    for (ColorRole role : kRoles) {
+        for (const char* suffix : kSliderSuffixes) {
+            Slider* slider = Bar(ControlName(role, suffix).c_str());
+            EXPECT_EQ(slider->largeStep(), role == ColorRole::Link ? 4 : 8);
+            EXPECT_EQ(slider->singleStep(), 1);
+            EXPECT_EQ(slider->maximum(), 255);
+        }
+    }
+    Slider* liGs = Bar("liGs");
+    liGs->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(Component(ColorRole::Link, 1), 4);
+    liGs->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(Component(ColorRole::Link, 1), 5);
+    Bar("txBs")->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(Component(ColorRole::Text, 2), 8);
+
+    Item("C2")->trigger();  // inversion applies the mode
+    Item("C2")->trigger();
+    liGs->setValue(100);
+    liGs->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(Component(ColorRole::Link, 1), 92);
+}
+
+TEST_F(WindowTest, PreviewLabelsShowTheBackgroundAndTheirRoleColours) {
+    auto* backP = Find<Panel>("BackP");
+    EXPECT_TRUE(backP->autoFillBackground());
+    EXPECT_EQ(backP->palette().color(QPalette::Window), QColor(192, 212, 192));
+    EXPECT_FALSE(Find("LinkP")->autoFillBackground());
+    EXPECT_EQ(Find("LinkP")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(Find("Vlink2P")->palette().color(QPalette::WindowText), QColor(192, 0, 224));
+    EXPECT_EQ(Find("txcP")->palette().color(QPalette::Window), QColor(0, 0, 0));
+    for (QWidget* widget : form->findChildren<QWidget*>()) {
+        EXPECT_TRUE(widget->styleSheet().isEmpty()) << widget->objectName().toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace colvane::testing
