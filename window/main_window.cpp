@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringDecoder>
+#include <QTextCursor>
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <utility>
@@ -251,6 +253,9 @@ void TForm1::BuildControls() {
     tagF_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tagF_->setFrameStyle(QFrame::Box | QFrame::Plain);
     tagF_->setTabChangesFocus(true);
+    QFont tagFont = WindowFont(kFontPixels);
+    tagFont.setStyleStrategy(QFont::PreferNoShaping);  // plain ASCII; relaid out on every step
+    tagF_->setFont(tagFont);
     tagF_->setFocusPolicy(Qt::StrongFocus);
 
     auto* btMem = new QPushButton(QStringLiteral("記憶（&M）"), client_);
@@ -444,12 +449,26 @@ void TForm1::ShowColors() {
         QGroupBox* group = groups_[RoleIndex(role)];
         if (group->title() != caption) group->setTitle(caption);
     }
-    std::string tag = BuildBodyTag(scheme_);
-    if (tag != shownTag_) {
+    ShowTag(BuildBodyTag(scheme_));
+    updating_ = false;
+}
+
+void TForm1::ShowTag(std::string tag) {
+    // Every tag has the same length and shape; only the hex digits differ. Replacing just the
+    // changed run keeps the box from rebuilding its whole document on every slider step.
+    if (tag.size() != shownTag_.size()) {
         tagF_->setPlainText(QString::fromLatin1(tag));
         shownTag_ = std::move(tag);
+        return;
     }
-    updating_ = false;
+    const auto [first, unused] = std::mismatch(tag.begin(), tag.end(), shownTag_.begin());
+    if (first == tag.end()) return;
+    const auto last = std::mismatch(tag.rbegin(), tag.rend(), shownTag_.rbegin()).first.base();
+    QTextCursor cursor(tagF_->document());
+    cursor.setPosition(static_cast<int>(first - tag.begin()));
+    cursor.setPosition(static_cast<int>(last - tag.begin()), QTextCursor::KeepAnchor);
+    cursor.insertText(QString::fromLatin1(&*first, last - first));
+    shownTag_ = std::move(tag);
 }
 
 void TForm1::ShowColorMode() {

@@ -81,6 +81,8 @@ private:
     void BuildControls();
     void BuildMenus();
     void FormCreate();
+    /// Writes the tag text into TagF.
+    void ShowTag(std::string tag);
     /// Runs a command; a failure that ends it is shown in the error report and goes no further.
     template <class Command>
     void Guarded(Command&& command) noexcept;
