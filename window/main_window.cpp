@@ -36,6 +36,10 @@ QFont WindowFont(int pixels, bool underline = false) {
     QFont font(kFontFamily);
     font.setPixelSize(pixels);
     font.setUnderline(underline);
+    // The gothic holds every glyph the window writes, Japanese and ASCII alike, and none of it
+    // needs complex shaping: no fallback faces and glyph-by-glyph layout keep start-up and every
+    // slider step cheap, and draw the captions as the classic desktop did.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging));
     return font;
 }
 
@@ -253,9 +257,6 @@ void TForm1::BuildControls() {
     tagF_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tagF_->setFrameStyle(QFrame::Box | QFrame::Plain);
     tagF_->setTabChangesFocus(true);
-    QFont tagFont = WindowFont(kFontPixels);
-    tagFont.setStyleStrategy(QFont::PreferNoShaping);  // plain ASCII; relaid out on every step
-    tagF_->setFont(tagFont);
     tagF_->setFocusPolicy(Qt::StrongFocus);
 
     auto* btMem = new QPushButton(QStringLiteral("記憶（&M）"), client_);
@@ -298,8 +299,11 @@ void TForm1::BuildControls() {
 void TForm1::BuildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
+    // The menus speak Japanese too: in the window's gothic they need no second face for kana.
+    bar->setFont(WindowFont(kFontPixels));
     auto menu = [bar](const char* name, const char* caption) {
         QMenu* m = bar->addMenu(QString::fromUtf8(caption));
+        m->setFont(bar->font());
         m->setObjectName(QString::fromLatin1(name));
         m->menuAction()->setObjectName(QString::fromLatin1(name));
         return m;
@@ -341,6 +345,7 @@ void TForm1::BuildMenus() {
 
     QMenu* settings = menu("KO1", "設定(&O)");
     QMenu* colorForm = settings->addMenu(QStringLiteral("色形式(&C)"));
+    colorForm->setFont(bar->font());
     colorForm->setObjectName(QStringLiteral("KC1"));
     colorForm->menuAction()->setObjectName(QStringLiteral("KC1"));
     auto* modes = new QActionGroup(this);
