@@ -6,20 +6,7 @@
 set -euo pipefail
 build=${1:-build}
 rounds=${2:-15}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-display=$(timeout 10 head -n1 <&"$display_fd")
-export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+source "$(dirname "$0")/../scripts/xvfb_session.sh"
 
 launch_to_map() { "$build/bench/launch_to_map" "$@" 2>/dev/null; }
 

@@ -8,28 +8,7 @@ for tool in Xvfb xdotool xclip; do
   command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Let the X server choose a free display number.
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-display=""
-for _ in $(seq 100); do
-  display=$(timeout 0.1 head -n1 <&"$display_fd" 2>/dev/null || true)
-  [ -n "$display" ] && break
-done
-[ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$display"
-unset QT_QPA_PLATFORM
-export QT_QPA_PLATFORM=xcb
+source "$(dirname "$0")/../scripts/xvfb_session.sh"
 
 "$program" >"$work/colvane.log" 2>&1 &
 pids+=($!)
