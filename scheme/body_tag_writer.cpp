@@ -52,6 +52,14 @@ std::string BuildBodyTag(const ColorScheme& scheme) {
     return tag;
 }
 
+std::string BuildCss(const ColorScheme& scheme) {
+    const auto hex = [&scheme](ColorRole role) { return ColorToHex(scheme.Composite(role)); };
+    return "body { background-color: #" + hex(ColorRole::Back) + "; color: #" +
+           hex(ColorRole::Text) + "; }\n" + "a:link { color: #" + hex(ColorRole::Link) + "; }\n" +
+           "a:visited { color: #" + hex(ColorRole::Vlink) + "; }\n" + "a:active { color: #" +
+           hex(ColorRole::Alink) + "; }\n";
+}
+
 std::string RoleCaption(ColorRole role, PackedColor color) {
     std::string caption(kCaptionPrefixes[RoleIndex(role)]);
     AppendHex(caption, color);

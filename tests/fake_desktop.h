@@ -56,10 +56,11 @@ public:
 private:
     template <class T>
     static T Next(std::deque<T>& answers, T fallback) {
-        if (answers.empty()) return fallback;
-        T answer = answers.front();
-        answers.pop_front();
-        return answer;
+        if (!answers.empty()) {
+            fallback = std::move(answers.front());
+            answers.pop_front();
+        }
+        return fallback;
     }
 };
 

@@ -33,13 +33,14 @@ std::vector<ControlFact> ExpectedControls() {
         {"btMem", "QPushButton", {240, 328, 75, 25}, "記憶（&M）"},
         {"btRecall", "QPushButton", {240, 376, 75, 25}, "再生（&L）"},
         {"randB", "QPushButton", {216, 440, 99, 25}, "乱数設定（&R）"},
+        {"ContrastPanel", "QGroupBox", {4, 320, 206, 140}, "コントラスト比"},
     };
     const char* captions[] = {"ＢＡＣＫ c0d4c0", "ＴＥＸＴ 000000", "ＬＩＮＫ 0000ff",
                               "ＶＬＩＮＫ c000e0", "ＡＬＩＮＫ c000e0"};
     for (ColorRole role : kRoles) {
         const std::size_t r = RoleIndex(role);
         const int top = static_cast<int>(r) * 96;
-        facts.push_back({ControlName(role, "O"), "QGroupBox", {332, top, 364, 89},
+        facts.push_back({ControlName(role, "O"), "colvane::GroupBox", {332, top, 364, 89},
                          QString::fromUtf8(captions[r])});
         facts.push_back({ControlName(role, "Rf"), "QLineEdit", {58, 16, 45, 18}, ""});
         facts.push_back({ControlName(role, "Gf"), "QLineEdit", {58, 40, 45, 18}, ""});
@@ -121,6 +122,7 @@ TEST_F(WindowTest, MenusHaveTheirCaptionsOrderAndStates) {
         {"Exit1", "終了(&X)", "KF1", false, false},
         {"Edit1", "編集(&E)", "MainMenu1", false, false},
         {"KP1", "現在の設定をコピー(&C)", "Edit1", false, false},
+        {"KPCss", "CSSとしてコピー(&S)", "Edit1", false, false},
         {"C1", "変換（&C）", "MainMenu1", false, false},
         {"U1", "背景明度アップ(&U)", "C1", false, false},
         {"D1", "背景明度ダウン（&D）", "C1", false, false},
@@ -131,6 +133,7 @@ TEST_F(WindowTest, MenusHaveTheirCaptionsOrderAndStates) {
         {"VVlinkMenu", "Ｖリンク(&V)", "Show1", true, true},
         {"VAlinkMenu", "Ａリンク(&A)", "Show1", true, true},
         {"BODYMenu", "読み込んだBODYタグ(&B)", "Show1", true, false},
+        {"VContrastMenu", "コントラスト比(&R)", "Show1", true, true},
         {"KO1", "設定(&O)", "MainMenu1", false, false},
         {"KC1", "色形式(&C)", "KO1", false, false},
         {"menFull", "フルカラー(&F)", "KC1", true, true},

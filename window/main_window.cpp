@@ -21,6 +21,7 @@
 #include "html_import/body_tag_reader.h"
 #include "scheme/body_tag_writer.h"
 #include "scheme/color_operations.h"
+#include "scheme/contrast.h"
 #include "window/build_config.h"
 #include "window/error_report.h"
 #include "window/number_text.h"
@@ -121,6 +122,48 @@ constexpr int kFullLargeStep = 8;
 constexpr int kRgb216LargeStep = 1;
 constexpr int kLinkStartLargeStep = 4;
 
+// The contrast check below the tag box, clear of randB and the memory buttons.
+constexpr Rect kContrastPanel{4, 320, 206, 140};
+constexpr int kContrastFirstRow = 20;
+constexpr int kContrastRowStep = 23;
+constexpr Rect kContrastName{6, 0, 94, 18};
+constexpr Rect kContrastRatio{100, 0, 36, 18};
+constexpr Rect kContrastVerdict{142, 0, 60, 18};
+constexpr PackedColor kFailColor = 0x000000C8;  // dark red
+
+struct ContrastSpec {
+    const char* name;
+    const char* caption;
+    ColorRole foreground;
+    ColorRole background;
+};
+constexpr std::array<ContrastSpec, 5> kContrastRows{{
+    {"ctText", "テキスト", ColorRole::Text, ColorRole::Back},
+    {"ctLink", "リンク", ColorRole::Link, ColorRole::Back},
+    {"ctVlink", "Ｖリンク", ColorRole::Vlink, ColorRole::Back},
+    {"ctAlink", "Ａリンク", ColorRole::Alink, ColorRole::Back},
+    {"ctLinkText", "リンク／テキスト", ColorRole::Link, ColorRole::Text},
+}};
+
+/// The verdict word of a row: text against the background by the WCAG levels, link against text
+/// by the 3:1 that links told apart by colour alone need.
+struct Verdict {
+    const char* word;
+    bool fails;
+};
+Verdict ContrastVerdictOf(const ContrastSpec& row, double ratio) {
+    if (row.background == ColorRole::Text) {
+        return LinkTextDistinct(ratio) ? Verdict{"適合", false} : Verdict{"不適合", true};
+    }
+    switch (TextVerdict(ratio)) {
+        case ContrastVerdict::Aaa: return {"AAA", false};
+        case ContrastVerdict::Aa: return {"AA", false};
+        case ContrastVerdict::LargeOnly: return {"大きな文字", false};
+        case ContrastVerdict::Fail: break;
+    }
+    return {"不適合", true};
+}
+
 constexpr Rect kTagF{4, 272, 320, 41};
 constexpr Rect kBtMem{240, 328, 75, 25};
 constexpr Rect kBtRecall{240, 376, 75, 25};
@@ -192,7 +235,7 @@ void TForm1::BuildControls() {
     for (ColorRole role : kRoles) {
         const std::size_t r = RoleIndex(role);
         const GroupSpec& spec = kGroups[r];
-        auto* group = new QGroupBox(QString::fromUtf8(spec.caption), client_);
+        auto* group = new GroupBox(QString::fromUtf8(spec.caption), client_);
         Place(group, spec.name, {kGroupLeft, spec.top, kGroupWidth, kGroupHeight});
         group->setFlat(true);
         groups_[r] = group;
@@ -258,6 +301,25 @@ void TForm1::BuildControls() {
     tagF_->setFrameStyle(QFrame::Box | QFrame::Plain);
     tagF_->setTabChangesFocus(true);
     tagF_->setFocusPolicy(Qt::StrongFocus);
+
+    contrastPanel_ = new QGroupBox(QStringLiteral("コントラスト比"), client_);
+    Place(contrastPanel_, "ContrastPanel", kContrastPanel);
+    contrastPanel_->setFlat(true);
+    for (std::size_t i = 0; i < kContrastRows.size(); ++i) {
+        const ContrastSpec& spec = kContrastRows[i];
+        const int top = kContrastFirstRow + static_cast<int>(i) * kContrastRowStep;
+        auto* name = new Panel(contrastPanel_);
+        Place(name, (std::string(spec.name) + "Name").c_str(), kContrastName, 0, top);
+        name->setText(QString::fromUtf8(spec.caption));
+        name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        auto* ratio = new Panel(contrastPanel_);
+        Place(ratio, (std::string(spec.name) + "Ratio").c_str(), kContrastRatio, 0, top);
+        ratio->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* verdict = new Panel(contrastPanel_);
+        Place(verdict, (std::string(spec.name) + "Verdict").c_str(), kContrastVerdict, 0, top);
+        verdict->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        contrastRows_[i] = {ratio, verdict};
+    }
 
     auto* btMem = new QPushButton(QStringLiteral("記憶（&M）"), client_);
     Place(btMem, "btMem", kBtMem);
@@ -327,6 +389,7 @@ void TForm1::BuildMenus() {
 
     QMenu* edit = menu("Edit1", "編集(&E)");
     item(edit, "KP1", "現在の設定をコピー(&C)", [this] { KP1Click(); });
+    item(edit, "KPCss", "CSSとしてコピー(&S)", [this] { KPCssClick(); });
 
     QMenu* convert = menu("C1", "変換（&C）");
     item(convert, "U1", "背景明度アップ(&U)", [this] { U1Click(); });
@@ -342,6 +405,7 @@ void TForm1::BuildMenus() {
     viewItems_[RoleIndex(ColorRole::Vlink)] = viewItem("VVlinkMenu", "Ｖリンク(&V)", true);
     viewItems_[RoleIndex(ColorRole::Alink)] = viewItem("VAlinkMenu", "Ａリンク(&A)", true);
     bodyMenu_ = viewItem("BODYMenu", "読み込んだBODYタグ(&B)", false);
+    contrastMenu_ = viewItem("VContrastMenu", "コントラスト比(&R)", true);
 
     QMenu* settings = menu("KO1", "設定(&O)");
     QMenu* colorForm = settings->addMenu(QStringLiteral("色形式(&C)"));
@@ -451,11 +515,28 @@ void TForm1::ShowColors() {
     }
     for (ColorRole role : kRoles) {
         const QString caption = QString::fromStdString(RoleCaption(role, scheme_.Composite(role)));
-        QGroupBox* group = groups_[RoleIndex(role)];
-        if (group->title() != caption) group->setTitle(caption);
+        groups_[RoleIndex(role)]->setCaption(caption);
     }
+    ShowContrast();
     ShowTag(BuildBodyTag(scheme_));
     updating_ = false;
+}
+
+void TForm1::ShowContrast() {
+    for (std::size_t i = 0; i < kContrastRows.size(); ++i) {
+        const ContrastSpec& spec = kContrastRows[i];
+        const double ratio = ContrastRatio(scheme_.Composite(spec.foreground),
+                                           scheme_.Composite(spec.background));
+        const Verdict verdict = ContrastVerdictOf(spec, ratio);
+        const QString ratioText = QString::number(ratio, 'f', 2);
+        const QString verdictText = QString::fromUtf8(verdict.word);
+        ContrastRow& row = contrastRows_[i];
+        if (row.ratio->text() != ratioText) row.ratio->setText(ratioText);
+        if (row.verdict->text() != verdictText) row.verdict->setText(verdictText);
+        const PackedColor color = verdict.fails ? kFailColor : 0;
+        row.ratio->setFontColor(color);
+        row.verdict->setFontColor(color);
+    }
 }
 
 void TForm1::ShowTag(std::string tag) {
@@ -535,6 +616,8 @@ void TForm1::Exit1Click() { close(); }
 
 void TForm1::KP1Click() { desktop_.SetClipboardText(tagF_->toPlainText()); }
 
+void TForm1::KPCssClick() { desktop_.SetClipboardText(QString::fromLatin1(BuildCss(scheme_))); }
+
 void TForm1::U1Click() {
     BrightenBack(scheme_);
     ShowColorMode();
@@ -556,6 +639,7 @@ void TForm1::VMenuClick() {
         if (viewItems_[r] == nullptr) continue;
         for (Panel* label : previews_[r]) label->setVisible(viewItems_[r]->isChecked());
     }
+    contrastPanel_->setVisible(contrastMenu_->isChecked());
 }
 
 void TForm1::menNNClick(QAction* item) {

@@ -9,7 +9,8 @@
 // flag is what keeps those writes from recursing. The commands (menus, buttons, swatches, drops)
 // run the scheme operations and end in one of those two refreshes; anything modal or external
 // goes through the Desktop the window was given, and every command runs under one guard that
-// turns a failure into the error report.
+// turns a failure into the error report. Beyond the classic tool, a contrast panel follows every
+// change of the scheme with its WCAG ratios, and the Edit menu copies the scheme as CSS too.
 #pragma once
 
 #include <QMainWindow>
@@ -28,6 +29,7 @@ class QPushButton;
 
 namespace colvane {
 
+class GroupBox;
 class Panel;
 class Slider;
 
@@ -60,6 +62,7 @@ public:
     void KHTMLO1Click();
     void Exit1Click();
     void KP1Click();
+    void KPCssClick();
     void U1Click();
     void D1Click();
     void C2Click();
@@ -81,6 +84,8 @@ private:
     void BuildControls();
     void BuildMenus();
     void FormCreate();
+    /// Writes the contrast ratios and verdicts of the scheme into the contrast panel.
+    void ShowContrast();
     /// Writes the tag text into TagF.
     void ShowTag(std::string tag);
     /// Runs a command; a failure that ends it is shown in the error report and goes no further.
@@ -98,7 +103,7 @@ private:
 
     QWidget* client_ = nullptr;
     Panel* backP_ = nullptr;
-    std::array<QGroupBox*, kRoleCount> groups_{};
+    std::array<GroupBox*, kRoleCount> groups_{};
     std::array<QLineEdit*, kComponentCount> boxes_{};
     std::array<Slider*, kComponentCount> sliders_{};
     std::array<QPushButton*, kRoleCount> randomButtons_{};
@@ -108,6 +113,13 @@ private:
     QPushButton* btRecall_ = nullptr;
     std::array<QAction*, kRoleCount> viewItems_{};  // VTextMenu..VAlinkMenu; none for Back
     QAction* bodyMenu_ = nullptr;
+    QAction* contrastMenu_ = nullptr;
+    QGroupBox* contrastPanel_ = nullptr;
+    struct ContrastRow {
+        Panel* ratio = nullptr;
+        Panel* verdict = nullptr;
+    };
+    std::array<ContrastRow, 5> contrastRows_{};
     QAction* menFull_ = nullptr;
     QAction* menNN_ = nullptr;
     OpenDialogState* openDialog_ = nullptr;

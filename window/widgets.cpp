@@ -1,6 +1,8 @@
 #include "window/widgets.h"
 
 #include <QMouseEvent>
+#include <QStyle>
+#include <algorithm>
 
 namespace colvane {
 
@@ -11,6 +13,17 @@ Slider::Slider(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
         if (action == SliderPageStepAdd) setSliderPosition(value() + largeStep_);
         if (action == SliderPageStepSub) setSliderPosition(value() - largeStep_);
     });
+}
+
+void GroupBox::setCaption(const QString& caption) {
+    if (caption == title()) return;
+    // setTitle repaints the whole box with every control in it; the caption stands in the band
+    // above the first row of controls, so that band is all that needs painting.
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    setTitle(caption);
+    setAttribute(Qt::WA_UpdatesDisabled, false);
+    const int band = style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this);
+    update(QRect(0, 0, width(), std::max(band, fontMetrics().height() + 2)));
 }
 
 Panel::Panel(QWidget* parent, bool bordered) : QLabel(parent) {

@@ -1,6 +1,7 @@
 // The few controls of the window that Qt does not offer as they are.
 #pragma once
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QScrollBar>
 
@@ -19,6 +20,16 @@ public:
 
 private:
     int largeStep_ = 8;
+};
+
+/// A group box whose caption changes repaint only the caption's band, not every control inside:
+/// the captions follow the colours on every slider step.
+class GroupBox final : public QGroupBox {
+    Q_OBJECT
+public:
+    using QGroupBox::QGroupBox;
+    /// Sets the caption; does nothing when it is already shown.
+    void setCaption(const QString& caption);
 };
 
 /// A filled rectangle with an optional centred caption and a thin flat border. It fills itself

@@ -1,0 +1,68 @@
+#include "scheme/contrast.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "scheme/body_tag_writer.h"
+
+namespace colvane {
+namespace {
+
+constexpr PackedColor kWhite = 0x00FFFFFF;
+constexpr PackedColor kBlack = 0x00000000;
+
+struct RatioCase {
+    PackedColor first, second;
+    double ratio;
+    ContrastVerdict verdict;
+};
+class ContrastRatioTest : public ::testing::TestWithParam<RatioCase> {};
+
+TEST_P(ContrastRatioTest, KnownPairs) {
+    const RatioCase& c = GetParam();
+    EXPECT_NEAR(ContrastRatio(c.first, c.second), c.ratio, 0.005);
+    EXPECT_DOUBLE_EQ(ContrastRatio(c.first, c.second), ContrastRatio(c.second, c.first));
+    EXPECT_EQ(TextVerdict(ContrastRatio(c.first, c.second)), c.verdict);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, ContrastRatioTest,
+    ::testing::Values(RatioCase{kBlack, kWhite, 21.0, ContrastVerdict::Aaa},
+                      RatioCase{0x00123456, 0x00123456, 1.0, ContrastVerdict::Fail},
+                      RatioCase{0x00777777, kWhite, 4.48, ContrastVerdict::LargeOnly},
+                      RatioCase{0x00767676, kWhite, 4.54, ContrastVerdict::Aa},
+                      RatioCase{0x00FF0000, kWhite, 8.59, ContrastVerdict::Aaa},   // blue on white
+                      RatioCase{0x000000FF, kWhite, 4.00, ContrastVerdict::LargeOnly},  // red
+                      RatioCase{0x00C0D4C0, kBlack, 13.42, ContrastVerdict::Aaa}));
+
+TEST(ContrastVerdict, ComparesTheUnroundedRatio) {
+    EXPECT_EQ(TextVerdict(4.499), ContrastVerdict::LargeOnly);
+    EXPECT_EQ(TextVerdict(4.5), ContrastVerdict::Aa);
+    EXPECT_EQ(TextVerdict(6.9999), ContrastVerdict::Aa);
+    EXPECT_EQ(TextVerdict(7.0), ContrastVerdict::Aaa);
+    EXPECT_EQ(TextVerdict(2.999), ContrastVerdict::Fail);
+    EXPECT_EQ(TextVerdict(3.0), ContrastVerdict::LargeOnly);
+    EXPECT_FALSE(LinkTextDistinct(2.999));
+    EXPECT_TRUE(LinkTextDistinct(3.0));
+}
+
+TEST(ContrastLuminance, LinearisationUsesTheLowSegmentUpTo0_04045) {
+    // 10/255 = 0.0392 lies on the linear segment, 11/255 = 0.0431 on the power curve.
+    EXPECT_NEAR(RelativeLuminance(PackColor(10, 10, 10)), (10 / 255.0) / 12.92, 1e-12);
+    EXPECT_NEAR(RelativeLuminance(PackColor(11, 11, 11)),
+                std::pow((11 / 255.0 + 0.055) / 1.055, 2.4), 1e-12);
+}
+
+TEST(Css, DefaultSchemeGivesFourRules) {
+    ColorScheme scheme;
+    ClampColors(scheme);
+    EXPECT_EQ(BuildCss(scheme),
+              "body { background-color: #c0d4c0; color: #000000; }\n"
+              "a:link { color: #0000ff; }\n"
+              "a:visited { color: #c000e0; }\n"
+              "a:active { color: #c000e0; }\n");
+}
+
+}  // namespace
+}  // namespace colvane
