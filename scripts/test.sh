@@ -13,7 +13,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCOLVANE_SANITIZE=ON -DCOLVAN
   -DCOLVANE_WITH_BENCHMARKS=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 -E '^e2e_'
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 -E '^(e2e_|install_)'
 
 if [ -f fuzz/CMakeLists.txt ]; then
   echo "== Fuzzing (build-fuzz/)"

@@ -1,5 +1,6 @@
 // Colvane: makes the application and its one window, then runs the event loop.
 #include <QApplication>
+#include <QIcon>
 
 #include "window/main_window.h"
 #include "window/qt_desktop.h"
@@ -11,6 +12,12 @@ int main(int argc, char* argv[]) {
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Colvane"));
+    QApplication::setDesktopFileName(QStringLiteral("com.example.tessarin.colvane"));
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/colvane-%1.png").arg(size), QSize(size, size));
+    }
+    QApplication::setWindowIcon(icon);
     colvane::QtDesktop desktop;
     colvane::TForm1 form(desktop);
     form.show();

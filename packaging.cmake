@@ -1,0 +1,19 @@
+# `cpack -G DEB` in the build folder makes a Debian package of what `cmake --install` installs.
+set(CPACK_PACKAGE_NAME "colvane")
+set(CPACK_PACKAGE_VENDOR "Tessarin")
+set(CPACK_PACKAGE_CONTACT "Tessarin <colvane@tessarin.example.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "compose the colours of an HTML BODY tag")
+set(CPACK_PACKAGE_DESCRIPTION "Colvane sets the background, text and link colours of an HTML \
+BODY tag by sliders with a live preview and copies the finished tag, or the same colours as CSS, \
+to the clipboard.")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "colvane")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "web")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${COLVANE_HOME_PAGE}")
+# dpkg-shlibdeps adds the libraries the binary links (libQt6Widgets6 and the rest); the platform
+# plugins and the Japanese font are needed at run time without being linked.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-ipafont-gothic")
+include(CPack)
