@@ -4,12 +4,12 @@
 set -euo pipefail
 
 packages=(
-  build-essential g++ cmake pkg-config
+  build-essential g++ cmake pkg-config file
   clang-14 libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
-  xvfb xauth xdotool xclip x11-utils
+  libx11-dev xvfb xauth xdotool xclip x11-utils
   desktop-file-utils appstream
 )
 
