@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
-  libx11-dev xvfb xauth xdotool xclip x11-utils
+  libx11-dev xvfb xauth xdotool xclip
   desktop-file-utils appstream
 )
 
