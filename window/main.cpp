@@ -13,8 +13,10 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Colvane"));
     QApplication::setDesktopFileName(QStringLiteral("com.example.tessarin.colvane"));
+    // The window manager gets every size as pixels at the first show; the desktop's menus take
+    // the large sizes from the icon theme.
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256}) {
+    for (int size : {16, 32, 48}) {
         icon.addFile(QStringLiteral(":/icons/colvane-%1.png").arg(size), QSize(size, size));
     }
     QApplication::setWindowIcon(icon);
