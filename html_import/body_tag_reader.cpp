@@ -1,6 +1,7 @@
 #include "html_import/body_tag_reader.h"
 
-#include <emmintrin.h>
+#include "html_import/candidate_search.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,9 +16,10 @@
 namespace colvane {
 namespace {
 
-constexpr char kCr = '\r';
+using detail::kCr;
+using detail::kEndOfFile;
+using detail::Upper;
 constexpr char kLf = '\n';
-constexpr char kEndOfFile = '\x1A';  // Ctrl-Z
 constexpr std::size_t kBlockSize = 128 * 1024;
 // A match of "< BODY" needs six bytes; a tag text needs one more than kMaxTagLength to know
 // whether it must be cut.
@@ -25,53 +27,12 @@ constexpr std::size_t kMatchBytes = 6;
 constexpr std::size_t kCaptureBytes = kMaxTagLength + 1;
 constexpr std::size_t kBufferSize = kBlockSize + kCaptureBytes;
 
-constexpr char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; }
-
 /// Whether the bytes at `at` spell `word` (capitals and blanks) once upper-cased.
 bool Spells(const char* at, std::string_view word) {
     for (std::size_t i = 0; i < word.size(); ++i) {
         if (Upper(at[i]) != word[i]) return false;
     }
     return true;
-}
-
-/// The first index in [from, limit) that ends a line or the file, or starts "<B", "<b" or "< ".
-/// Bytes up to `end` may be read. Sixteen positions at a time are tested on two loads, one
-/// shifted by a byte, so that the frequent "<" of HTML rarely leaves the vector loop.
-std::size_t FindCandidate(const char* data, std::size_t from, std::size_t limit,
-                          std::size_t end) {
-    const __m128i less = _mm_set1_epi8('<');
-    const __m128i cr = _mm_set1_epi8(kCr);
-    const __m128i eof = _mm_set1_epi8(kEndOfFile);
-    const __m128i lowerB = _mm_set1_epi8('b');
-    const __m128i caseBit = _mm_set1_epi8(0x20);
-    const __m128i blank = _mm_set1_epi8(' ');
-    auto mask = [&](const char* p) {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-        const __m128i second = _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(next, caseBit), lowerB),
-                                            _mm_cmpeq_epi8(next, blank));
-        const __m128i hit = _mm_or_si128(
-            _mm_and_si128(_mm_cmpeq_epi8(here, less), second),
-            _mm_or_si128(_mm_cmpeq_epi8(here, cr), _mm_cmpeq_epi8(here, eof)));
-        return static_cast<unsigned>(_mm_movemask_epi8(hit));
-    };
-    std::size_t i = from;
-    while (i + 33 <= end && i + 32 <= limit) {
-        const unsigned low = mask(data + i);
-        const unsigned high = mask(data + i + 16);
-        if ((low | high) != 0) {
-            const unsigned both = low | high << 16;
-            return i + static_cast<std::size_t>(__builtin_ctz(both));
-        }
-        i += 32;
-    }
-    for (; i < limit; ++i) {
-        const char c = data[i];
-        if (c == kCr || c == kEndOfFile) return i;
-        if (c == '<' && i + 1 < end && (Upper(data[i + 1]) == 'B' || data[i + 1] == ' ')) return i;
-    }
-    return limit;
 }
 
 class TagScanner {
@@ -85,7 +46,7 @@ public:
             for (;;) {
                 if (Available(kMatchBytes) == 0) return spaced;
                 const std::size_t limit = eof_ ? end_ : end_ - (kMatchBytes - 1);
-                const std::size_t at = FindCandidate(buffer_.get(), pos_, limit, end_);
+                const std::size_t at = detail::FindCandidate(buffer_.get(), pos_, limit, end_);
                 if (at == limit) {
                     pos_ = limit;
                     continue;
@@ -98,10 +59,13 @@ public:
                     if (spaced) return spaced;
                     break;
                 }
+                // Short of the end of the input, `limit` leaves the six bytes of a match readable.
                 pos_ = at;
-                const std::size_t ahead = Available(kCaptureBytes);
-                if (ahead >= 5 && Spells(&buffer_[pos_ + 1], "BODY")) return Capture(ahead);
-                if (!spaced && ahead >= 6 && Spells(&buffer_[pos_ + 1], " BODY")) {
+                const std::size_t known = end_ - at;
+                const bool body = known >= 5 && Spells(&buffer_[at + 1], "BODY");
+                if (body || (!spaced && known >= 6 && Spells(&buffer_[at + 1], " BODY"))) {
+                    const std::size_t ahead = Available(kCaptureBytes);
+                    if (body) return Capture(ahead);
                     spaced = Capture(ahead);
                 }
                 ++pos_;
