@@ -222,26 +222,26 @@ void TForm1::BuildControls() {
 
     backP_ = new Panel(client_, true);
     Place(backP_, "BackP", kBackP);
-    for (const PreviewSpec& spec : kPreviews) {
+    for (const PreviewSpec& entry : kPreviews) {
         auto* label = new Panel(backP_);
-        Place(label, spec.name, {spec.left, spec.top, kPreviewWidth, kPreviewHeight},
+        Place(label, entry.name, {entry.left, entry.top, kPreviewWidth, kPreviewHeight},
               kBackPBorder, kBackPBorder);
-        label->setFont(WindowFont(spec.pixels, spec.underline));
-        label->setText(QString::fromUtf8(spec.caption));
+        label->setFont(WindowFont(entry.pixels, entry.underline));
+        label->setText(QString::fromUtf8(entry.caption));
         label->setFontColor(0);
-        previews_[RoleIndex(spec.role)][spec.column] = label;
+        previews_[RoleIndex(entry.role)][entry.column] = label;
     }
 
     for (ColorRole role : kRoles) {
         const std::size_t r = RoleIndex(role);
-        const GroupSpec& spec = kGroups[r];
-        auto* group = new GroupBox(QString::fromUtf8(spec.caption), client_);
-        Place(group, spec.name, {kGroupLeft, spec.top, kGroupWidth, kGroupHeight});
+        const GroupSpec& entry = kGroups[r];
+        auto* group = new GroupBox(QString::fromUtf8(entry.caption), client_);
+        Place(group, entry.name, {kGroupLeft, entry.top, kGroupWidth, kGroupHeight});
         group->setFlat(true);
         groups_[r] = group;
-        int labelNumber = spec.firstLabelPanel;
+        int labelNumber = entry.firstLabelPanel;
         for (const MemberSpec& member : kMembers) {
-            const std::string name = std::string(spec.prefix) + member.suffix;
+            const std::string name = std::string(entry.prefix) + member.suffix;
             const std::size_t index = ComponentIndex(role, member.channel);
             switch (member.kind) {
                 case Kind::NumberBox: {
@@ -306,17 +306,17 @@ void TForm1::BuildControls() {
     Place(contrastPanel_, "ContrastPanel", kContrastPanel);
     contrastPanel_->setFlat(true);
     for (std::size_t i = 0; i < kContrastRows.size(); ++i) {
-        const ContrastSpec& spec = kContrastRows[i];
+        const ContrastSpec& entry = kContrastRows[i];
         const int top = kContrastFirstRow + static_cast<int>(i) * kContrastRowStep;
         auto* name = new Panel(contrastPanel_);
-        Place(name, (std::string(spec.name) + "Name").c_str(), kContrastName, 0, top);
-        name->setText(QString::fromUtf8(spec.caption));
+        Place(name, (std::string(entry.name) + "Name").c_str(), kContrastName, 0, top);
+        name->setText(QString::fromUtf8(entry.caption));
         name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         auto* ratio = new Panel(contrastPanel_);
-        Place(ratio, (std::string(spec.name) + "Ratio").c_str(), kContrastRatio, 0, top);
+        Place(ratio, (std::string(entry.name) + "Ratio").c_str(), kContrastRatio, 0, top);
         ratio->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* verdict = new Panel(contrastPanel_);
-        Place(verdict, (std::string(spec.name) + "Verdict").c_str(), kContrastVerdict, 0, top);
+        Place(verdict, (std::string(entry.name) + "Verdict").c_str(), kContrastVerdict, 0, top);
         verdict->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         contrastRows_[i] = {ratio, verdict};
     }
@@ -524,10 +524,10 @@ void TForm1::ShowColors() {
 
 void TForm1::ShowContrast() {
     for (std::size_t i = 0; i < kContrastRows.size(); ++i) {
-        const ContrastSpec& spec = kContrastRows[i];
-        const double ratio = ContrastRatio(scheme_.Composite(spec.foreground),
-                                           scheme_.Composite(spec.background));
-        const Verdict verdict = ContrastVerdictOf(spec, ratio);
+        const ContrastSpec& entry = kContrastRows[i];
+        const double ratio = ContrastRatio(scheme_.Composite(entry.foreground),
+                                           scheme_.Composite(entry.background));
+        const Verdict verdict = ContrastVerdictOf(entry, ratio);
         const QString ratioText = QString::number(ratio, 'f', 2);
         const QString verdictText = QString::fromUtf8(verdict.word);
         ContrastRow& row = contrastRows_[i];
