@@ -36,20 +36,18 @@ Panel::Panel(QWidget* parent, bool bordered) : QLabel(parent) {
 }
 
 void Panel::setFillColor(PackedColor color) {
-    if (color == fill_) return;
-    fill_ = color;
-    QPalette colors = palette();
-    colors.setColor(QPalette::Window, ToQColor(color));
-    setPalette(colors);
-    setAutoFillBackground(true);
+    if (SetColor(QPalette::Window, fill_, color)) setAutoFillBackground(true);
 }
 
-void Panel::setFontColor(PackedColor color) {
-    if (color == font_) return;
-    font_ = color;
+void Panel::setFontColor(PackedColor color) { SetColor(QPalette::WindowText, font_, color); }
+
+bool Panel::SetColor(QPalette::ColorRole role, PackedColor& shown, PackedColor color) {
+    if (color == shown) return false;
+    shown = color;
     QPalette colors = palette();
-    colors.setColor(QPalette::WindowText, ToQColor(color));
+    colors.setColor(role, ToQColor(color));
     setPalette(colors);
+    return true;
 }
 
 void Panel::mouseReleaseEvent(QMouseEvent* event) {

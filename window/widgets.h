@@ -50,6 +50,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    /// Puts the colour into the palette role unless it is shown already; tells whether it changed.
+    bool SetColor(QPalette::ColorRole role, PackedColor& shown, PackedColor color);
+
     PackedColor fill_ = 0xFFFFFFFFu;
     PackedColor font_ = 0xFFFFFFFFu;
 };
