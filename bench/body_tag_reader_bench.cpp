@@ -1,8 +1,9 @@
 // Speed of the BODY tag search on a large page that is one line (its lines end in LF alone) and
 // holds no BODY tag, so that every byte must be looked at.
 //
-//   body_tag_reader_bench --write-page=PATH   writes the page (COLVANE_PAGE_MIB, default 1024) and exits
-//   COLVANE_PAGE=PATH body_tag_reader_bench   measures on that page; without it a page is written
+//   body_tag_reader_bench --write-page=PATH   writes the page (COLVANE_PAGE_MIB, default 1024) and
+//   exits COLVANE_PAGE=PATH body_tag_reader_bench   measures on that page; without it a page is
+//   written
 //                                             to a temporary file first and removed afterwards
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -53,7 +54,8 @@ BENCHMARK(BM_FindBodyTagInLargeOneLinePage)->Unit(benchmark::kMillisecond)->UseR
 
 void BM_FindBodyTagInMemory(benchmark::State& state) {
     std::string bytes;
-    while (bytes.size() < (8u << 20)) bytes += "<p>Lorem <b>ipsum</b> dolor<br>\n<a href=\"#x\">sit</a>\n";
+    while (bytes.size() < (8u << 20))
+        bytes += "<p>Lorem <b>ipsum</b> dolor<br>\n<a href=\"#x\">sit</a>\n";
     for (auto _ : state) {
         benchmark::DoNotOptimize(colvane::FindBodyTagIn(std::string_view(bytes)));
     }

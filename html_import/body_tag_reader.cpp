@@ -36,7 +36,7 @@ bool Spells(const char* at, std::string_view word) {
 }
 
 class TagScanner {
-public:
+  public:
     explicit TagScanner(const ByteReader& read) : read_(read), buffer_(new char[kBufferSize]) {}
 
     std::optional<std::string> Run() {
@@ -74,7 +74,7 @@ public:
         return std::nullopt;
     }
 
-private:
+  private:
     /// Makes at least `wanted` bytes available from pos_ unless the input ends first; returns
     /// how many are available.
     std::size_t Available(std::size_t wanted) {
@@ -112,7 +112,7 @@ private:
 };
 
 class ReadOnlyFile {
-public:
+  public:
     explicit ReadOnlyFile(const std::filesystem::path& path)
         : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
         if (fd_ < 0) Fail();
@@ -137,10 +137,8 @@ public:
         if (::close(fd) != 0 && errno != EINTR) Fail();
     }
 
-private:
-    [[noreturn]] void Fail() const {
-        throw FileError(errno, path_);
-    }
+  private:
+    [[noreturn]] void Fail() const { throw FileError(errno, path_); }
 
     std::filesystem::path path_;
     int fd_;

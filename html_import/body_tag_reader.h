@@ -31,11 +31,11 @@ inline constexpr std::size_t kAttributeWindow = 19;
 /// The failure of a file that cannot be opened, read or closed: errno in the generic category,
 /// and the name of the file.
 class FileError : public std::system_error {
-public:
+  public:
     FileError(int error, std::filesystem::path path);
     [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -37,8 +37,8 @@ std::size_t FindCandidateSse2(const char* data, std::size_t from, std::size_t li
     auto mask = [&](const char* p) {
         const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-        const __m128i third = _mm_or_si128(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2)), caseBit);
+        const __m128i third =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2)), caseBit);
         const __m128i tag = _mm_or_si128(
             _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(second, caseBit), lowerB),
                           _mm_cmpeq_epi8(third, lowerO)),
@@ -61,8 +61,7 @@ std::size_t FindCandidateSse2(const char* data, std::size_t from, std::size_t li
 }
 
 __attribute__((target("avx2"))) std::size_t FindCandidateAvx2(const char* data, std::size_t from,
-                                                              std::size_t limit,
-                                                              std::size_t end) {
+                                                              std::size_t limit, std::size_t end) {
     const __m256i less = _mm256_set1_epi8('<');
     const __m256i cr = _mm256_set1_epi8(kCr);
     const __m256i eof = _mm256_set1_epi8(kEndOfFile);
@@ -73,8 +72,8 @@ __attribute__((target("avx2"))) std::size_t FindCandidateAvx2(const char* data, 
     auto mask = [&](const char* p) __attribute__((target("avx2"))) {
         const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
-        const __m256i third = _mm256_or_si256(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2)), caseBit);
+        const __m256i third =
+            _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2)), caseBit);
         const __m256i tag = _mm256_or_si256(
             _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(second, caseBit), lowerB),
                              _mm256_cmpeq_epi8(third, lowerO)),

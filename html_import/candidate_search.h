@@ -20,8 +20,8 @@ inline constexpr char kEndOfFile = '\x1A';  // Ctrl-Z
                                         std::size_t end);
 
 // The variants behind FindCandidate, for tests that compare them.
-[[nodiscard]] std::size_t FindCandidateScalar(const char* data, std::size_t from,
-                                              std::size_t limit, std::size_t end);
+[[nodiscard]] std::size_t FindCandidateScalar(const char* data, std::size_t from, std::size_t limit,
+                                              std::size_t end);
 [[nodiscard]] std::size_t FindCandidateSse2(const char* data, std::size_t from, std::size_t limit,
                                             std::size_t end);
 [[nodiscard]] std::size_t FindCandidateAvx2(const char* data, std::size_t from, std::size_t limit,

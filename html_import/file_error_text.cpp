@@ -22,17 +22,13 @@ std::string FileErrorText(int error, const std::filesystem::path& path) {
             }
             return "ﾌｧｲﾙが見つかりません";
         case ENOTDIR:
-        case ENAMETOOLONG:
-            return "不正なﾌｧｲﾙ名です";
+        case ENAMETOOLONG: return "不正なﾌｧｲﾙ名です";
         case EMFILE:
-        case ENFILE:
-            return "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます";
+        case ENFILE: return "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます";
         case EACCES:
         case EPERM:
-        case EISDIR:
-            return "ﾌｧｲﾙへのｱｸｾｽが拒否されました";
-        default:
-            return "I/O ｴﾗｰ (" + std::to_string(error) + ")";
+        case EISDIR: return "ﾌｧｲﾙへのｱｸｾｽが拒否されました";
+        default: return "I/O ｴﾗｰ (" + std::to_string(error) + ")";
     }
 }
 

@@ -56,8 +56,9 @@ QString Svg() {
     QTextStream out(&svg);
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" "
            "viewBox=\"0 0 32 32\">\n";
-    out << QString("  <rect x=\"%1\" y=\"%1\" width=\"%2\" height=\"%2\" rx=\"%3\" fill=\"#c0d4c0\" "
-                   "stroke=\"#404040\" stroke-width=\"1\"/>\n")
+    out << QString(
+               "  <rect x=\"%1\" y=\"%1\" width=\"%2\" height=\"%2\" rx=\"%3\" fill=\"#c0d4c0\" "
+               "stroke=\"#404040\" stroke-width=\"1\"/>\n")
                .arg(kPageInset + 0.5)
                .arg(30 - 2 * kPageInset + 1)
                .arg(kPageRadius);
@@ -95,7 +96,8 @@ int main(int argc, char* argv[]) {
         }
     }
     if (table.size() > 16) {
-        std::fprintf(stderr, "the 32 x 32 icon has %lld colours\n", static_cast<long long>(table.size()));
+        std::fprintf(stderr, "the 32 x 32 icon has %lld colours\n",
+                     static_cast<long long>(table.size()));
         return 1;
     }
     if (!crisp.convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither)

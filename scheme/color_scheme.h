@@ -1,10 +1,10 @@
 // The colour scheme: the five colours of an HTML page that Colvane edits.
 //
 // A ColorScheme holds a red, green and blue component for each ColorRole, the packed display colour
-// of each role (valid after ClampColors), the colour mode and the range of random slider values that
-// goes with it. Everything that changes a scheme writes components and then runs ClampColors, which
-// brings the components into 0..255 and recomputes the composites. body_tag_writer.h turns a scheme
-// into text, color_operations.h transforms it as a whole, and the window shows it.
+// of each role (valid after ClampColors), the colour mode and the range of random slider values
+// that goes with it. Everything that changes a scheme writes components and then runs ClampColors,
+// which brings the components into 0..255 and recomputes the composites. body_tag_writer.h turns a
+// scheme into text, color_operations.h transforms it as a whole, and the window shows it.
 #pragma once
 
 #include <array>
@@ -55,8 +55,15 @@ inline constexpr std::int32_t kRgb216RandomRange = 6;
 }
 
 struct ColorScheme {
-    std::array<std::int32_t, kComponentCount> Components{192, 212, 192, 0,   0, 0,   0,  0,
-                                                         255, 192, 0,   224, 192, 0, 224};
+    // clang-format off
+    std::array<std::int32_t, kComponentCount> Components{
+        192, 212, 192,  // Back
+        0,   0,   0,    // Text
+        0,   0,   255,  // Link
+        192, 0,   224,  // Vlink
+        192, 0,   224,  // Alink
+    };
+    // clang-format on
     std::array<PackedColor, kRoleCount> Composites{0x00C0D4C0, 0x00000000, 0x00FF0000, 0x00E000C0,
                                                    0x00E000C0};
     ColorMode Mode = ColorMode::Full;

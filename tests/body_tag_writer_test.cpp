@@ -9,8 +9,9 @@ TEST(BodyTagWriter, DefaultSchemeGivesTheKnownTag) {
     ColorScheme scheme;
     ClampColors(scheme);
     const std::string tag = BuildBodyTag(scheme);
-    EXPECT_EQ(tag,
-              R"(<body bgcolor="#c0d4c0" text="#000000" link="#0000ff" vlink="#c000e0" alink="#c000e0">)");
+    EXPECT_EQ(
+        tag,
+        R"(<body bgcolor="#c0d4c0" text="#000000" link="#0000ff" vlink="#c000e0" alink="#c000e0">)");
     EXPECT_EQ(tag.size(), kBodyTagLength);
 }
 
@@ -34,20 +35,18 @@ class ColorToHexTest : public ::testing::TestWithParam<HexCase> {};
 TEST_P(ColorToHexTest, WritesRedGreenBlueInLowercase) {
     EXPECT_EQ(ColorToHex(GetParam().color), GetParam().hex);
 }
-INSTANTIATE_TEST_SUITE_P(Colours, ColorToHexTest,
-                         ::testing::Values(HexCase{0x00000000, "000000"},
-                                           HexCase{0x00FFFFFF, "ffffff"},
-                                           HexCase{0x00030201, "010203"},
-                                           HexCase{0xAB030201, "010203"},
-                                           HexCase{0x00C0D4C0, "c0d4c0"},
-                                           HexCase{0x00FF0000, "0000ff"}));
+INSTANTIATE_TEST_SUITE_P(
+    Colours, ColorToHexTest,
+    ::testing::Values(HexCase{0x00000000, "000000"}, HexCase{0x00FFFFFF, "ffffff"},
+                      HexCase{0x00030201, "010203"}, HexCase{0xAB030201, "010203"},
+                      HexCase{0x00C0D4C0, "c0d4c0"}, HexCase{0x00FF0000, "0000ff"}));
 
 TEST(BodyTagWriter, CaptionsUseFullWidthPrefixes) {
     ColorScheme scheme;
     ClampColors(scheme);
     const std::array<const char*, 5> expected{
-        "\uFF22\uFF21\uFF23\uFF2B c0d4c0",        "\uFF34\uFF25\uFF38\uFF34 000000",
-        "\uFF2C\uFF29\uFF2E\uFF2B 0000ff",        "\uFF36\uFF2C\uFF29\uFF2E\uFF2B c000e0",
+        "\uFF22\uFF21\uFF23\uFF2B c0d4c0",       "\uFF34\uFF25\uFF38\uFF34 000000",
+        "\uFF2C\uFF29\uFF2E\uFF2B 0000ff",       "\uFF36\uFF2C\uFF29\uFF2E\uFF2B c000e0",
         "\uFF21\uFF2C\uFF29\uFF2E\uFF2B c000e0",
     };
     for (ColorRole role : kRoles) {

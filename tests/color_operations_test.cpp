@@ -73,11 +73,11 @@ TEST_P(RgbToYccTest, RoundsAtWorkingPrecision) {
 INSTANTIATE_TEST_SUITE_P(
     KnownColours, RgbToYccTest,
     ::testing::Values(RgbToYccCase{{192, 212, 192}, {204, 121, 120}},
-                      RgbToYccCase{{255, 0, 0}, {76, 85, 255}},     // Cr 255.5 -> 256 -> 255
-                      RgbToYccCase{{0, 0, 255}, {29, 255, 107}},    // Cb 255.5 -> 256 -> 255
-                      RgbToYccCase{{0, 255, 255}, {179, 171, 0}},   // Cr exactly 0.5 -> 0
-                      RgbToYccCase{{0, 36, 12}, {23, 122, 112}},    // Y 22.5 lies just above
-                      RgbToYccCase{{70, 0, 5}, {21, 119, 163}}));   // Y 21.5 lies just below
+                      RgbToYccCase{{255, 0, 0}, {76, 85, 255}},    // Cr 255.5 -> 256 -> 255
+                      RgbToYccCase{{0, 0, 255}, {29, 255, 107}},   // Cb 255.5 -> 256 -> 255
+                      RgbToYccCase{{0, 255, 255}, {179, 171, 0}},  // Cr exactly 0.5 -> 0
+                      RgbToYccCase{{0, 36, 12}, {23, 122, 112}},   // Y 22.5 lies just above
+                      RgbToYccCase{{70, 0, 5}, {21, 119, 163}}));  // Y 21.5 lies just below
 
 TEST(YccToRgb, HalfJustBelowAndClampedBlue) {
     const PackedColor rgb = YccToRgb(25u << 16 | 12u << 8 | 214u);

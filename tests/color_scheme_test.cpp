@@ -11,8 +11,8 @@ TEST(ColorScheme, DefaultsAreTheStartUpColours) {
     ColorScheme scheme;
     EXPECT_EQ(scheme.Mode, ColorMode::Full);
     EXPECT_EQ(scheme.RandomRange, 256);
-    const std::array<std::int32_t, 15> expected{192, 212, 192, 0, 0, 0, 0, 0, 255,
-                                                192, 0,   224, 192, 0, 224};
+    const std::array<std::int32_t, 15> expected{192, 212, 192, 0,   0,   0, 0,  0,
+                                                255, 192, 0,   224, 192, 0, 224};
     EXPECT_EQ(scheme.Components, expected);
     ClampColors(scheme);
     const std::array<PackedColor, 5> composites{0x00C0D4C0, 0x00000000, 0x00FF0000, 0x00E000C0,

@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RatioCase{0x00123456, 0x00123456, 1.0, ContrastVerdict::Fail},
                       RatioCase{0x00777777, kWhite, 4.48, ContrastVerdict::LargeOnly},
                       RatioCase{0x00767676, kWhite, 4.54, ContrastVerdict::Aa},
-                      RatioCase{0x00FF0000, kWhite, 8.59, ContrastVerdict::Aaa},   // blue on white
+                      RatioCase{0x00FF0000, kWhite, 8.59, ContrastVerdict::Aaa},  // blue on white
                       RatioCase{0x000000FF, kWhite, 4.00, ContrastVerdict::LargeOnly},  // red
                       RatioCase{0x00C0D4C0, kBlack, 13.42, ContrastVerdict::Aaa}));
 

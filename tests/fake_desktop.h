@@ -12,7 +12,7 @@
 namespace colvane::testing {
 
 class FakeDesktop final : public Desktop {
-public:
+  public:
     void SeedRandom() override { ++seeds; }
     RandomSource& Random() override { return random; }
     void ShowMessage(const QString& text) override { messages.push_back(text); }
@@ -53,7 +53,7 @@ public:
     QString clipboard;
     std::vector<QUrl> openedUrls;
 
-private:
+  private:
     template <class T>
     static T Next(std::deque<T>& answers, T fallback) {
         if (!answers.empty()) {

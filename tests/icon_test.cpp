@@ -13,7 +13,7 @@ TEST(Icon, ClassicIconIs32By32In16ColoursWithTransparency) {
     EXPECT_EQ(icon.size(), QSize(32, 32));
     EXPECT_EQ(icon.format(), QImage::Format_Indexed8);
     EXPECT_LE(icon.colorCount(), 16);
-    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);     // a transparent corner
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);      // a transparent corner
     EXPECT_EQ(qAlpha(icon.pixel(16, 16)), 255);  // an opaque middle
 }
 

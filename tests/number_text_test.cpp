@@ -28,12 +28,13 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{u"-", std::nullopt}, NumberCase{u"+", std::nullopt},
         NumberCase{u"- 12", std::nullopt}, NumberCase{u"1 2", std::nullopt},
         NumberCase{u"a", std::nullopt}, NumberCase{u"12a", std::nullopt},
-        NumberCase{u"\u3000" u"12", std::nullopt},      // ideographic space is no blank
-        NumberCase{u"\uFF11\uFF12", std::nullopt},      // full-width digits
-        NumberCase{u"\t12", std::nullopt},
-        NumberCase{u"2147483647", 2147483647}, NumberCase{u"-2147483648", INT32_MIN},
-        NumberCase{u"2147483648", std::nullopt}, NumberCase{u"-2147483649", std::nullopt},
-        NumberCase{u"99999999999999999999", std::nullopt},
+        NumberCase{u"\u3000"
+                   u"12",
+                   std::nullopt},                   // ideographic space is no blank
+        NumberCase{u"\uFF11\uFF12", std::nullopt},  // full-width digits
+        NumberCase{u"\t12", std::nullopt}, NumberCase{u"2147483647", 2147483647},
+        NumberCase{u"-2147483648", INT32_MIN}, NumberCase{u"2147483648", std::nullopt},
+        NumberCase{u"-2147483649", std::nullopt}, NumberCase{u"99999999999999999999", std::nullopt},
         NumberCase{u"$ff", 255}, NumberCase{u"$FF", 255}, NumberCase{u"  $1a", 26},
         NumberCase{u"$FFFFFFFF", -1}, NumberCase{u"$80000000", INT32_MIN},
         NumberCase{u"$000000001", 1}, NumberCase{u"$100000000", std::nullopt},

@@ -11,8 +11,9 @@
 namespace colvane::testing {
 
 class ScriptedRandom final : public RandomSource {
-public:
-    explicit ScriptedRandom(std::vector<std::int32_t> values) : values_(values.begin(), values.end()) {}
+  public:
+    explicit ScriptedRandom(std::vector<std::int32_t> values)
+        : values_(values.begin(), values.end()) {}
 
     std::int32_t Draw(std::int32_t bound) override {
         if (values_.empty()) throw std::logic_error("no scripted value left");
@@ -25,7 +26,7 @@ public:
 
     std::vector<std::int32_t> bounds;
 
-private:
+  private:
     std::deque<std::int32_t> values_;
 };
 

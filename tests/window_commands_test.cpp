@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "html_import/body_tag_reader.h"
 #include "tests/window_fixture.h"
 #include "window/build_config.h"
 #include "window/error_report.h"
-#include "html_import/body_tag_reader.h"
 
 namespace colvane::testing {
 namespace {
@@ -20,7 +20,7 @@ const char* const kDefaultTag =
     R"(<body bgcolor="#c0d4c0" text="#000000" link="#0000ff" vlink="#c000e0" alink="#c000e0">)";
 
 class CommandTest : public WindowTest {
-protected:
+  protected:
     void SetUp() override {
         WindowTest::SetUp();
         char pattern[] = "/tmp/colvane-window-XXXXXX";
@@ -201,7 +201,7 @@ TEST_F(CommandTest, RandomButtonsCarryDrawsThroughTheSliders) {
 
 TEST_F(CommandTest, RandomInRgb216SnapsOnlyWhenALevelMoves) {
     Item("menNN")->trigger();
-    Box("bgRf")->setText("100");  // level 1, off the levels
+    Box("bgRf")->setText("100");                 // level 1, off the levels
     desktop.random = ScriptedRandom({1, 4, 3});  // Back's current levels
     Find<QPushButton>("bgRb")->click();
     EXPECT_EQ(desktop.random.bounds, (std::vector<std::int32_t>{6, 6, 6}));
@@ -222,7 +222,9 @@ TEST_F(CommandTest, LoadingAPageTakesItsColours) {
     EXPECT_EQ(Colour(ColorRole::Back), (Rgb{255, 255, 255}));
     EXPECT_EQ(Colour(ColorRole::Vlink), (Rgb{128, 0, 128}));
     EXPECT_EQ(Colour(ColorRole::Alink), (Rgb{255, 0, 0}));
-    EXPECT_EQ(TagText(), R"(<body bgcolor="#ffffff" text="#000000" link="#0000ff" vlink="#800080" alink="#ff0000">)");
+    EXPECT_EQ(
+        TagText(),
+        R"(<body bgcolor="#ffffff" text="#000000" link="#0000ff" vlink="#800080" alink="#ff0000">)");
     EXPECT_EQ(desktop.fileDialogFilters,
               (QStringList{"HTMLファイル (*.html *.htm)", "すべてのファイル (*)"}));
     EXPECT_TRUE(desktop.fileDialogExistingOnly);
@@ -303,8 +305,7 @@ TEST_F(CommandTest, UnreadableFileGivesTheErrorReportAndChangesNothing) {
                      QString::fromStdString((folder_ / "gone" / "missing.html").string())};
     Item("KHTMLO1")->trigger();
     Item("KHTMLO1")->trigger();
-    EXPECT_EQ(desktop.errors,
-              (QStringList{"ﾌｧｲﾙが見つかりません.", "不正なﾌｧｲﾙ名です."}));
+    EXPECT_EQ(desktop.errors, (QStringList{"ﾌｧｲﾙが見つかりません.", "不正なﾌｧｲﾙ名です."}));
     EXPECT_EQ(form->scheme(), before);
     EXPECT_FALSE(form->updating());
 }

@@ -12,10 +12,11 @@ struct RowText {
 };
 
 class ContrastPanelTest : public WindowTest {
-protected:
+  protected:
     void ExpectRows(const std::vector<RowText>& rows) {
         for (const RowText& r : rows) {
-            EXPECT_EQ(Find<Panel>((std::string(r.row) + "Ratio").c_str())->text(), r.ratio) << r.row;
+            EXPECT_EQ(Find<Panel>((std::string(r.row) + "Ratio").c_str())->text(), r.ratio)
+                << r.row;
             EXPECT_EQ(Find<Panel>((std::string(r.row) + "Verdict").c_str())->text(),
                       QString::fromUtf8(r.verdict))
                 << r.row;

@@ -16,7 +16,7 @@
 namespace colvane::testing {
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { form = std::make_unique<TForm1>(desktop); }
 
     template <class T = QWidget>

@@ -40,7 +40,9 @@ std::vector<ControlFact> ExpectedControls() {
     for (ColorRole role : kRoles) {
         const std::size_t r = RoleIndex(role);
         const int top = static_cast<int>(r) * 96;
-        facts.push_back({ControlName(role, "O"), "colvane::GroupBox", {332, top, 364, 89},
+        facts.push_back({ControlName(role, "O"),
+                         "colvane::GroupBox",
+                         {332, top, 364, 89},
                          QString::fromUtf8(captions[r])});
         facts.push_back({ControlName(role, "Rf"), "QLineEdit", {58, 16, 45, 18}, ""});
         facts.push_back({ControlName(role, "Gf"), "QLineEdit", {58, 40, 45, 18}, ""});
@@ -53,8 +55,10 @@ std::vector<ControlFact> ExpectedControls() {
         const int first = 3 + static_cast<int>(r) * 3;
         const char* labels[] = {"赤成分", "緑成分", "青成分"};
         for (int c = 0; c < 3; ++c) {
-            facts.push_back({"Panel" + std::to_string(first + c), "colvane::Panel",
-                             {1, 16 + 24 * c, 56, 20}, QString::fromUtf8(labels[c])});
+            facts.push_back({"Panel" + std::to_string(first + c),
+                             "colvane::Panel",
+                             {1, 16 + 24 * c, 56, 20},
+                             QString::fromUtf8(labels[c])});
         }
     }
     return facts;
@@ -94,10 +98,10 @@ TEST_F(WindowTest, FontsAreTheJapaneseGothicAtTheirPixelHeights) {
         int pixels;
         bool underline;
     };
-    for (const FontFact& f : {FontFact{"bgRf", 12, false}, FontFact{"TagF", 12, false},
-                              FontFact{"TextP", 24, false}, FontFact{"LinkP", 24, true},
-                              FontFact{"AlinkP", 24, true}, FontFact{"Text2P", 13, false},
-                              FontFact{"Vlink2P", 13, true}, FontFact{"Panel3", 12, false}}) {
+    for (const FontFact& f :
+         {FontFact{"bgRf", 12, false}, FontFact{"TagF", 12, false}, FontFact{"TextP", 24, false},
+          FontFact{"LinkP", 24, true}, FontFact{"AlinkP", 24, true}, FontFact{"Text2P", 13, false},
+          FontFact{"Vlink2P", 13, true}, FontFact{"Panel3", 12, false}}) {
         const QFont font = Find(f.name)->font();
         EXPECT_EQ(font.family(), "ＭＳ Ｐゴシック") << f.name;
         EXPECT_EQ(font.pixelSize(), f.pixels) << f.name;
@@ -204,8 +208,8 @@ TEST_F(WindowTest, TabWalksTheControlsAndStartsInBgRf) {
 
 TEST_F(WindowTest, StartStates) {
     EXPECT_FALSE(Find("btRecall")->isEnabled());
-    for (const char* name : {"TextP", "LinkP", "VlinkP", "AlinkP", "Text2P", "Link2P", "Vlink2P",
-                             "Alink2P"}) {
+    for (const char* name :
+         {"TextP", "LinkP", "VlinkP", "AlinkP", "Text2P", "Link2P", "Vlink2P", "Alink2P"}) {
         EXPECT_TRUE(Find(name)->isVisibleTo(form.get())) << name;
     }
     auto* tag = Find<QPlainTextEdit>("TagF");

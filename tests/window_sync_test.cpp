@@ -34,12 +34,11 @@ TEST_P(TypedTextTest, NumberBoxTextBecomesTheClampedComponent) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, TypedTextTest,
     ::testing::Values(TypedCase{u"300", 255, "255"}, TypedCase{u"-5", 0, "0"},
-                      TypedCase{u"", 0, "0"}, TypedCase{u"x", 0, "0"},
-                      TypedCase{u" 12", 12, "12"}, TypedCase{u"12 ", 0, "0"},
-                      TypedCase{u"$ff", 255, "255"}, TypedCase{u"$FFFFFFFF", 0, "0"},
-                      TypedCase{u"-$10", 0, "0"}, TypedCase{u"007", 7, "7"},
-                      TypedCase{u"\uFF11\uFF12", 0, "0"}, TypedCase{u"2147483648", 0, "0"},
-                      TypedCase{u"2147483647", 255, "255"}));
+                      TypedCase{u"", 0, "0"}, TypedCase{u"x", 0, "0"}, TypedCase{u" 12", 12, "12"},
+                      TypedCase{u"12 ", 0, "0"}, TypedCase{u"$ff", 255, "255"},
+                      TypedCase{u"$FFFFFFFF", 0, "0"}, TypedCase{u"-$10", 0, "0"},
+                      TypedCase{u"007", 7, "7"}, TypedCase{u"\uFF11\uFF12", 0, "0"},
+                      TypedCase{u"2147483648", 0, "0"}, TypedCase{u"2147483647", 255, "255"}));
 
 TEST_F(WindowTest, TypingKeyByKeyUpdatesEverythingAtOnce) {
     QLineEdit* txGf = Box("txGf");

@@ -24,7 +24,9 @@ long double Add(long double a, long double b) { return Step(static_cast<Quad>(a)
 long double Sub(long double a, long double b) { return Step(static_cast<Quad>(a) - b); }
 
 std::int64_t RoundEven(long double v) { return static_cast<std::int64_t>(std::nearbyintl(v)); }
-std::uint32_t Clamp(std::int64_t v) { return static_cast<std::uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+std::uint32_t Clamp(std::int64_t v) {
+    return static_cast<std::uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
 
 // Exact decimal value times 1000, rounded half-to-even only when it is no half.
 struct Decimal {

@@ -18,28 +18,28 @@ namespace colvane {
 /// What the file-open dialog is set to and what it keeps from one use to the next.
 class OpenDialogState final : public QObject {
     Q_OBJECT
-public:
+  public:
     using QObject::QObject;
-    QStringList filters;      // "description (patterns)", the first selected at first use
+    QStringList filters;  // "description (patterns)", the first selected at first use
     bool existingFilesOnly = false;
     bool hideReadOnly = false;
-    QString folder;           // where the last confirmed file was
-    QString selectedFilter;   // the filter of the last confirmed use
+    QString folder;          // where the last confirmed file was
+    QString selectedFilter;  // the filter of the last confirmed use
 };
 
 /// What the colour dialog is set to and what it keeps from one use to the next.
 class ColorDialogState final : public QObject {
     Q_OBJECT
-public:
+  public:
     using QObject::QObject;
-    bool fullOpen = false;    // the part for custom colours shown at once
+    bool fullOpen = false;  // the part for custom colours shown at once
     bool solidColorOnly = false;
     QColor color = Qt::black;  // the last confirmed colour
     std::array<QColor, 16> customColors{};
 };
 
 class Desktop {
-public:
+  public:
     virtual ~Desktop() = default;
 
     /// Seeds the program's random source; called once, at start-up.

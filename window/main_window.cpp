@@ -196,9 +196,10 @@ std::filesystem::path ToPath(const QString& fileName) {
 
 TForm1::TForm1(Desktop& desktop, QWidget* parent) : QMainWindow(parent), desktop_(desktop) {
     static const bool substituted = [] {
-        // Debian has no "ＭＳ Ｐゴシック"; IPAPGothic is the proportional gothic of the same metrics.
-        QFont::insertSubstitutions(kFontFamily, {QStringLiteral("IPAPGothic"),
-                                                 QStringLiteral("IPA Pゴシック")});
+        // Debian has no "ＭＳ Ｐゴシック"; IPAPGothic is the proportional gothic of the same
+        // metrics.
+        QFont::insertSubstitutions(kFontFamily,
+                                   {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック")});
         return true;
     }();
     (void)substituted;
@@ -415,10 +416,11 @@ void TForm1::BuildMenus() {
     auto* modes = new QActionGroup(this);
     modes->setObjectName(QStringLiteral("ColorModeGroup"));
     modes->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    menFull_ = check(item(colorForm, "menFull", "フルカラー(&F)", [this] { menNNClick(menFull_); }),
-                     true);
-    menNN_ = check(item(colorForm, "menNN", "ＲＧＢ６段階２１６色(&N)", [this] { menNNClick(menNN_); }),
-                   false);
+    menFull_ =
+        check(item(colorForm, "menFull", "フルカラー(&F)", [this] { menNNClick(menFull_); }), true);
+    menNN_ =
+        check(item(colorForm, "menNN", "ＲＧＢ６段階２１６色(&N)", [this] { menNNClick(menNN_); }),
+              false);
     modes->addAction(menFull_);
     modes->addAction(menNN_);
 
@@ -525,8 +527,8 @@ void TForm1::ShowColors() {
 void TForm1::ShowContrast() {
     for (std::size_t i = 0; i < kContrastRows.size(); ++i) {
         const ContrastSpec& entry = kContrastRows[i];
-        const double ratio = ContrastRatio(scheme_.Composite(entry.foreground),
-                                           scheme_.Composite(entry.background));
+        const double ratio =
+            ContrastRatio(scheme_.Composite(entry.foreground), scheme_.Composite(entry.background));
         const Verdict verdict = ContrastVerdictOf(entry, ratio);
         const QString ratioText = QString::number(ratio, 'f', 2);
         const QString verdictText = QString::fromUtf8(verdict.word);
@@ -561,7 +563,8 @@ void TForm1::ShowColorMode() {
     updating_ = true;
     const bool levels = scheme_.Mode == ColorMode::Rgb216;
     for (Slider* slider : sliders_) slider->setMaximum(levels ? kRgb216Maximum : kFullMaximum);
-    for (Slider* slider : sliders_) slider->setLargeStep(levels ? kRgb216LargeStep : kFullLargeStep);
+    for (Slider* slider : sliders_)
+        slider->setLargeStep(levels ? kRgb216LargeStep : kFullLargeStep);
     ApplyColorMode(scheme_);
     ClampColors(scheme_);
     ShowColors();
@@ -650,7 +653,8 @@ void TForm1::menNNClick(QAction* item) {
 }
 
 void TForm1::mHelpClick() {
-    desktop_.ShowMessage(QStringLiteral("Colvane バージョン %1").arg(QLatin1String(build::kVersion)));
+    desktop_.ShowMessage(
+        QStringLiteral("Colvane バージョン %1").arg(QLatin1String(build::kVersion)));
 }
 
 void TForm1::miPageClick() { desktop_.OpenUrl(QUrl(QString::fromLatin1(build::kHomePage))); }
@@ -658,7 +662,8 @@ void TForm1::miPageClick() { desktop_.OpenUrl(QUrl(QString::fromLatin1(build::kH
 void TForm1::ColorRbClick(ColorRole role) {
     for (std::size_t channel = 0; channel < kChannelCount; ++channel) {
         // With Updating clear, a position that changes runs scBarChange before setValue returns.
-        sliders_[ComponentIndex(role, channel)]->setValue(desktop_.Random().Draw(scheme_.RandomRange));
+        sliders_[ComponentIndex(role, channel)]->setValue(
+            desktop_.Random().Draw(scheme_.RandomRange));
     }
 }
 

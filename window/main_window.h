@@ -35,7 +35,7 @@ class Slider;
 
 class TForm1 final : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     /// The size of the area below the menu bar, in device pixels.
     static constexpr int kClientWidth = 698;
     static constexpr int kClientHeight = 482;
@@ -76,11 +76,11 @@ public:
     void btRecallClick();
     void colorPClick(ColorRole role);
 
-protected:
+  protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private:
+  private:
     void BuildControls();
     void BuildMenus();
     void FormCreate();

@@ -33,9 +33,7 @@ RandomSource& QtDesktop::Random() {
     return *random_;
 }
 
-void QtDesktop::ShowMessage(const QString& text) {
-    RunBox(QMessageBox::NoIcon, kTitle, text);
-}
+void QtDesktop::ShowMessage(const QString& text) { RunBox(QMessageBox::NoIcon, kTitle, text); }
 
 void QtDesktop::ShowFoundTag(const QString& tag) { ShowMessage(tag); }
 

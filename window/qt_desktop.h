@@ -11,7 +11,7 @@ class QWidget;
 namespace colvane {
 
 class QtDesktop final : public Desktop {
-public:
+  public:
     QtDesktop();
     ~QtDesktop() override;
 
@@ -26,7 +26,7 @@ public:
     void SetClipboardText(const QString& text) override;
     void OpenUrl(const QUrl& url) override;
 
-private:
+  private:
     std::unique_ptr<ClockRandomSource> random_;
 };
 

@@ -13,12 +13,12 @@ namespace colvane {
 /// apart from Qt's page step, so that changing it neither moves nor resizes the thumb.
 class Slider final : public QScrollBar {
     Q_OBJECT
-public:
+  public:
     explicit Slider(QWidget* parent);
     void setLargeStep(int step) { largeStep_ = step; }
     [[nodiscard]] int largeStep() const { return largeStep_; }
 
-private:
+  private:
     int largeStep_ = 8;
 };
 
@@ -26,7 +26,7 @@ private:
 /// the captions follow the colours on every slider step.
 class GroupBox final : public QGroupBox {
     Q_OBJECT
-public:
+  public:
     using QGroupBox::QGroupBox;
     /// Sets the caption; does nothing when it is already shown.
     void setCaption(const QString& caption);
@@ -36,20 +36,20 @@ public:
 /// only when given a colour; otherwise it shows its parent's fill.
 class Panel : public QLabel {
     Q_OBJECT
-public:
+  public:
     explicit Panel(QWidget* parent, bool bordered = false);
     /// Sets the fill; does nothing when the panel already has that colour.
     void setFillColor(PackedColor color);
     /// Sets the caption's colour; does nothing when it already has that colour.
     void setFontColor(PackedColor color);
 
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     /// Puts the colour into the palette role unless it is shown already; tells whether it changed.
     bool SetColor(QPalette::ColorRole role, PackedColor& shown, PackedColor color);
 
