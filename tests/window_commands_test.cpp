@@ -58,6 +58,10 @@ TEST_F(CommandTest, StartState) {
     EXPECT_TRUE(Item("menFull")->isChecked());
     EXPECT_FALSE(Find("btRecall")->isEnabled());
     EXPECT_TRUE(form->acceptDrops());
+    for (QWidget* child : form->findChildren<QWidget*>()) {
+        // A file dropped anywhere on the window reaches the window, not a number box.
+        EXPECT_FALSE(child->acceptDrops()) << child->objectName().toStdString();
+    }
     auto* open = form->findChild<OpenDialogState*>("OpenDialog1");
     EXPECT_TRUE(open->existingFilesOnly);
     EXPECT_TRUE(open->hideReadOnly);

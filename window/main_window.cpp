@@ -248,6 +248,7 @@ void TForm1::BuildControls() {
                 case Kind::NumberBox: {
                     auto* box = new QLineEdit(group);
                     Place(box, name.c_str(), member.rect);
+                    box->setAcceptDrops(false);  // a dropped file goes to the window
                     boxes_[index] = box;
                     Bind(box, &QLineEdit::textChanged, [this, index] { txtChange(index); });
                     break;
@@ -294,6 +295,8 @@ void TForm1::BuildControls() {
     tagF_ = new QPlainTextEdit(client_);
     Place(tagF_, "TagF", kTagF);
     tagF_->setReadOnly(true);
+    tagF_->setAcceptDrops(false);
+    tagF_->viewport()->setAcceptDrops(false);
     tagF_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     tagF_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     tagF_->setWordWrapMode(QTextOption::WordWrap);
