@@ -144,15 +144,15 @@ class ReadOnlyFile {
     int fd_;
 };
 
+constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == kLf; }
+
 /// Whether an attribute name ends at `end` in a way that makes it a name: blanks, tabs or line
 /// feeds may follow, then "=". Gives the index of the "=", or npos.
 std::size_t EqualsAfterName(std::string_view tag, std::size_t end) {
     std::size_t i = end;
-    while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == kLf)) ++i;
+    while (i < tag.size() && IsSpace(tag[i])) ++i;
     return i < tag.size() && tag[i] == '=' ? i : std::string_view::npos;
 }
-
-constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == kLf; }
 
 struct Attribute {
     std::string_view name;

@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 #include <QStyle>
-#include <algorithm>
+#include <QStyleOptionGroupBox>
 
 namespace colvane {
 
@@ -22,8 +22,18 @@ void GroupBox::setCaption(const QString& caption) {
     setAttribute(Qt::WA_UpdatesDisabled, true);
     setTitle(caption);
     setAttribute(Qt::WA_UpdatesDisabled, false);
-    const int band = style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this);
-    update(QRect(0, 0, width(), std::max(band, fontMetrics().height() + 2)));
+    // The full width, since the caption before may have been longer than this one. The band's
+    // height depends on the style and the font only, so the style is asked once.
+    if (captionBand_ < 0) {
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        captionBand_ =
+            style()
+                ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this)
+                .bottom() +
+            1;
+    }
+    update(QRect(0, 0, width(), captionBand_));
 }
 
 Panel::Panel(QWidget* parent, bool bordered) : QLabel(parent) {

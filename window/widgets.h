@@ -30,6 +30,9 @@ class GroupBox final : public QGroupBox {
     using QGroupBox::QGroupBox;
     /// Sets the caption; does nothing when it is already shown.
     void setCaption(const QString& caption);
+
+  private:
+    int captionBand_ = -1;  // the height of the band the caption stands in
 };
 
 /// A filled rectangle with an optional centred caption and a thin flat border. It fills itself
