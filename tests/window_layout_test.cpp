@@ -33,7 +33,7 @@ std::vector<ControlFact> ExpectedControls() {
         {"btMem", "QPushButton", {240, 328, 75, 25}, "記憶（&M）"},
         {"btRecall", "QPushButton", {240, 376, 75, 25}, "再生（&L）"},
         {"randB", "QPushButton", {216, 440, 99, 25}, "乱数設定（&R）"},
-        {"ContrastPanel", "QGroupBox", {4, 320, 206, 140}, "コントラスト比"},
+        {"ContrastPanel", "colvane::ContrastPanel", {4, 320, 206, 140}, "コントラスト比"},
     };
     const char* captions[] = {"ＢＡＣＫ c0d4c0", "ＴＥＸＴ 000000", "ＬＩＮＫ 0000ff",
                               "ＶＬＩＮＫ c000e0", "ＡＬＩＮＫ c000e0"};

@@ -4,49 +4,31 @@
 #include <QActionGroup>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStringDecoder>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <utility>
 
 #include "html_import/body_tag_reader.h"
 #include "scheme/body_tag_writer.h"
 #include "scheme/color_operations.h"
-#include "scheme/contrast.h"
 #include "window/build_config.h"
+#include "window/contrast_panel.h"
 #include "window/error_report.h"
+#include "window/layout.h"
 #include "window/number_text.h"
+#include "window/page_import.h"
+#include "window/role_group.h"
 #include "window/widgets.h"
 
 namespace colvane {
 namespace {
-
-const QString kFontFamily = QStringLiteral("ＭＳ Ｐゴシック");
-constexpr int kFontPixels = 12;
-
-QFont WindowFont(int pixels, bool underline = false) {
-    QFont font(kFontFamily);
-    font.setPixelSize(pixels);
-    font.setUnderline(underline);
-    // The gothic holds every glyph the window writes, Japanese and ASCII alike, and none of it
-    // needs complex shaping: no fallback faces and glyph-by-glyph layout keep start-up and every
-    // slider step cheap, and draw the captions as the classic desktop did.
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging));
-    return font;
-}
-
-struct Rect {
-    int left, top, width, height;
-};
 
 // The preview area and its eight labels; label places are relative to the inner area of the
 // bordered BackP.
@@ -55,7 +37,7 @@ constexpr int kBackPBorder = 1;
 constexpr int kPreviewWidth = 137;
 constexpr int kPreviewHeight = 41;
 
-struct PreviewSpec {
+struct PreviewEntry {
     const char* name;
     int left, top;
     const char* caption;
@@ -64,7 +46,7 @@ struct PreviewSpec {
     ColorRole role;
     std::size_t column;
 };
-constexpr std::array<PreviewSpec, 8> kPreviews{{
+constexpr std::array<PreviewEntry, 8> kPreviews{{
     {"TextP", 8, 8, "Text", 24, false, ColorRole::Text, 0},
     {"LinkP", 8, 56, "Link", 24, true, ColorRole::Link, 0},
     {"VlinkP", 8, 104, "VLink", 24, true, ColorRole::Vlink, 0},
@@ -75,135 +57,16 @@ constexpr std::array<PreviewSpec, 8> kPreviews{{
     {"Alink2P", 160, 160, "Ａリンクの色", 13, true, ColorRole::Alink, 1},
 }};
 
-// The five role groups, each holding the same eleven controls.
-constexpr int kGroupLeft = 332;
-constexpr int kGroupWidth = 364;
-constexpr int kGroupHeight = 89;
-
-struct GroupSpec {
-    const char* name;
-    const char* prefix;
-    int top;
-    const char* caption;
-    int firstLabelPanel;
-};
-constexpr std::array<GroupSpec, kRoleCount> kGroups{{
-    {"bgO", "bg", 0, "ＢＡＣＫ", 3},
-    {"txO", "tx", 96, "ＴＥＸＴ", 6},
-    {"liO", "li", 192, "ＬＩＮＫ", 9},
-    {"vlO", "vl", 288, "ＶＬＩＮＫ", 12},
-    {"alO", "al", 384, "ＡＬＩＮＫ", 15},
-}};
-
-enum class Kind { NumberBox, Slider, Label, RandomButton, Swatch };
-struct MemberSpec {
-    Kind kind;
-    const char* suffix;  // for labels: the caption
-    Rect rect;
-    std::size_t channel;
-};
-// In tab order: the green pair is reached slider first.
-constexpr std::array<MemberSpec, 11> kMembers{{
-    {Kind::NumberBox, "Rf", {58, 16, 45, 18}, 0},
-    {Kind::Slider, "Rs", {108, 16, 190, 17}, 0},
-    {Kind::Slider, "Gs", {108, 40, 190, 17}, 1},
-    {Kind::NumberBox, "Gf", {58, 40, 45, 18}, 1},
-    {Kind::Label, "赤成分", {1, 16, 56, 20}, 0},
-    {Kind::Label, "緑成分", {1, 40, 56, 20}, 1},
-    {Kind::Label, "青成分", {1, 64, 56, 20}, 2},
-    {Kind::NumberBox, "Bf", {58, 64, 45, 18}, 2},
-    {Kind::Slider, "Bs", {108, 64, 190, 17}, 2},
-    {Kind::RandomButton, "Rb", {306, 56, 50, 25}, 0},
-    {Kind::Swatch, "cP", {306, 16, 50, 33}, 0},
-}};
-constexpr int kFullMaximum = 255;
-constexpr int kRgb216Maximum = 5;
-constexpr int kFullLargeStep = 8;
-constexpr int kRgb216LargeStep = 1;
-constexpr int kLinkStartLargeStep = 4;
-
-// The contrast check below the tag box, clear of randB and the memory buttons.
-constexpr Rect kContrastPanel{4, 320, 206, 140};
-constexpr int kContrastFirstRow = 20;
-constexpr int kContrastRowStep = 23;
-constexpr Rect kContrastName{6, 0, 94, 18};
-constexpr Rect kContrastRatio{100, 0, 36, 18};
-constexpr Rect kContrastVerdict{142, 0, 60, 18};
-constexpr PackedColor kFailColor = 0x000000C8;  // dark red
-
-struct ContrastSpec {
-    const char* name;
-    const char* caption;
-    ColorRole foreground;
-    ColorRole background;
-};
-constexpr std::array<ContrastSpec, 5> kContrastRows{{
-    {"ctText", "テキスト", ColorRole::Text, ColorRole::Back},
-    {"ctLink", "リンク", ColorRole::Link, ColorRole::Back},
-    {"ctVlink", "Ｖリンク", ColorRole::Vlink, ColorRole::Back},
-    {"ctAlink", "Ａリンク", ColorRole::Alink, ColorRole::Back},
-    {"ctLinkText", "リンク／テキスト", ColorRole::Link, ColorRole::Text},
-}};
-
-/// The verdict word of a row: text against the background by the WCAG levels, link against text
-/// by the 3:1 that links told apart by colour alone need.
-struct Verdict {
-    const char* word;
-    bool fails;
-};
-Verdict ContrastVerdictOf(const ContrastSpec& row, double ratio) {
-    if (row.background == ColorRole::Text) {
-        return LinkTextDistinct(ratio) ? Verdict{"適合", false} : Verdict{"不適合", true};
-    }
-    switch (TextVerdict(ratio)) {
-        case ContrastVerdict::Aaa: return {"AAA", false};
-        case ContrastVerdict::Aa: return {"AA", false};
-        case ContrastVerdict::LargeOnly: return {"大きな文字", false};
-        case ContrastVerdict::Fail: break;
-    }
-    return {"不適合", true};
-}
-
 constexpr Rect kTagF{4, 272, 320, 41};
 constexpr Rect kBtMem{240, 328, 75, 25};
 constexpr Rect kBtRecall{240, 376, 75, 25};
 constexpr Rect kRandB{216, 440, 99, 25};
-
-void Place(QWidget* widget, const char* name, Rect rect, int dx = 0, int dy = 0) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(rect.left + dx, rect.top + dy, rect.width, rect.height);
-}
-
-/// The bytes of a tag as UTF-8 where they are valid, else as Shift-JIS, else as Latin-1.
-QString DecodeTagText(const std::string& bytes) {
-    const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(view);
-    if (!utf8.hasError()) return text;
-    QStringDecoder shiftJis("Shift_JIS");
-    if (shiftJis.isValid()) {
-        text = shiftJis(view);
-        if (!shiftJis.hasError()) return text;
-    }
-    return QString::fromLatin1(view);
-}
-
-std::filesystem::path ToPath(const QString& fileName) {
-    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
-}
+// The contrast check below the tag box, clear of randB and the memory buttons.
+constexpr Rect kContrastPanel{4, 320, 206, 140};
 
 }  // namespace
 
 TForm1::TForm1(Desktop& desktop, QWidget* parent) : QMainWindow(parent), desktop_(desktop) {
-    static const bool substituted = [] {
-        // Debian has no "ＭＳ Ｐゴシック"; IPAPGothic is the proportional gothic of the same
-        // metrics.
-        QFont::insertSubstitutions(kFontFamily,
-                                   {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック")});
-        return true;
-    }();
-    (void)substituted;
-
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Colvane"));
     BuildControls();
@@ -214,6 +77,14 @@ TForm1::TForm1(Desktop& desktop, QWidget* parent) : QMainWindow(parent), desktop
 
 TForm1::~TForm1() = default;
 
+QLineEdit* TForm1::numberBox(std::size_t component) const {
+    return groups_[component / kChannelCount]->numberBox(component % kChannelCount);
+}
+
+Slider* TForm1::slider(std::size_t component) const {
+    return groups_[component / kChannelCount]->slider(component % kChannelCount);
+}
+
 void TForm1::BuildControls() {
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("client"));
@@ -223,7 +94,7 @@ void TForm1::BuildControls() {
 
     backP_ = new Panel(client_, true);
     Place(backP_, "BackP", kBackP);
-    for (const PreviewSpec& entry : kPreviews) {
+    for (const PreviewEntry& entry : kPreviews) {
         auto* label = new Panel(backP_);
         Place(label, entry.name, {entry.left, entry.top, kPreviewWidth, kPreviewHeight},
               kBackPBorder, kBackPBorder);
@@ -234,58 +105,16 @@ void TForm1::BuildControls() {
     }
 
     for (ColorRole role : kRoles) {
-        const std::size_t r = RoleIndex(role);
-        const GroupSpec& entry = kGroups[r];
-        auto* group = new GroupBox(QString::fromUtf8(entry.caption), client_);
-        Place(group, entry.name, {kGroupLeft, entry.top, kGroupWidth, kGroupHeight});
-        group->setFlat(true);
-        groups_[r] = group;
-        int labelNumber = entry.firstLabelPanel;
-        for (const MemberSpec& member : kMembers) {
-            const std::string name = std::string(entry.prefix) + member.suffix;
-            const std::size_t index = ComponentIndex(role, member.channel);
-            switch (member.kind) {
-                case Kind::NumberBox: {
-                    auto* box = new QLineEdit(group);
-                    Place(box, name.c_str(), member.rect);
-                    box->setAcceptDrops(false);  // a dropped file goes to the window
-                    boxes_[index] = box;
-                    Bind(box, &QLineEdit::textChanged, [this, index] { txtChange(index); });
-                    break;
-                }
-                case Kind::Slider: {
-                    auto* slider = new Slider(group);
-                    Place(slider, name.c_str(), member.rect);
-                    slider->setRange(0, kFullMaximum);
-                    slider->setSingleStep(1);
-                    slider->setLargeStep(role == ColorRole::Link ? kLinkStartLargeStep
-                                                                 : kFullLargeStep);
-                    sliders_[index] = slider;
-                    Bind(slider, &QScrollBar::valueChanged, [this] { scBarChange(); });
-                    break;
-                }
-                case Kind::Label: {
-                    auto* label = new Panel(group);
-                    Place(label, ("Panel" + std::to_string(labelNumber++)).c_str(), member.rect);
-                    label->setText(QString::fromUtf8(member.suffix));
-                    break;
-                }
-                case Kind::RandomButton: {
-                    auto* button = new QPushButton(QStringLiteral("乱数"), group);
-                    Place(button, name.c_str(), member.rect);
-                    randomButtons_[r] = button;
-                    Bind(button, &QPushButton::clicked, [this, role] { ColorRbClick(role); });
-                    break;
-                }
-                case Kind::Swatch: {
-                    auto* swatch = new Panel(group, true);
-                    Place(swatch, name.c_str(), member.rect);
-                    swatches_[r] = swatch;
-                    Bind(swatch, &Panel::clicked, [this, role] { colorPClick(role); });
-                    break;
-                }
-            }
+        auto* group = new RoleGroup(role, client_);
+        groups_[RoleIndex(role)] = group;
+        for (std::size_t channel = 0; channel < kChannelCount; ++channel) {
+            const std::size_t component = ComponentIndex(role, channel);
+            Bind(group->numberBox(channel), &QLineEdit::textChanged,
+                 [this, component] { txtChange(component); });
+            Bind(group->slider(channel), &QScrollBar::valueChanged, [this] { scBarChange(); });
         }
+        Bind(group->randomButton(), &QPushButton::clicked, [this, role] { ColorRbClick(role); });
+        Bind(group->swatch(), &Panel::clicked, [this, role] { colorPClick(role); });
     }
 
     auto* randB = new QPushButton(QStringLiteral("乱数設定（&R）"), client_);
@@ -306,24 +135,8 @@ void TForm1::BuildControls() {
     tagF_->setTabChangesFocus(true);
     tagF_->setFocusPolicy(Qt::StrongFocus);
 
-    contrastPanel_ = new QGroupBox(QStringLiteral("コントラスト比"), client_);
+    contrastPanel_ = new ContrastPanel(client_);
     Place(contrastPanel_, "ContrastPanel", kContrastPanel);
-    contrastPanel_->setFlat(true);
-    for (std::size_t i = 0; i < kContrastRows.size(); ++i) {
-        const ContrastSpec& entry = kContrastRows[i];
-        const int top = kContrastFirstRow + static_cast<int>(i) * kContrastRowStep;
-        auto* name = new Panel(contrastPanel_);
-        Place(name, (std::string(entry.name) + "Name").c_str(), kContrastName, 0, top);
-        name->setText(QString::fromUtf8(entry.caption));
-        name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        auto* ratio = new Panel(contrastPanel_);
-        Place(ratio, (std::string(entry.name) + "Ratio").c_str(), kContrastRatio, 0, top);
-        ratio->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* verdict = new Panel(contrastPanel_);
-        Place(verdict, (std::string(entry.name) + "Verdict").c_str(), kContrastVerdict, 0, top);
-        verdict->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        contrastRows_[i] = {ratio, verdict};
-    }
 
     auto* btMem = new QPushButton(QStringLiteral("記憶（&M）"), client_);
     Place(btMem, "btMem", kBtMem);
@@ -345,21 +158,14 @@ void TForm1::BuildControls() {
         if (previous != nullptr) QWidget::setTabOrder(previous, next);
         previous = next;
     };
-    for (ColorRole role : kRoles) {
-        const std::size_t r = RoleIndex(role);
-        chain(boxes_[ComponentIndex(role, 0)]);
-        chain(sliders_[ComponentIndex(role, 0)]);
-        chain(sliders_[ComponentIndex(role, 1)]);
-        chain(boxes_[ComponentIndex(role, 1)]);
-        chain(boxes_[ComponentIndex(role, 2)]);
-        chain(sliders_[ComponentIndex(role, 2)]);
-        chain(randomButtons_[r]);
+    for (RoleGroup* group : groups_) {
+        for (QWidget* control : group->focusOrder()) chain(control);
     }
     chain(randB);
     chain(tagF_);
     chain(btMem);
     chain(btRecall_);
-    boxes_[0]->setFocus();
+    numberBox(0)->setFocus();
 }
 
 void TForm1::BuildMenus() {
@@ -430,26 +236,29 @@ void TForm1::BuildMenus() {
     QMenu* help = menu("mHelp", "バージョン情報(&A)");
     item(help, "miAbout", "バージョン情報（&A）", [this] { mHelpClick(); });
     item(help, "miPage", "作者サイト「Tessarin」（&H）", [this] { miPageClick(); });
-
-    openDialog_ = new OpenDialogState(this);
-    openDialog_->setObjectName(QStringLiteral("OpenDialog1"));
-    openDialog_->filters = {QStringLiteral("HTMLファイル (*.html *.htm)"),
-                            QStringLiteral("すべてのファイル (*)")};
-    colorDialog_ = new ColorDialogState(this);
-    colorDialog_->setObjectName(QStringLiteral("ColorDialog1"));
 }
 
 void TForm1::FormCreate() {
     desktop_.SeedRandom();
     setAcceptDrops(true);
-    openDialog_->hideReadOnly = true;
-    openDialog_->existingFilesOnly = true;
-    colorDialog_->fullOpen = true;
-    colorDialog_->solidColorOnly = true;
+    SetUpDialogs();
     scheme_ = ColorScheme{};
     ClampColors(scheme_);
     ShowColors();
-    updating_ = false;
+}
+
+void TForm1::SetUpDialogs() {
+    openDialog_ = new OpenDialogState(this);
+    openDialog_->setObjectName(QStringLiteral("OpenDialog1"));
+    openDialog_->filters = {QStringLiteral("HTMLファイル (*.html *.htm)"),
+                            QStringLiteral("すべてのファイル (*)")};
+    openDialog_->hideReadOnly = true;
+    openDialog_->existingFilesOnly = true;
+
+    colorDialog_ = new ColorDialogState(this);
+    colorDialog_->setObjectName(QStringLiteral("ColorDialog1"));
+    colorDialog_->fullOpen = true;
+    colorDialog_->solidColorOnly = true;
 }
 
 template <class Command>
@@ -457,7 +266,6 @@ void TForm1::Guarded(Command&& command) noexcept {
     try {
         command();
     } catch (...) {
-        updating_ = false;
         try {
             desktop_.ShowError(ErrorReportText(std::current_exception()));
         } catch (...) {
@@ -477,7 +285,7 @@ void TForm1::scBarChange() {
     if (updating_) return;
     const std::int32_t factor = scheme_.Mode == ColorMode::Rgb216 ? kLevelStep : 1;
     for (std::size_t i = 0; i < kComponentCount; ++i) {
-        scheme_.Components[i] = sliders_[i]->value() * factor;
+        scheme_.Components[i] = slider(i)->value() * factor;
     }
     ClampColors(scheme_);
     ShowColors();
@@ -485,27 +293,27 @@ void TForm1::scBarChange() {
 
 void TForm1::txtChange(std::size_t component) {
     if (updating_) return;
-    if (!ParseNumberText(boxes_[component]->text())) {
+    if (!ParseNumberText(numberBox(component)->text())) {
         // Runs this handler again, nested, before the write returns.
-        boxes_[component]->setText(QStringLiteral("0"));
+        numberBox(component)->setText(QStringLiteral("0"));
     }
     for (std::size_t i = 0; i < kComponentCount; ++i) {
-        scheme_.Components[i] = ParseNumberText(boxes_[i]->text()).value_or(0);
+        scheme_.Components[i] = ParseNumberText(numberBox(i)->text()).value_or(0);
     }
     ClampColors(scheme_);
     ShowColors();
 }
 
 void TForm1::ShowColors() {
-    updating_ = true;
+    const QScopedValueRollback<bool> writing(updating_, true);
     for (std::size_t i = 0; i < kComponentCount; ++i) {
         const QString text = QString::number(scheme_.Components[i]);
-        if (boxes_[i]->text() != text) boxes_[i]->setText(text);
+        if (numberBox(i)->text() != text) numberBox(i)->setText(text);
     }
     const bool levels = scheme_.Mode == ColorMode::Rgb216;
     for (std::size_t i = 0; i < kComponentCount; ++i) {
         const std::int32_t component = scheme_.Components[i];
-        sliders_[i]->setValue(levels ? LevelOf(component) : component);
+        slider(i)->setValue(levels ? LevelOf(component) : component);
     }
     for (ColorRole role : kRoles) {
         const std::size_t r = RoleIndex(role);
@@ -516,32 +324,14 @@ void TForm1::ShowColors() {
             previews_[r][0]->setFontColor(color);
             previews_[r][1]->setFontColor(color);
         }
-        swatches_[r]->setFillColor(color);
+        groups_[r]->swatch()->setFillColor(color);
     }
     for (ColorRole role : kRoles) {
         const QString caption = QString::fromStdString(RoleCaption(role, scheme_.Composite(role)));
         groups_[RoleIndex(role)]->setCaption(caption);
     }
-    ShowContrast();
+    contrastPanel_->showScheme(scheme_);
     ShowTag(BuildBodyTag(scheme_));
-    updating_ = false;
-}
-
-void TForm1::ShowContrast() {
-    for (std::size_t i = 0; i < kContrastRows.size(); ++i) {
-        const ContrastSpec& entry = kContrastRows[i];
-        const double ratio =
-            ContrastRatio(scheme_.Composite(entry.foreground), scheme_.Composite(entry.background));
-        const Verdict verdict = ContrastVerdictOf(entry, ratio);
-        const QString ratioText = QString::number(ratio, 'f', 2);
-        const QString verdictText = QString::fromUtf8(verdict.word);
-        ContrastRow& row = contrastRows_[i];
-        if (row.ratio->text() != ratioText) row.ratio->setText(ratioText);
-        if (row.verdict->text() != verdictText) row.verdict->setText(verdictText);
-        const PackedColor color = verdict.fails ? kFailColor : 0;
-        row.ratio->setFontColor(color);
-        row.verdict->setFontColor(color);
-    }
 }
 
 void TForm1::ShowTag(std::string tag) {
@@ -563,16 +353,19 @@ void TForm1::ShowTag(std::string tag) {
 }
 
 void TForm1::ShowColorMode() {
-    updating_ = true;
-    const bool levels = scheme_.Mode == ColorMode::Rgb216;
-    for (Slider* slider : sliders_) slider->setMaximum(levels ? kRgb216Maximum : kFullMaximum);
-    for (Slider* slider : sliders_)
-        slider->setLargeStep(levels ? kRgb216LargeStep : kFullLargeStep);
-    ApplyColorMode(scheme_);
-    ClampColors(scheme_);
-    ShowColors();
-    updating_ = false;
-    (levels ? menNN_ : menFull_)->setChecked(true);
+    {
+        const QScopedValueRollback<bool> writing(updating_, true);
+        const ColorMode mode = scheme_.Mode;
+        for (std::size_t i = 0; i < kComponentCount; ++i)
+            slider(i)->setMaximum(SliderMaximum(mode));
+        for (std::size_t i = 0; i < kComponentCount; ++i) {
+            slider(i)->setLargeStep(SliderLargeStep(mode));
+        }
+        ApplyColorMode(scheme_);
+        ClampColors(scheme_);
+        ShowColors();
+    }
+    (scheme_.Mode == ColorMode::Rgb216 ? menNN_ : menFull_)->setChecked(true);
 }
 
 // ---- Reading the colours of a page
@@ -665,13 +458,13 @@ void TForm1::miPageClick() { desktop_.OpenUrl(QUrl(QString::fromLatin1(build::kH
 void TForm1::ColorRbClick(ColorRole role) {
     for (std::size_t channel = 0; channel < kChannelCount; ++channel) {
         // With Updating clear, a position that changes runs scBarChange before setValue returns.
-        sliders_[ComponentIndex(role, channel)]->setValue(
-            desktop_.Random().Draw(scheme_.RandomRange));
+        slider(ComponentIndex(role, channel))
+            ->setValue(desktop_.Random().Draw(scheme_.RandomRange));
     }
 }
 
 void TForm1::randBClick() {
-    for (QPushButton* button : randomButtons_) button->click();
+    for (RoleGroup* group : groups_) group->randomButton()->click();
 }
 
 void TForm1::btMemClick() {

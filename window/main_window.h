@@ -1,16 +1,20 @@
 // The one window of Colvane.
 //
-// TForm1 owns the current ColorScheme, the memory slot and the Updating flag, builds its controls
-// from layout tables and keeps them in step with the scheme: scBarChange and txtChange take the
-// scheme from the sliders or number boxes, ShowColors writes it into every control, and
+// TForm1 owns the current ColorScheme, the memory slot and the Updating flag. It places the
+// preview, the tag box, the buttons, five RoleGroups (one per colour role) and the ContrastPanel,
+// builds the menus, and keeps every control in step with the scheme: scBarChange and txtChange
+// take the scheme from the sliders or number boxes, ShowColors writes it into every control, and
 // ShowColorMode sets the sliders up for the colour mode before showing everything again. While
-// ShowColors or ShowColorMode writes to controls, Updating is set and the two change handlers
-// return at once; Qt reports program changes of a scroll bar or line edit synchronously, so the
-// flag is what keeps those writes from recursing. The commands (menus, buttons, swatches, drops)
-// run the scheme operations and end in one of those two refreshes; anything modal or external
-// goes through the Desktop the window was given, and every command runs under one guard that
-// turns a failure into the error report. Beyond the classic tool, a contrast panel follows every
-// change of the scheme with its WCAG ratios, and the Edit menu copies the scheme as CSS too.
+// those two write to controls, a scoped guard holds Updating set and the change handlers return at
+// once; Qt reports program changes of a scroll bar or line edit synchronously, so the flag is what
+// keeps those writes from recursing. The commands run the scheme operations and end in one of the
+// two refreshes; anything modal or external goes through the Desktop the window was given, and
+// every command runs under one guard that turns a failure into the error report.
+//
+// The window's class, its controls and its handlers keep the names of the window's established
+// layout (TForm1, bgRf, Panel3, KHTMLO1Click, menNNClick, ...), so that each control can be found
+// by the name it has always had; the README's architecture section maps every handler to its menu
+// item or button. Everything else follows the project's own convention.
 #pragma once
 
 #include <QMainWindow>
@@ -21,7 +25,6 @@
 #include "window/desktop.h"
 
 class QAction;
-class QGroupBox;
 class QLineEdit;
 class QMimeData;
 class QPlainTextEdit;
@@ -29,8 +32,9 @@ class QPushButton;
 
 namespace colvane {
 
-class GroupBox;
+class ContrastPanel;
 class Panel;
+class RoleGroup;
 class Slider;
 
 class TForm1 final : public QMainWindow {
@@ -48,32 +52,51 @@ class TForm1 final : public QMainWindow {
     [[nodiscard]] bool updating() const { return updating_; }
     [[nodiscard]] QWidget* clientArea() const { return client_; }
 
-    // Control synchronization.
+    /// Any slider moved: all fifteen components from the slider positions, then the refresh.
     void scBarChange();
+    /// A number box's text changed: all fifteen components from the boxes, then the refresh.
     void txtChange(std::size_t component);
+    /// Writes the scheme into every control.
     void ShowColors();
+    /// Sets the sliders up for the scheme's colour mode, applies the mode and shows everything.
     void ShowColorMode();
 
-    // Reading the colours of a page.
+    /// Reads the colours of a page's BODY tag into the scheme.
     void LoadBodyTag(const QString& fileName);
+    /// Files dropped on the window: the first one is loaded.
     void WMDropFiles(const QMimeData& mime);
 
-    // Commands.
+    /// ファイル > HTMLファイル読み込み
     void KHTMLO1Click();
+    /// ファイル > 終了
     void Exit1Click();
+    /// 編集 > 現在の設定をコピー
     void KP1Click();
+    /// 編集 > CSSとしてコピー
     void KPCssClick();
+    /// 変換 > 背景明度アップ
     void U1Click();
+    /// 変換 > 背景明度ダウン
     void D1Click();
+    /// 変換 > 色反転
     void C2Click();
+    /// 表示 > テキスト, リンク, Ｖリンク, Ａリンク, 読み込んだBODYタグ, コントラスト比
     void VMenuClick();
+    /// 設定 > 色形式 > フルカラー or ＲＧＢ６段階２１６色, the item given
     void menNNClick(QAction* item);
+    /// バージョン情報 > バージョン情報
     void mHelpClick();
+    /// バージョン情報 > 作者サイト「Tessarin」
     void miPageClick();
+    /// A role's 乱数 button
     void ColorRbClick(ColorRole role);
+    /// The 乱数設定 button
     void randBClick();
+    /// The 記憶 button
     void btMemClick();
+    /// The 再生 button
     void btRecallClick();
+    /// A role's swatch
     void colorPClick(ColorRole role);
 
   protected:
@@ -84,10 +107,12 @@ class TForm1 final : public QMainWindow {
     void BuildControls();
     void BuildMenus();
     void FormCreate();
-    /// Writes the contrast ratios and verdicts of the scheme into the contrast panel.
-    void ShowContrast();
+    /// Makes the two dialog objects with every setting they start with.
+    void SetUpDialogs();
     /// Writes the tag text into TagF.
     void ShowTag(std::string tag);
+    [[nodiscard]] QLineEdit* numberBox(std::size_t component) const;
+    [[nodiscard]] Slider* slider(std::size_t component) const;
     /// Runs a command; a failure that ends it is shown in the error report and goes no further.
     template <class Command>
     void Guarded(Command&& command) noexcept;
@@ -103,23 +128,14 @@ class TForm1 final : public QMainWindow {
 
     QWidget* client_ = nullptr;
     Panel* backP_ = nullptr;
-    std::array<GroupBox*, kRoleCount> groups_{};
-    std::array<QLineEdit*, kComponentCount> boxes_{};
-    std::array<Slider*, kComponentCount> sliders_{};
-    std::array<QPushButton*, kRoleCount> randomButtons_{};
-    std::array<Panel*, kRoleCount> swatches_{};
     std::array<std::array<Panel*, 2>, kRoleCount> previews_{};  // none for Back
+    std::array<RoleGroup*, kRoleCount> groups_{};
     QPlainTextEdit* tagF_ = nullptr;
     QPushButton* btRecall_ = nullptr;
+    ContrastPanel* contrastPanel_ = nullptr;
     std::array<QAction*, kRoleCount> viewItems_{};  // VTextMenu..VAlinkMenu; none for Back
     QAction* bodyMenu_ = nullptr;
     QAction* contrastMenu_ = nullptr;
-    QGroupBox* contrastPanel_ = nullptr;
-    struct ContrastRow {
-        Panel* ratio = nullptr;
-        Panel* verdict = nullptr;
-    };
-    std::array<ContrastRow, 5> contrastRows_{};
     QAction* menFull_ = nullptr;
     QAction* menNN_ = nullptr;
     OpenDialogState* openDialog_ = nullptr;

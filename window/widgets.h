@@ -24,7 +24,7 @@ class Slider final : public QScrollBar {
 
 /// A group box whose caption changes repaint only the caption's band, not every control inside:
 /// the captions follow the colours on every slider step.
-class GroupBox final : public QGroupBox {
+class GroupBox : public QGroupBox {
     Q_OBJECT
   public:
     using QGroupBox::QGroupBox;
