@@ -1,11 +1,11 @@
 #include "html_import/body_tag_reader.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <system_error>
+
+#include "tests/scratch_folder.h"
 
 namespace colvane {
 namespace {
@@ -206,16 +206,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, HexToColorTest,
 
 class TempFolder : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/colvane-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
     std::filesystem::path Write(const std::string& name, const std::string& bytes) {
-        const std::filesystem::path path = folder_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        return scratch_.Write(name, bytes);
     }
     int ErrorOf(const std::filesystem::path& path) {
         try {
@@ -227,7 +219,8 @@ class TempFolder : public ::testing::Test {
         ADD_FAILURE() << "no error for " << path;
         return 0;
     }
-    std::filesystem::path folder_;
+    testing::ScratchFolder scratch_;
+    const std::filesystem::path& folder_ = scratch_.path();
 };
 
 TEST_F(TempFolder, ReadsAFile) {

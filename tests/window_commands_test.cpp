@@ -1,13 +1,11 @@
-#include <unistd.h>
-
 #include <QApplication>
 #include <QFile>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <filesystem>
-#include <fstream>
 
 #include "html_import/body_tag_reader.h"
+#include "tests/scratch_folder.h"
 #include "tests/window_fixture.h"
 #include "window/build_config.h"
 #include "window/error_report.h"
@@ -21,19 +19,8 @@ const char* const kDefaultTag =
 
 class CommandTest : public WindowTest {
   protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        char pattern[] = "/tmp/colvane-window-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     QString Write(const std::string& name, const std::string& bytes) {
-        const std::filesystem::path path = folder_ / name;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-        return QString::fromStdString(path.string());
+        return QString::fromStdString(scratch_.Write(name, bytes).string());
     }
     void DropFiles(const QStringList& files) {
         QMimeData mime;
@@ -43,7 +30,8 @@ class CommandTest : public WindowTest {
         form->WMDropFiles(mime);
     }
 
-    std::filesystem::path folder_;
+    ScratchFolder scratch_;
+    const std::filesystem::path& folder_ = scratch_.path();
 };
 
 TEST_F(CommandTest, StartState) {

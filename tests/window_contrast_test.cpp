@@ -1,6 +1,7 @@
 #include <QRect>
 
 #include "tests/window_fixture.h"
+#include "window/contrast_panel.h"
 
 namespace colvane::testing {
 namespace {
@@ -15,18 +16,12 @@ class ContrastPanelTest : public WindowTest {
   protected:
     void ExpectRows(const std::vector<RowText>& rows) {
         for (const RowText& r : rows) {
-            EXPECT_EQ(Find<Panel>((std::string(r.row) + "Ratio").c_str())->text(), r.ratio)
-                << r.row;
-            EXPECT_EQ(Find<Panel>((std::string(r.row) + "Verdict").c_str())->text(),
-                      QString::fromUtf8(r.verdict))
+            EXPECT_EQ(Find<ContrastRow>(r.row)->ratioText(), r.ratio) << r.row;
+            EXPECT_EQ(Find<ContrastRow>(r.row)->verdictText(), QString::fromUtf8(r.verdict))
                 << r.row;
         }
     }
-    bool Marked(const char* row) {
-        return Find<Panel>((std::string(row) + "Verdict").c_str())
-                   ->palette()
-                   .color(QPalette::WindowText) != QColor(Qt::black);
-    }
+    bool Marked(const char* row) { return Find<ContrastRow>(row)->resultColor() != Qt::black; }
 };
 
 TEST_F(ContrastPanelTest, DefaultSchemeRows) {

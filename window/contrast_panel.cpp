@@ -1,5 +1,8 @@
 #include "window/contrast_panel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPainter>
 #include <string>
 
 #include "scheme/contrast.h"
@@ -11,9 +14,11 @@ namespace {
 
 constexpr int kFirstRow = 20;
 constexpr int kRowStep = 23;
-constexpr Rect kName{6, 0, 94, 18};
-constexpr Rect kRatio{100, 0, 36, 18};
-constexpr Rect kVerdict{142, 0, 60, 18};
+constexpr int kRowHeight = 18;
+// The three columns, relative to the row.
+constexpr Rect kName{6, 0, 94, kRowHeight};
+constexpr Rect kRatio{100, 0, 36, kRowHeight};
+constexpr Rect kVerdict{142, 0, 60, kRowHeight};
 constexpr PackedColor kPassColor = 0;
 constexpr PackedColor kFailColor = 0x000000C8;  // dark red
 
@@ -50,26 +55,58 @@ Verdict VerdictOf(const RowEntry& row, double ratio) {
     return {"不適合", true};
 }
 
-Panel* AddCell(QWidget* parent, const RowEntry& row, const char* part, Rect rect, int top,
-               Qt::Alignment alignment) {
-    auto* cell = new Panel(parent);
-    Place(cell, (std::string(row.name) + part).c_str(), rect, 0, top);
-    cell->setAlignment(alignment | Qt::AlignVCenter);
-    return cell;
+QRect ToQRect(Rect rect) { return {rect.left, rect.top, rect.width, rect.height}; }
+
+/// A row is static text to a screen reader, not the anonymous filler of a plain widget.
+QAccessibleInterface* RowAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("colvane::ContrastRow") && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
+    }
+    return nullptr;
 }
 
 }  // namespace
+
+ContrastRow::ContrastRow(const QString& caption, QWidget* parent)
+    : QWidget(parent), caption_(caption) {
+    static const bool installed = [] {
+        QAccessible::installFactory(RowAccessible);
+        return true;
+    }();
+    (void)installed;
+    setAccessibleName(caption_);
+}
+
+void ContrastRow::setResult(const QString& ratio, const QString& verdict, bool fails) {
+    if (ratio == ratio_ && verdict == verdict_ && fails == fails_) return;
+    ratio_ = ratio;
+    verdict_ = verdict;
+    fails_ = fails;
+    setAccessibleName(caption_ + QLatin1Char(' ') + ratio_ + QLatin1Char(' ') + verdict_);
+    update();
+}
+
+QColor ContrastRow::resultColor() const { return ToQColor(fails_ ? kFailColor : kPassColor); }
+
+void ContrastRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(ToQRect(kName), Qt::AlignLeft | Qt::AlignVCenter, caption_);
+    painter.setPen(resultColor());
+    painter.drawText(ToQRect(kRatio), Qt::AlignRight | Qt::AlignVCenter, ratio_);
+    painter.drawText(ToQRect(kVerdict), Qt::AlignLeft | Qt::AlignVCenter, verdict_);
+}
 
 ContrastPanel::ContrastPanel(QWidget* parent)
     : QGroupBox(QStringLiteral("コントラスト比"), parent) {
     setFlat(true);
     for (std::size_t i = 0; i < kRows.size(); ++i) {
-        const RowEntry& row = kRows[i];
-        const int top = kFirstRow + static_cast<int>(i) * kRowStep;
-        AddCell(this, row, "Name", kName, top, Qt::AlignLeft)
-            ->setText(QString::fromUtf8(row.caption));
-        rows_[i] = {AddCell(this, row, "Ratio", kRatio, top, Qt::AlignRight),
-                    AddCell(this, row, "Verdict", kVerdict, top, Qt::AlignLeft)};
+        const RowEntry& entry = kRows[i];
+        auto* row = new ContrastRow(QString::fromUtf8(entry.caption), this);
+        Place(row, entry.name,
+              {0, kFirstRow + static_cast<int>(i) * kRowStep, kVerdict.left + kVerdict.width,
+               kRowHeight});
+        rows_[i] = row;
     }
 }
 
@@ -79,14 +116,8 @@ void ContrastPanel::showScheme(const ColorScheme& scheme) {
         const double ratio =
             ContrastRatio(scheme.Composite(entry.foreground), scheme.Composite(entry.background));
         const Verdict verdict = VerdictOf(entry, ratio);
-        const QString ratioText = QString::number(ratio, 'f', 2);
-        const QString verdictText = QString::fromUtf8(verdict.word);
-        Row& row = rows_[i];
-        if (row.ratio->text() != ratioText) row.ratio->setText(ratioText);
-        if (row.verdict->text() != verdictText) row.verdict->setText(verdictText);
-        const PackedColor color = verdict.fails ? kFailColor : kPassColor;
-        row.ratio->setFontColor(color);
-        row.verdict->setFontColor(color);
+        rows_[i]->setResult(QString::number(ratio, 'f', 2), QString::fromUtf8(verdict.word),
+                            verdict.fails);
     }
 }
 

@@ -3,6 +3,7 @@
 // places the panel and hands it every scheme it shows.
 #pragma once
 
+#include <QColor>
 #include <QGroupBox>
 #include <array>
 
@@ -10,7 +11,29 @@
 
 namespace colvane {
 
-class Panel;
+/// One row of the panel: the pair's name, its ratio and its verdict in three columns, drawn by the
+/// row itself and read by a screen reader as one sentence ("テキスト 13.42 AAA").
+class ContrastRow final : public QWidget {
+    Q_OBJECT
+  public:
+    ContrastRow(const QString& caption, QWidget* parent);
+
+    /// Shows a ratio and verdict; repaints only when either changes.
+    void setResult(const QString& ratio, const QString& verdict, bool fails);
+    [[nodiscard]] const QString& ratioText() const { return ratio_; }
+    [[nodiscard]] const QString& verdictText() const { return verdict_; }
+    /// The colour of the ratio and the verdict: dark red when the pair fails.
+    [[nodiscard]] QColor resultColor() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QString caption_;
+    QString ratio_;
+    QString verdict_;
+    bool fails_ = false;
+};
 
 class ContrastPanel final : public QGroupBox {
     Q_OBJECT
@@ -21,11 +44,7 @@ class ContrastPanel final : public QGroupBox {
     void showScheme(const ColorScheme& scheme);
 
   private:
-    struct Row {
-        Panel* ratio = nullptr;
-        Panel* verdict = nullptr;
-    };
-    std::array<Row, 5> rows_{};
+    std::array<ContrastRow*, 5> rows_{};
 };
 
 }  // namespace colvane

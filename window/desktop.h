@@ -22,9 +22,9 @@ class OpenDialogState final : public QObject {
     using QObject::QObject;
     QStringList filters;  // "description (patterns)", the first selected at first use
     bool existingFilesOnly = false;
-    bool hideReadOnly = false;
-    QString folder;          // where the last confirmed file was
-    QString selectedFilter;  // the filter of the last confirmed use
+    bool hideReadOnly = false;  // Qt's own dialog never offers a read-only check box
+    QString file;               // the full name of the last confirmed file
+    QString selectedFilter;     // the filter of the last confirmed use
 };
 
 /// What the colour dialog is set to and what it keeps from one use to the next.
@@ -55,8 +55,9 @@ class Desktop {
     /// The error report: caption "Colvane", error icon, one "OK" button; the text is complete.
     virtual void ShowError(const QString& text) = 0;
 
-    /// Runs the file-open dialog; the chosen file's full name, or none when cancelled. Updates
-    /// the state's folder and filter when confirmed.
+    /// Runs the file-open dialog, in the last file's folder with that file selected; the chosen
+    /// file's full name, or none when cancelled. Updates the state's file and filter when
+    /// confirmed.
     [[nodiscard]] virtual std::optional<QString> ChooseFile(OpenDialogState& state) = 0;
     /// Runs the colour dialog from the state's colour and custom colours; the chosen colour, or
     /// none when cancelled. Updates the state's custom colours when confirmed.

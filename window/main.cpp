@@ -4,6 +4,7 @@
 
 #include "window/main_window.h"
 #include "window/qt_desktop.h"
+#include "window/translation.h"
 
 int main(int argc, char* argv[]) {
     // Every place and size of the window is in device pixels.
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Colvane"));
+    colvane::InstallQtJapanese(application);
     QApplication::setDesktopFileName(QStringLiteral("com.example.tessarin.colvane"));
     // The window manager gets every size as pixels at the first show; the desktop's menus take
     // the large sizes from the icon theme.

@@ -94,6 +94,7 @@ void TForm1::BuildControls() {
 
     backP_ = new Panel(client_, true);
     Place(backP_, "BackP", kBackP);
+    backP_->setAccessibleName(QStringLiteral("プレビュー"));
     for (const PreviewEntry& entry : kPreviews) {
         auto* label = new Panel(backP_);
         Place(label, entry.name, {entry.left, entry.top, kPreviewWidth, kPreviewHeight},
@@ -119,10 +120,13 @@ void TForm1::BuildControls() {
 
     auto* randB = new QPushButton(QStringLiteral("乱数設定（&R）"), client_);
     Place(randB, "randB", kRandB);
+    randB->setAccessibleName(QStringLiteral("乱数設定"));
+    randB->setAccessibleDescription(QStringLiteral("五つの色をすべて乱数で決めます"));
     Bind(randB, &QPushButton::clicked, [this] { randBClick(); });
 
     tagF_ = new QPlainTextEdit(client_);
     Place(tagF_, "TagF", kTagF);
+    tagF_->setAccessibleName(QStringLiteral("BODYタグ"));
     tagF_->setReadOnly(true);
     tagF_->setAcceptDrops(false);
     tagF_->viewport()->setAcceptDrops(false);
@@ -140,10 +144,14 @@ void TForm1::BuildControls() {
 
     auto* btMem = new QPushButton(QStringLiteral("記憶（&M）"), client_);
     Place(btMem, "btMem", kBtMem);
+    btMem->setAccessibleName(QStringLiteral("記憶"));
+    btMem->setAccessibleDescription(QStringLiteral("今の配色を記憶します"));
     Bind(btMem, &QPushButton::clicked, [this] { btMemClick(); });
 
     btRecall_ = new QPushButton(QStringLiteral("再生（&L）"), client_);
     Place(btRecall_, "btRecall", kBtRecall);
+    btRecall_->setAccessibleName(QStringLiteral("再生"));
+    btRecall_->setAccessibleDescription(QStringLiteral("記憶した配色に戻します"));
     btRecall_->setEnabled(false);
     Bind(btRecall_, &QPushButton::clicked, [this] { btRecallClick(); });
 

@@ -5,6 +5,7 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -13,12 +14,23 @@ namespace {
 
 const QString kTitle = QStringLiteral("Colvane");
 
+/// A message box that shows its text verbatim: a tag, a file name or an error text is never taken
+/// for markup.
+void PreparePlainBox(QMessageBox& box) { box.setTextFormat(Qt::PlainText); }
+
 void RunBox(QMessageBox::Icon icon, const QString& caption, const QString& text) {
     QMessageBox box(icon, caption, text, QMessageBox::NoButton);
+    PreparePlainBox(box);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.exec();
+}
+
+/// The name of an entry of the filter list, "HTMLファイル" of "HTMLファイル (*.html *.htm)".
+QString FilterName(const QString& filter) {
+    const qsizetype patterns = filter.lastIndexOf(QStringLiteral(" ("));
+    return patterns < 0 ? filter : filter.left(patterns);
 }
 
 }  // namespace
@@ -40,8 +52,12 @@ void QtDesktop::ShowFoundTag(const QString& tag) { ShowMessage(tag); }
 bool QtDesktop::ConfirmRestore() {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("警告"),
                     QStringLiteral("記憶した配色に戻しますか？"), QMessageBox::NoButton);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("ｷｬﾝｾﾙ"), QMessageBox::RejectRole);
+    PreparePlainBox(box);
+    // Every desktop's button layout orders accept and reject buttons its own way (GNOME puts
+    // Cancel first) but keeps action buttons in the order they were added: OK stays left of
+    // ｷｬﾝｾﾙ everywhere. Enter and Esc are bound to them explicitly.
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::ActionRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("ｷｬﾝｾﾙ"), QMessageBox::ActionRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(cancel);
     box.exec();
@@ -54,15 +70,24 @@ std::optional<QString> QtDesktop::ChooseFile(OpenDialogState& state) {
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setFileMode(state.existingFilesOnly ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // The list shows each entry's name only; the patterns still filter.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(state.filters);
     if (!state.selectedFilter.isEmpty()) dialog.selectNameFilter(state.selectedFilter);
-    if (!state.folder.isEmpty()) dialog.setDirectory(state.folder);
+    if (!state.file.isEmpty()) {
+        dialog.setDirectory(QFileInfo(state.file).absolutePath());
+        dialog.selectFile(state.file);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    state.folder = dialog.directory().absolutePath();
-    state.selectedFilter = dialog.selectedNameFilter();
-    return dialog.selectedFiles().front();
+    state.file = dialog.selectedFiles().front();
+    // With the patterns hidden the dialog names the entry by its name alone.
+    const QString shown = dialog.selectedNameFilter();
+    for (const QString& filter : state.filters) {
+        if (FilterName(filter) == shown) state.selectedFilter = filter;
+    }
+    return state.file;
 }
 
 std::optional<QColor> QtDesktop::ChooseColor(ColorDialogState& state) {

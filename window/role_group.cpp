@@ -19,19 +19,21 @@ struct GroupEntry {
     int top;
     const char* caption;  // replaced by the role's caption before the window is first shown
     int firstLabelPanel;  // the label panels are numbered across the groups
+    const char* spoken;   // the role as a screen reader names it
 };
 constexpr std::array<GroupEntry, kRoleCount> kGroups{{
-    {"bgO", "bg", 0, "ＢＡＣＫ", 3},
-    {"txO", "tx", 96, "ＴＥＸＴ", 6},
-    {"liO", "li", 192, "ＬＩＮＫ", 9},
-    {"vlO", "vl", 288, "ＶＬＩＮＫ", 12},
-    {"alO", "al", 384, "ＡＬＩＮＫ", 15},
+    {"bgO", "bg", 0, "ＢＡＣＫ", 3, "背景"},
+    {"txO", "tx", 96, "ＴＥＸＴ", 6, "テキスト"},
+    {"liO", "li", 192, "ＬＩＮＫ", 9, "リンク"},
+    {"vlO", "vl", 288, "ＶＬＩＮＫ", 12, "Ｖリンク"},
+    {"alO", "al", 384, "ＡＬＩＮＫ", 15, "Ａリンク"},
 }};
+constexpr std::array<const char*, kChannelCount> kChannelCaptions{"赤成分", "緑成分", "青成分"};
 
 enum class Kind { NumberBox, Slider, Label, RandomButton, Swatch };
 struct MemberEntry {
     Kind kind;
-    const char* suffix;  // for labels: the caption
+    const char* suffix;  // empty for the labels, whose names are numbers
     Rect rect;
     std::size_t channel;
 };
@@ -41,9 +43,9 @@ constexpr std::array<MemberEntry, 11> kMembers{{
     {Kind::Slider, "Rs", {108, 16, 190, 17}, 0},
     {Kind::Slider, "Gs", {108, 40, 190, 17}, 1},
     {Kind::NumberBox, "Gf", {58, 40, 45, 18}, 1},
-    {Kind::Label, "赤成分", {1, 16, 56, 20}, 0},
-    {Kind::Label, "緑成分", {1, 40, 56, 20}, 1},
-    {Kind::Label, "青成分", {1, 64, 56, 20}, 2},
+    {Kind::Label, "", {1, 16, 56, 20}, 0},
+    {Kind::Label, "", {1, 40, 56, 20}, 1},
+    {Kind::Label, "", {1, 64, 56, 20}, 2},
     {Kind::NumberBox, "Bf", {58, 64, 45, 18}, 2},
     {Kind::Slider, "Bs", {108, 64, 190, 17}, 2},
     {Kind::RandomButton, "Rb", {306, 56, 50, 25}, 0},
@@ -71,14 +73,20 @@ RoleGroup::RoleGroup(ColorRole role, QWidget* parent)
     const GroupEntry& group = kGroups[RoleIndex(role)];
     Place(this, group.name, {kGroupLeft, group.top, kGroupWidth, kGroupHeight});
     setFlat(true);
+    // Without names of their own, Qt would name every box and slider after the group's caption
+    // and every random button "乱数" to a screen reader.
+    const QString spoken = QString::fromUtf8(group.spoken);
     int labelNumber = group.firstLabelPanel;
     for (const MemberEntry& member : kMembers) {
         const std::string name = std::string(group.prefix) + member.suffix;
+        const QString channel = QString::fromUtf8(kChannelCaptions[member.channel]);
         switch (member.kind) {
             case Kind::NumberBox: {
                 auto* box = new QLineEdit(this);
                 Place(box, name.c_str(), member.rect);
                 box->setAcceptDrops(false);  // a dropped file goes to the window
+                box->setAccessibleName(spoken + QStringLiteral("の") + channel);
+                box->setAccessibleDescription(QStringLiteral("0から255までの数"));
                 boxes_[member.channel] = box;
                 focusOrder_.push_back(box);
                 break;
@@ -89,6 +97,7 @@ RoleGroup::RoleGroup(ColorRole role, QWidget* parent)
                 bar->setRange(0, kFullMaximum);
                 bar->setSingleStep(1);
                 bar->setLargeStep(role == ColorRole::Link ? kLinkStartLargeStep : kFullLargeStep);
+                bar->setAccessibleName(spoken + QStringLiteral("の") + channel);
                 sliders_[member.channel] = bar;
                 focusOrder_.push_back(bar);
                 break;
@@ -96,18 +105,22 @@ RoleGroup::RoleGroup(ColorRole role, QWidget* parent)
             case Kind::Label: {
                 auto* label = new Panel(this);
                 Place(label, ("Panel" + std::to_string(labelNumber++)).c_str(), member.rect);
-                label->setText(QString::fromUtf8(member.suffix));
+                label->setText(channel);
                 break;
             }
             case Kind::RandomButton: {
                 randomButton_ = new QPushButton(QStringLiteral("乱数"), this);
                 Place(randomButton_, name.c_str(), member.rect);
+                randomButton_->setAccessibleName(spoken + QStringLiteral("の乱数"));
+                randomButton_->setAccessibleDescription(spoken +
+                                                        QStringLiteral("の色を乱数で決めます"));
                 focusOrder_.push_back(randomButton_);
                 break;
             }
             case Kind::Swatch: {
                 swatch_ = new Panel(this, true);
                 Place(swatch_, name.c_str(), member.rect);
+                swatch_->setAccessibleName(spoken + QStringLiteral("の色 (クリックで色を選択)"));
                 break;
             }
         }

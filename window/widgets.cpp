@@ -1,8 +1,10 @@
 #include "window/widgets.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionSlider>
 
 namespace colvane {
 
@@ -10,9 +12,72 @@ Slider::Slider(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
     setFocusPolicy(Qt::StrongFocus);
     setPageStep(0);  // the thumb keeps its smallest size whatever the large step
     connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
-        if (action == SliderPageStepAdd) setSliderPosition(value() + largeStep_);
-        if (action == SliderPageStepSub) setSliderPosition(value() - largeStep_);
+        if (action == SliderPageStepAdd) LargeStep(+1);
+        if (action == SliderPageStepSub) LargeStep(-1);
     });
+}
+
+void Slider::LargeStep(int direction) {
+    // Qt's own stop for a held page click compares against the page step, which is 0 here: the
+    // thumb would run on to the end. It stops once it covers the pointer or has passed it.
+    if (heldAt_) {
+        const auto [first, last] = ThumbSpan();
+        if (direction > 0 ? last >= *heldAt_ : first <= *heldAt_) {
+            setRepeatAction(SliderNoAction);
+            setSliderPosition(value());
+            return;
+        }
+    }
+    setSliderPosition(value() + direction * largeStep_);
+}
+
+std::pair<int, int> Slider::ThumbSpan() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRect thumb =
+        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    return {thumb.left(), thumb.right()};
+}
+
+void Slider::keyPressEvent(QKeyEvent* event) {
+    // QScrollBar turns its keys round so that Down scrolls a page on; on a horizontal colour
+    // slider that made Right lower the value.
+    SliderAction action = SliderNoAction;
+    switch (event->key()) {
+        case Qt::Key_Right:
+        case Qt::Key_Down: action = SliderSingleStepAdd; break;
+        case Qt::Key_Left:
+        case Qt::Key_Up: action = SliderSingleStepSub; break;
+        case Qt::Key_PageDown: action = SliderPageStepAdd; break;
+        case Qt::Key_PageUp: action = SliderPageStepSub; break;
+        case Qt::Key_Home: action = SliderToMinimum; break;
+        case Qt::Key_End: action = SliderToMaximum; break;
+        default: QScrollBar::keyPressEvent(event); return;
+    }
+    triggerAction(action);
+    event->accept();
+}
+
+void Slider::mousePressEvent(QMouseEvent* event) {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QStyle::SubControl part = style()->hitTestComplexControl(
+        QStyle::CC_ScrollBar, &option, event->position().toPoint(), this);
+    if (event->button() == Qt::LeftButton &&
+        (part == QStyle::SC_ScrollBarAddPage || part == QStyle::SC_ScrollBarSubPage)) {
+        heldAt_ = event->position().toPoint().x();
+    }
+    QScrollBar::mousePressEvent(event);
+}
+
+void Slider::mouseMoveEvent(QMouseEvent* event) {
+    if (heldAt_) heldAt_ = event->position().toPoint().x();
+    QScrollBar::mouseMoveEvent(event);
+}
+
+void Slider::mouseReleaseEvent(QMouseEvent* event) {
+    heldAt_.reset();
+    QScrollBar::mouseReleaseEvent(event);
 }
 
 void GroupBox::setCaption(const QString& caption) {

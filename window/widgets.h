@@ -4,13 +4,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollBar>
+#include <optional>
+#include <utility>
 
 #include "scheme/color_scheme.h"
 
 namespace colvane {
 
 /// A horizontal scroll bar whose large step (a click beside the thumb, Page Up/Down) is kept
-/// apart from Qt's page step, so that changing it neither moves nor resizes the thumb.
+/// apart from Qt's page step, so that changing it neither moves nor resizes the thumb. Its keys
+/// run as on a horizontal slider: Right and Down add, Left and Up take away.
 class Slider final : public QScrollBar {
     Q_OBJECT
   public:
@@ -18,8 +21,20 @@ class Slider final : public QScrollBar {
     void setLargeStep(int step) { largeStep_ = step; }
     [[nodiscard]] int largeStep() const { return largeStep_; }
 
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
   private:
+    /// Runs a large step, unless the mouse held beside the thumb has brought it to the pointer.
+    void LargeStep(int direction);
+    /// The thumb's span along the bar, in pixels.
+    [[nodiscard]] std::pair<int, int> ThumbSpan() const;
+
     int largeStep_ = 8;
+    std::optional<int> heldAt_;  // where the mouse is held beside the thumb, while it is
 };
 
 /// A group box whose caption changes repaint only the caption's band, not every control inside:

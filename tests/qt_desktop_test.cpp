@@ -1,0 +1,236 @@
+// The program's desktop with Qt's real message boxes and dialogs, answered as a user would.
+#include <gtest/gtest.h>
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QtTest/QTest>
+
+#include "tests/next_modal.h"
+#include "tests/scratch_folder.h"
+#include "window/qt_desktop.h"
+#include "window/translation.h"
+
+namespace colvane::testing {
+namespace {
+
+struct ShownBox {
+    QString caption;
+    QString label;
+    Qt::TextFormat format = Qt::AutoText;
+    int labelWidth = 0;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+/// Reads the next message box and closes it with its OK button.
+void ReadNextBox(ShownBox& shown) {
+    WhenShown<QMessageBox>([&shown](QMessageBox* box) {
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        shown = {box->windowTitle(),        label->text(), label->textFormat(),
+                 label->sizeHint().width(), box->icon(),   {}};
+        for (QAbstractButton* button : box->buttons()) shown.buttons.push_back(button->text());
+        box->buttons().front()->click();
+    });
+}
+
+struct BoxKind {
+    const char* name;
+    void (*show)(Desktop&, const QString&);
+    QMessageBox::Icon icon;
+    const char* suffix;  // what the error report's text gains
+};
+
+TEST(QtDesktopBoxes, EveryBoxShowsItsTextVerbatim) {
+    const BoxKind kinds[] = {
+        {"message", [](Desktop& d, const QString& t) { d.ShowMessage(t); }, QMessageBox::NoIcon,
+         ""},
+        {"found tag", [](Desktop& d, const QString& t) { d.ShowFoundTag(t); }, QMessageBox::NoIcon,
+         ""},
+        {"error", [](Desktop& d, const QString& t) { d.ShowError(t); }, QMessageBox::Critical, ""},
+    };
+    const QString texts[] = {
+        QStringLiteral(R"(<BODY BGCOLOR="#FFFFFF" TEXT="#000000" LINK="#0000FF">)"),
+        QStringLiteral("<b>a&amp;b</b>.html"),
+        QStringLiteral("ﾌｧｲﾙが見つかりません."),
+    };
+    QtDesktop desktop;
+    for (const BoxKind& kind : kinds) {
+        for (const QString& text : texts) {
+            ShownBox shown;
+            ReadNextBox(shown);
+            kind.show(desktop, text);
+            SCOPED_TRACE(kind.name + (" " + text.toStdString()));
+            EXPECT_EQ(shown.caption, "Colvane");
+            EXPECT_EQ(shown.label, text);
+            EXPECT_EQ(shown.format, Qt::PlainText);
+            // Taken for markup, a tag renders as nothing at all.
+            EXPECT_GT(shown.labelWidth,
+                      QFontMetrics(QApplication::font()).averageCharWidth() * (text.size() / 4));
+            EXPECT_EQ(shown.icon, kind.icon);
+            EXPECT_EQ(shown.buttons, QStringList{"OK"});
+        }
+    }
+}
+
+/// The application's style with the button layout of one desktop.
+class LayoutStyle final : public QProxyStyle {
+  public:
+    explicit LayoutStyle(QDialogButtonBox::ButtonLayout layout)
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), layout_(layout) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_DialogButtonLayout) return layout_;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+
+  private:
+    QDialogButtonBox::ButtonLayout layout_;
+};
+
+enum class Answer { Enter, Escape, CloseBox, OkButton, CancelButton };
+
+TEST(QtDesktopBoxes, RestoreConfirmationKeepsOkLeftOfCancelOnEveryDesktop) {
+    const QString before = QApplication::style()->name();
+    struct Case {
+        Answer answer;
+        bool confirmed;
+    };
+    const Case cases[] = {{Answer::Enter, true},
+                          {Answer::OkButton, true},
+                          {Answer::Escape, false},
+                          {Answer::CloseBox, false},
+                          {Answer::CancelButton, false}};
+    QtDesktop desktop;
+    for (QDialogButtonBox::ButtonLayout layout :
+         {QDialogButtonBox::WinLayout, QDialogButtonBox::MacLayout, QDialogButtonBox::KdeLayout,
+          QDialogButtonBox::GnomeLayout, QDialogButtonBox::AndroidLayout}) {
+        QApplication::setStyle(new LayoutStyle(layout));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message()
+                         << "layout " << layout << ", answer " << static_cast<int>(c.answer));
+            QStringList leftToRight;
+            QString caption;
+            QMessageBox::Icon icon = QMessageBox::NoIcon;
+            WhenShown<QMessageBox>([&](QMessageBox* box) {
+                caption = box->windowTitle();
+                icon = box->icon();
+                QList<QAbstractButton*> buttons = box->buttons();
+                std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) {
+                    return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+                });
+                for (QAbstractButton* button : buttons) leftToRight.push_back(button->text());
+                switch (c.answer) {
+                    case Answer::Enter: QTest::keyClick(box, Qt::Key_Return); break;
+                    case Answer::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
+                    case Answer::CloseBox: box->close(); break;
+                    case Answer::OkButton: buttons.front()->click(); break;
+                    case Answer::CancelButton: buttons.back()->click(); break;
+                }
+            });
+            EXPECT_EQ(desktop.ConfirmRestore(), c.confirmed);
+            EXPECT_EQ(leftToRight, (QStringList{"OK", "ｷｬﾝｾﾙ"}));
+            EXPECT_EQ(caption, "警告");
+            EXPECT_EQ(icon, QMessageBox::Warning);
+        }
+    }
+    QApplication::setStyle(QStyleFactory::create(before));
+}
+
+TEST(QtTranslation, MissingTranslationLeavesQtEnglish) {
+    const QString open = QFileDialog::tr("Open");
+    EXPECT_FALSE(InstallQtJapanese(*qApp, QStringLiteral("/nonexistent/translations")));
+    EXPECT_EQ(QFileDialog::tr("Open"), open);
+}
+
+/// The title of the dialog that `open` runs; the dialog is cancelled.
+template <class Dialog, class Open>
+QString TitleOfDialog(Open open) {
+    QString title;
+    WhenShown<Dialog>([&title](Dialog* dialog) {
+        title = dialog->windowTitle();
+        dialog->reject();
+    });
+    EXPECT_EQ(open(), std::nullopt);
+    return title;
+}
+
+TEST(QtTranslation, DialogsAndContextMenusSpeakJapanese) {
+    ASSERT_TRUE(InstallQtJapanese(*qApp));
+    QtDesktop desktop;
+    OpenDialogState open;
+    ColorDialogState color;
+    EXPECT_EQ(TitleOfDialog<QFileDialog>([&] { return desktop.ChooseFile(open); }), "開く");
+    EXPECT_EQ(TitleOfDialog<QColorDialog>([&] { return desktop.ChooseColor(color); }), "色を選択");
+
+    QLineEdit box;
+    std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+    EXPECT_TRUE(menu->actions().front()->text().startsWith("元に戻す"));
+}
+
+class OpenDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* name : {"page.html", "notes.txt"}) scratch_.Write(name, "<body>");
+        state_.filters = {QStringLiteral("HTMLファイル (*.html *.htm)"),
+                          QStringLiteral("すべてのファイル (*)")};
+        state_.existingFilesOnly = true;
+    }
+    QString File(const char* name) const {
+        return QString::fromStdString((scratch_.path() / name).string());
+    }
+
+    ScratchFolder scratch_;
+    OpenDialogState state_;
+    QtDesktop desktop_;
+};
+
+TEST_F(OpenDialogTest, FilterListShowsTheEntryNamesOnly) {
+    QStringList entries;
+    WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+        auto* list = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; i < list->count(); ++i) entries.push_back(list->itemText(i));
+        dialog->reject();
+    });
+    EXPECT_EQ(desktop_.ChooseFile(state_), std::nullopt);
+    EXPECT_EQ(entries, (QStringList{"HTMLファイル", "すべてのファイル"}));
+}
+
+TEST_F(OpenDialogTest, NextUseStartsAtTheLastFileWithItsFilter) {
+    WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->selectNameFilter(state_.filters[1]);
+        dialog->selectFile(File("notes.txt"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+    });
+    EXPECT_EQ(desktop_.ChooseFile(state_), File("notes.txt"));
+
+    QString folder, filter;
+    QStringList selected;
+    auto readAndCancel = [&](QFileDialog* dialog) {
+        folder = dialog->directory().absolutePath();
+        selected = dialog->selectedFiles();
+        filter = dialog->selectedNameFilter();
+        dialog->reject();
+    };
+    WhenShown<QFileDialog>(readAndCancel);
+    EXPECT_EQ(desktop_.ChooseFile(state_), std::nullopt);
+    EXPECT_EQ(folder, QString::fromStdString(scratch_.path().string()));
+    EXPECT_EQ(selected, QStringList{File("notes.txt")});
+    EXPECT_EQ(filter, "すべてのファイル");
+
+    // A cancelled dialog leaves what the last confirmed one kept.
+    WhenShown<QFileDialog>(readAndCancel);
+    EXPECT_EQ(desktop_.ChooseFile(state_), std::nullopt);
+    EXPECT_EQ(selected, QStringList{File("notes.txt")});
+}
+
+}  // namespace
+}  // namespace colvane::testing

@@ -1,0 +1,70 @@
+// What a screen reader hears of the window: every control's own name.
+#include <QAccessible>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <set>
+
+#include "tests/window_fixture.h"
+#include "window/contrast_panel.h"
+
+namespace colvane::testing {
+namespace {
+
+QString Spoken(QWidget* widget, QAccessible::Text text = QAccessible::Name) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face == nullptr ? QString() : face->text(text);
+}
+
+TEST_F(WindowTest, EveryControlHasANameOfItsOwn) {
+    std::vector<QWidget*> controls;
+    for (QWidget* w : form->findChildren<QLineEdit*>()) controls.push_back(w);
+    for (QWidget* w : form->findChildren<Slider*>()) controls.push_back(w);
+    for (QWidget* w : form->findChildren<QPushButton*>()) controls.push_back(w);
+    ASSERT_EQ(controls.size(), 15u + 15u + 5u + 3u);
+    std::set<std::pair<int, QString>> heard;
+    for (QWidget* control : controls) {
+        const QString name = Spoken(control);
+        const std::string object = control->objectName().toStdString();
+        EXPECT_FALSE(name.isEmpty()) << object;
+        EXPECT_FALSE(name.contains(QLatin1Char('&'))) << object;
+        // A box and its slider may share a name: the reader says "edit" and "slider" with it.
+        const int role = QAccessible::queryAccessibleInterface(control)->role();
+        EXPECT_TRUE(heard.insert({role, name}).second) << object << " " << name.toStdString();
+    }
+}
+
+TEST_F(WindowTest, NamesSayWhatEachControlIs) {
+    const std::pair<const char*, const char*> expected[] = {
+        {"bgRf", "背景の赤成分"},
+        {"bgRs", "背景の赤成分"},
+        {"txGf", "テキストの緑成分"},
+        {"alBs", "Ａリンクの青成分"},
+        {"bgRb", "背景の乱数"},
+        {"vlRb", "Ｖリンクの乱数"},
+        {"bgcP", "背景の色 (クリックで色を選択)"},
+        {"licP", "リンクの色 (クリックで色を選択)"},
+        {"TagF", "BODYタグ"},
+        {"randB", "乱数設定"},
+        {"btMem", "記憶"},
+        {"btRecall", "再生"},
+    };
+    for (const auto& [object, name] : expected) {
+        EXPECT_EQ(Spoken(Find(object)), QString::fromUtf8(name)) << object;
+    }
+    EXPECT_FALSE(Spoken(Find("bgRb"), QAccessible::Description).isEmpty());
+    // The visible captions stay as they are.
+    EXPECT_EQ(Find<QPushButton>("bgRb")->text(), "乱数");
+    EXPECT_EQ(Find<QGroupBox>("bgO")->title(), "ＢＡＣＫ c0d4c0");
+}
+
+TEST_F(WindowTest, ContrastRowsReadAsOneSentence) {
+    QWidget* row = Find("ctText");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(row)->role(), QAccessible::StaticText);
+    EXPECT_EQ(Spoken(row), "テキスト 13.42 AAA");
+    Box("txRf")->setText("255");
+    EXPECT_EQ(Spoken(Find("ctLinkText")), "リンク／テキスト 2.15 不適合");
+}
+
+}  // namespace
+}  // namespace colvane::testing
