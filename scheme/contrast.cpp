@@ -2,26 +2,38 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#include "scheme/srgb.h"
 
 namespace colvane {
-namespace {
 
-double Linear(std::uint32_t channel) {
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+double LuminanceOfLinear(double red, double green, double blue) {
+    return 0.2126 * red + 0.7152 * green + 0.0722 * blue;
 }
 
-}  // namespace
-
 double RelativeLuminance(PackedColor color) {
-    return 0.2126 * Linear(RedOf(color)) + 0.7152 * Linear(GreenOf(color)) +
-           0.0722 * Linear(BlueOf(color));
+    return LuminanceOfLinear(LinearChannel(RedOf(color)), LinearChannel(GreenOf(color)),
+                             LinearChannel(BlueOf(color)));
+}
+
+double LuminanceRatio(double first, double second) {
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
 double ContrastRatio(PackedColor first, PackedColor second) {
-    const double a = RelativeLuminance(first);
-    const double b = RelativeLuminance(second);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    return LuminanceRatio(RelativeLuminance(first), RelativeLuminance(second));
+}
+
+std::string RatioText(double ratio) {
+    // The hundredths are cut off, never rounded up: a ratio just below 4.5 must not read 4.50
+    // beside a failing verdict. fma gives the sign of 100 * ratio - k without rounding it away.
+    auto hundredths = static_cast<long long>(std::floor(ratio * 100.0));
+    while (std::fma(ratio, 100.0, -static_cast<double>(hundredths)) < 0.0) --hundredths;
+    while (std::fma(ratio, 100.0, -static_cast<double>(hundredths + 1)) >= 0.0) ++hundredths;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%02lld", hundredths / 100, hundredths % 100);
+    return text;
 }
 
 ContrastVerdict TextVerdict(double ratio) {

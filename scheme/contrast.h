@@ -1,15 +1,26 @@
 // How readable the scheme is: WCAG 2.2 contrast ratios of its colours and their verdicts.
 #pragma once
 
+#include <string>
+
 #include "scheme/color_scheme.h"
 
 namespace colvane {
 
+/// Relative luminance of linear red, green and blue light.
+[[nodiscard]] double LuminanceOfLinear(double red, double green, double blue);
+
 /// Relative luminance of an sRGB colour, 0 for black to 1 for white.
 [[nodiscard]] double RelativeLuminance(PackedColor color);
 
-/// (L1 + 0.05) / (L2 + 0.05) with L1 the lighter colour's luminance: 1 to 21.
+/// (L1 + 0.05) / (L2 + 0.05) of two relative luminances, L1 the higher: 1 to 21.
+[[nodiscard]] double LuminanceRatio(double first, double second);
+
+/// The contrast ratio of two colours: LuminanceRatio of their relative luminances.
 [[nodiscard]] double ContrastRatio(PackedColor first, PackedColor second);
+
+/// The ratio with two decimals, the largest multiple of 0.01 not above it: "4.49" for 4.49995.
+[[nodiscard]] std::string RatioText(double ratio);
 
 enum class ContrastVerdict {
     Aaa,        // 7 or more: body text at the enhanced level
@@ -23,5 +34,18 @@ enum class ContrastVerdict {
 
 /// Whether links told apart from text by colour alone differ enough from it: 3 or more.
 [[nodiscard]] bool LinkTextDistinct(double ratio);
+
+enum class ContrastFixResult {
+    AlreadyMet,        // the scheme met the target; nothing changed
+    Met,               // the colours were moved the least that meets the target
+    LinksNotDistinct,  // no colours meet it: text and links meet the background alone
+};
+
+/// Moves text and link colours the least, summed over their OKLab distances, so that text and
+/// links reach 4.5:1 against the background and the links 3:1 against the text; the background
+/// stays. In the 216-colour mode the scheme is first put in its mode and the colours chosen among
+/// the 216. Where no choice meets it all, each colour becomes the nearest that meets the
+/// background alone. The scheme is clamped afterwards.
+ContrastFixResult FixContrast(ColorScheme& scheme);
 
 }  // namespace colvane

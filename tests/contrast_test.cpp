@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "scheme/body_tag_writer.h"
 
@@ -52,6 +53,43 @@ TEST(ContrastLuminance, LinearisationUsesTheLowSegmentUpTo0_04045) {
     EXPECT_NEAR(RelativeLuminance(PackColor(10, 10, 10)), (10 / 255.0) / 12.92, 1e-12);
     EXPECT_NEAR(RelativeLuminance(PackColor(11, 11, 11)),
                 std::pow((11 / 255.0 + 0.055) / 1.055, 2.4), 1e-12);
+}
+
+struct RatioTextCase {
+    double ratio;
+    const char* text;
+};
+
+TEST(RatioText, TwoDecimalsNeverRoundedUp) {
+    const double belowFourAndAHalf = std::nextafter(4.5, 0.0);
+    const RatioTextCase cases[] = {
+        {21.0, "21.00"},
+        {1.0, "1.00"},
+        {4.5, "4.50"},
+        {belowFourAndAHalf, "4.49"},
+        {4.49995, "4.49"},
+        {2.99999999, "2.99"},
+        {3.0, "3.00"},
+        {13.4199, "13.41"},
+        {6.999999999999999, "6.99"},
+        {ContrastRatio(0x00808500, kWhite), "4.49"},   // #008580 on white: 4.4998
+        {ContrastRatio(0x00C0D4C0, kBlack), "13.41"},  // 13.4197
+    };
+    for (const RatioTextCase& c : cases) EXPECT_EQ(RatioText(c.ratio), c.text) << c.ratio;
+}
+
+TEST(RatioText, IsTheLargestHundredthNotAboveTheRatioForEveryGreyOnWhiteAndBlack) {
+    for (std::uint32_t v = 0; v < 256; ++v) {
+        for (PackedColor background : {kWhite, kBlack}) {
+            const double ratio = ContrastRatio(PackColor(v, v, v), background);
+            const std::string text = RatioText(ratio);
+            const long double shown = std::stold(text);
+            EXPECT_LE(shown, static_cast<long double>(ratio)) << text;
+            EXPECT_GT(shown + 0.01L, static_cast<long double>(ratio)) << text;
+            // The text never contradicts the verdict.
+            EXPECT_EQ(text >= std::string("4.50") || text.size() > 4, ratio >= 4.5) << text;
+        }
+    }
 }
 
 TEST(Css, DefaultSchemeGivesFourRules) {

@@ -61,9 +61,9 @@ TEST_F(WindowTest, NamesSayWhatEachControlIs) {
 TEST_F(WindowTest, ContrastRowsReadAsOneSentence) {
     QWidget* row = Find("ctText");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(row)->role(), QAccessible::StaticText);
-    EXPECT_EQ(Spoken(row), "テキスト 13.42 AAA");
+    EXPECT_EQ(Spoken(row), "テキスト 13.41 AAA");
     Box("txRf")->setText("255");
-    EXPECT_EQ(Spoken(Find("ctLinkText")), "リンク／テキスト 2.15 不適合");
+    EXPECT_EQ(Spoken(Find("ctLinkText")), "リンク／テキスト 2.14 不適合");
 }
 
 }  // namespace

@@ -25,14 +25,18 @@ class ContrastPanelTest : public WindowTest {
 };
 
 TEST_F(ContrastPanelTest, DefaultSchemeRows) {
-    ExpectRows({{"ctText", "13.42", "AAA"},
+    // Ratios are cut to two decimals, never rounded up: 13.4198 reads 13.41, 3.1081 reads 3.10.
+    ExpectRows({{"ctText", "13.41", "AAA"},
                 {"ctLink", "5.49", "AA"},
-                {"ctVlink", "3.11", "大きな文字"},
-                {"ctAlink", "3.11", "大きな文字"},
-                {"ctLinkText", "2.44", "不適合"}});
+                {"ctVlink", "3.10", "大きな文字"},
+                {"ctAlink", "3.10", "大きな文字"},
+                {"ctLinkText", "2.44", "不適合"},
+                {"ctVlinkText", "4.31", "適合"},
+                {"ctAlinkText", "4.31", "適合"}});
     EXPECT_FALSE(Marked("ctText"));
     EXPECT_FALSE(Marked("ctVlink"));
     EXPECT_TRUE(Marked("ctLinkText"));
+    EXPECT_FALSE(Marked("ctAlinkText"));
 }
 
 TEST_F(ContrastPanelTest, FollowsEveryChangeOfTheScheme) {
@@ -53,8 +57,8 @@ TEST_F(ContrastPanelTest, FollowsEveryChangeOfTheScheme) {
 }
 
 TEST_F(ContrastPanelTest, LinkAgainstTextNeedsThreeToOne) {
-    Box("txRf")->setText("255");  // red text #ff0000 against blue links
-    ExpectRows({{"ctLinkText", "2.15", "不適合"}});
+    Box("txRf")->setText("255");                     // red text #ff0000 against blue links
+    ExpectRows({{"ctLinkText", "2.14", "不適合"}});  // 2.1489
     Box("txRf")->setText("0");
     Box("txGf")->setText("255");  // green text #00ff00
     ExpectRows({{"ctLinkText", "6.26", "適合"}});
@@ -78,6 +82,17 @@ TEST_F(ContrastPanelTest, PanelLeavesTheButtonsClear) {
     }
     EXPECT_LE(panel.width(), 206);
     EXPECT_LE(panel.height(), 152);
+    // Every row stands inside the panel, below its caption and clear of the next row.
+    const QList<ContrastRow*> rows = Find("ContrastPanel")->findChildren<ContrastRow*>();
+    EXPECT_EQ(rows.size(), 7);
+    int previousBottom = 14;  // the caption's band
+    for (ContrastRow* row : rows) {
+        EXPECT_TRUE(QRect(QPoint(), panel.size()).contains(row->geometry()))
+            << row->objectName().toStdString();
+        EXPECT_GT(row->y(), previousBottom) << row->objectName().toStdString();
+        EXPECT_GE(row->height(), row->fontMetrics().height());
+        previousBottom = row->geometry().bottom();
+    }
 }
 
 TEST_F(ContrastPanelTest, CopyAsCss) {
@@ -87,6 +102,66 @@ TEST_F(ContrastPanelTest, CopyAsCss) {
               "a:link { color: #0000ff; }\n"
               "a:visited { color: #c000e0; }\n"
               "a:active { color: #c000e0; }\n");
+}
+
+}  // namespace
+}  // namespace colvane::testing
+
+namespace colvane::testing {
+namespace {
+
+TEST_F(ContrastPanelTest, SimulatedVisionColoursThePreviewAndRatesWhatItShows) {
+    const QString tag = TagText();
+    Item("VVisionDeutan")->trigger();
+    EXPECT_EQ(form->vision(), ColorVision::Deutan);
+    EXPECT_TRUE(Item("VVisionDeutan")->isChecked());
+    EXPECT_FALSE(Item("VVisionNormal")->isChecked());
+    // To a deutan #c0d4c0 looks #cecec0 and #c000e0 looks #6d6dde; blue stays blue.
+    auto colour = [this](const char* name, QPalette::ColorRole role) {
+        return Find(name)->palette().color(role);
+    };
+    EXPECT_EQ(colour("BackP", QPalette::Window), QColor(0xCE, 0xCE, 0xC0));
+    EXPECT_EQ(colour("Vlink2P", QPalette::WindowText), QColor(0x6D, 0x6D, 0xDE));
+    EXPECT_EQ(colour("AlinkP", QPalette::WindowText), QColor(0x6D, 0x6D, 0xDE));
+    EXPECT_EQ(colour("LinkP", QPalette::WindowText), QColor(0x00, 0x00, 0xFF));
+    EXPECT_EQ(Find<QGroupBox>("ContrastPanel")->title(), "コントラスト比（2型色覚）");
+    ExpectRows({{"ctText", "13.21", "AAA"},
+                {"ctLink", "5.40", "AA"},
+                {"ctVlink", "2.70", "不適合"},
+                {"ctVlinkText", "4.89", "適合"}});
+    // Everything else keeps the true colours.
+    EXPECT_EQ(colour("bgcP", QPalette::Window), QColor(0xC0, 0xD4, 0xC0));
+    EXPECT_EQ(colour("vlcP", QPalette::Window), QColor(0xC0, 0x00, 0xE0));
+    EXPECT_EQ(Find<QGroupBox>("vlO")->title(), "ＶＬＩＮＫ c000e0");
+    EXPECT_EQ(Box("vlBf")->text(), "224");
+    EXPECT_EQ(TagText(), tag);
+    Item("KP1")->trigger();
+    EXPECT_EQ(desktop.clipboard, tag);
+
+    // A change of the scheme is shown simulated too.
+    Box("bgGf")->setText("192");  // #c0c0c0, a grey: the same to everyone
+    EXPECT_EQ(colour("BackP", QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(colour("bgcP", QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
+
+    Item("VVisionNormal")->trigger();
+    EXPECT_EQ(Find<QGroupBox>("ContrastPanel")->title(), "コントラスト比");
+    EXPECT_EQ(colour("Vlink2P", QPalette::WindowText), QColor(0xC0, 0x00, 0xE0));
+}
+
+TEST_F(ContrastPanelTest, CaptionNamesEveryVision) {
+    const std::pair<const char*, const char*> visions[] = {
+        {"VVisionProtan", "コントラスト比（1型色覚）"},
+        {"VVisionDeutan", "コントラスト比（2型色覚）"},
+        {"VVisionTritan", "コントラスト比（3型色覚）"},
+        {"VVisionAchromat", "コントラスト比（1色覚）"},
+        {"VVisionNormal", "コントラスト比"}};
+    for (const auto& [item, caption] : visions) {
+        Item(item)->trigger();
+        EXPECT_EQ(Find<QGroupBox>("ContrastPanel")->title(), QString::fromUtf8(caption)) << item;
+    }
+    Item("VVisionAchromat")->trigger();
+    const QColor back = Find("BackP")->palette().color(QPalette::Window);
+    EXPECT_TRUE(back.red() == back.green() && back.green() == back.blue());
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ std::vector<ControlFact> ExpectedControls() {
         {"btMem", "QPushButton", {240, 328, 75, 25}, "記憶（&M）"},
         {"btRecall", "QPushButton", {240, 376, 75, 25}, "再生（&L）"},
         {"randB", "QPushButton", {216, 440, 99, 25}, "乱数設定（&R）"},
-        {"ContrastPanel", "colvane::ContrastPanel", {4, 320, 206, 140}, "コントラスト比"},
+        {"ContrastPanel", "colvane::ContrastPanel", {4, 320, 206, 152}, "コントラスト比"},
     };
     const char* captions[] = {"ＢＡＣＫ c0d4c0", "ＴＥＸＴ 000000", "ＬＩＮＫ 0000ff",
                               "ＶＬＩＮＫ c000e0", "ＡＬＩＮＫ c000e0"};
@@ -131,6 +131,8 @@ TEST_F(WindowTest, MenusHaveTheirCaptionsOrderAndStates) {
         {"U1", "背景明度アップ(&U)", "C1", false, false},
         {"D1", "背景明度ダウン（&D）", "C1", false, false},
         {"C2", "色反転（&C）", "C1", false, false},
+        {"N2", "", "C1", false, false},
+        {"KFixContrast", "コントラストを自動調整(&A)", "C1", false, false},
         {"Show1", "表示(&V)", "MainMenu1", false, false},
         {"VTextMenu", "テキスト(&T)", "Show1", true, true},
         {"VLinkMenu", "リンク(&L)", "Show1", true, true},
@@ -138,6 +140,12 @@ TEST_F(WindowTest, MenusHaveTheirCaptionsOrderAndStates) {
         {"VAlinkMenu", "Ａリンク(&A)", "Show1", true, true},
         {"BODYMenu", "読み込んだBODYタグ(&B)", "Show1", true, false},
         {"VContrastMenu", "コントラスト比(&R)", "Show1", true, true},
+        {"VVisionMenu", "色覚シミュレーション(&S)", "Show1", false, false},
+        {"VVisionNormal", "通常の色覚(&N)", "VVisionMenu", true, true},
+        {"VVisionProtan", "1型色覚(&P)", "VVisionMenu", true, false},
+        {"VVisionDeutan", "2型色覚(&D)", "VVisionMenu", true, false},
+        {"VVisionTritan", "3型色覚(&T)", "VVisionMenu", true, false},
+        {"VVisionAchromat", "1色覚(&A)", "VVisionMenu", true, false},
         {"KO1", "設定(&O)", "MainMenu1", false, false},
         {"KC1", "色形式(&C)", "KO1", false, false},
         {"menFull", "フルカラー(&F)", "KC1", true, true},
@@ -168,6 +176,10 @@ TEST_F(WindowTest, MenusHaveTheirCaptionsOrderAndStates) {
         }
     }
     EXPECT_TRUE(Item("N1")->isSeparator());
+    EXPECT_TRUE(Item("N2")->isSeparator());
+    ASSERT_NE(Item("VVisionNormal")->actionGroup(), nullptr);
+    EXPECT_TRUE(Item("VVisionNormal")->actionGroup()->isExclusive());
+    EXPECT_EQ(Item("VVisionNormal")->actionGroup()->actions().size(), 5);
     ASSERT_NE(Item("menFull")->actionGroup(), nullptr);
     EXPECT_EQ(Item("menFull")->actionGroup(), Item("menNN")->actionGroup());
     EXPECT_TRUE(Item("menFull")->actionGroup()->isExclusive());

@@ -12,9 +12,10 @@
 namespace colvane {
 namespace {
 
-constexpr int kFirstRow = 20;
-constexpr int kRowStep = 23;
-constexpr int kRowHeight = 18;
+// Seven rows below the caption, in at most 152 pixels.
+constexpr int kFirstRow = 18;
+constexpr int kRowStep = 19;
+constexpr int kRowHeight = 17;
 // The three columns, relative to the row.
 constexpr Rect kName{6, 0, 94, kRowHeight};
 constexpr Rect kRatio{100, 0, 36, kRowHeight};
@@ -28,13 +29,27 @@ struct RowEntry {
     ColorRole foreground;
     ColorRole background;
 };
-constexpr std::array<RowEntry, 5> kRows{{
+constexpr std::array<RowEntry, 7> kRows{{
     {"ctText", "テキスト", ColorRole::Text, ColorRole::Back},
     {"ctLink", "リンク", ColorRole::Link, ColorRole::Back},
     {"ctVlink", "Ｖリンク", ColorRole::Vlink, ColorRole::Back},
     {"ctAlink", "Ａリンク", ColorRole::Alink, ColorRole::Back},
     {"ctLinkText", "リンク／テキスト", ColorRole::Link, ColorRole::Text},
+    {"ctVlinkText", "Ｖリンク／テキスト", ColorRole::Vlink, ColorRole::Text},
+    {"ctAlinkText", "Ａリンク／テキスト", ColorRole::Alink, ColorRole::Text},
 }};
+
+/// The caption, naming the colour vision whose colours are rated.
+QString CaptionOf(ColorVision vision) {
+    switch (vision) {
+        case ColorVision::Normal: break;
+        case ColorVision::Protan: return QStringLiteral("コントラスト比（1型色覚）");
+        case ColorVision::Deutan: return QStringLiteral("コントラスト比（2型色覚）");
+        case ColorVision::Tritan: return QStringLiteral("コントラスト比（3型色覚）");
+        case ColorVision::Achromat: return QStringLiteral("コントラスト比（1色覚）");
+    }
+    return QStringLiteral("コントラスト比");
+}
 
 /// The verdict word of a row: text against the background by the WCAG levels, link against text
 /// by the 3:1 that links told apart by colour alone need.
@@ -97,8 +112,7 @@ void ContrastRow::paintEvent(QPaintEvent*) {
     painter.drawText(ToQRect(kVerdict), Qt::AlignLeft | Qt::AlignVCenter, verdict_);
 }
 
-ContrastPanel::ContrastPanel(QWidget* parent)
-    : QGroupBox(QStringLiteral("コントラスト比"), parent) {
+ContrastPanel::ContrastPanel(QWidget* parent) : QGroupBox(CaptionOf(ColorVision::Normal), parent) {
     setFlat(true);
     for (std::size_t i = 0; i < kRows.size(); ++i) {
         const RowEntry& entry = kRows[i];
@@ -110,13 +124,18 @@ ContrastPanel::ContrastPanel(QWidget* parent)
     }
 }
 
-void ContrastPanel::showScheme(const ColorScheme& scheme) {
+void ContrastPanel::showColors(const std::array<PackedColor, kRoleCount>& colors,
+                               ColorVision vision) {
+    if (vision != vision_) {
+        vision_ = vision;
+        setTitle(CaptionOf(vision));
+    }
     for (std::size_t i = 0; i < kRows.size(); ++i) {
         const RowEntry& entry = kRows[i];
         const double ratio =
-            ContrastRatio(scheme.Composite(entry.foreground), scheme.Composite(entry.background));
+            ContrastRatio(colors[RoleIndex(entry.foreground)], colors[RoleIndex(entry.background)]);
         const Verdict verdict = VerdictOf(entry, ratio);
-        rows_[i]->setResult(QString::number(ratio, 'f', 2), QString::fromUtf8(verdict.word),
+        rows_[i]->setResult(QString::fromLatin1(RatioText(ratio)), QString::fromUtf8(verdict.word),
                             verdict.fails);
     }
 }

@@ -1,6 +1,7 @@
 // The contrast check below the tag box: for each pair of the scheme's colours that a reader must
-// tell apart, the WCAG 2.2 contrast ratio and its verdict, failing rows in dark red. The window
-// places the panel and hands it every scheme it shows.
+// tell apart, the WCAG 2.2 contrast ratio (cut, never rounded up, to two decimals) and its
+// verdict, failing rows in dark red. The window places the panel and hands it the colours it
+// shows, as the chosen colour vision sees them; the caption names that vision.
 #pragma once
 
 #include <QColor>
@@ -8,6 +9,7 @@
 #include <array>
 
 #include "scheme/color_scheme.h"
+#include "scheme/color_vision.h"
 
 namespace colvane {
 
@@ -40,11 +42,12 @@ class ContrastPanel final : public QGroupBox {
   public:
     explicit ContrastPanel(QWidget* parent);
 
-    /// Rates the scheme's colours and shows every row's ratio and verdict.
-    void showScheme(const ColorScheme& scheme);
+    /// Rates the five colours (in role order) as seen with the vision, and shows every row.
+    void showColors(const std::array<PackedColor, kRoleCount>& colors, ColorVision vision);
 
   private:
-    std::array<ContrastRow*, 5> rows_{};
+    std::array<ContrastRow*, 7> rows_{};
+    ColorVision vision_ = ColorVision::Normal;
 };
 
 }  // namespace colvane

@@ -18,6 +18,7 @@
 #include "html_import/body_tag_reader.h"
 #include "scheme/body_tag_writer.h"
 #include "scheme/color_operations.h"
+#include "scheme/contrast.h"
 #include "window/build_config.h"
 #include "window/contrast_panel.h"
 #include "window/error_report.h"
@@ -62,7 +63,24 @@ constexpr Rect kBtMem{240, 328, 75, 25};
 constexpr Rect kBtRecall{240, 376, 75, 25};
 constexpr Rect kRandB{216, 440, 99, 25};
 // The contrast check below the tag box, clear of randB and the memory buttons.
-constexpr Rect kContrastPanel{4, 320, 206, 140};
+constexpr Rect kContrastPanel{4, 320, 206, 152};
+
+struct VisionEntry {
+    const char* name;
+    const char* caption;
+    ColorVision vision;
+};
+constexpr std::array<VisionEntry, 5> kVisions{{
+    {"VVisionNormal", "通常の色覚(&N)", ColorVision::Normal},
+    {"VVisionProtan", "1型色覚(&P)", ColorVision::Protan},
+    {"VVisionDeutan", "2型色覚(&D)", ColorVision::Deutan},
+    {"VVisionTritan", "3型色覚(&T)", ColorVision::Tritan},
+    {"VVisionAchromat", "1色覚(&A)", ColorVision::Achromat},
+}};
+
+const QString kLinksNotDistinct = QStringLiteral(
+    "文字とリンクの色を背景に対して4.5:1以上にしました。この背景色では、リンクを文字から3:1以上離す"
+    "ことはできません。背景をもっと明るく、または暗くしてください。");
 
 }  // namespace
 
@@ -181,12 +199,17 @@ void TForm1::BuildMenus() {
     bar->setObjectName(QStringLiteral("MainMenu1"));
     // The menus speak Japanese too: in the window's gothic they need no second face for kana.
     bar->setFont(WindowFont(kFontPixels));
-    auto menu = [bar](const char* name, const char* caption) {
-        QMenu* m = bar->addMenu(QString::fromUtf8(caption));
+    auto named = [bar](QMenu* m, const char* name) {
         m->setFont(bar->font());
         m->setObjectName(QString::fromLatin1(name));
         m->menuAction()->setObjectName(QString::fromLatin1(name));
         return m;
+    };
+    auto menu = [bar, named](const char* name, const char* caption) {
+        return named(bar->addMenu(QString::fromUtf8(caption)), name);
+    };
+    auto submenu = [named](QMenu* parent, const char* name, const char* caption) {
+        return named(parent->addMenu(QString::fromUtf8(caption)), name);
     };
     auto item = [this](QMenu* m, const char* name, const char* caption, auto handler) {
         QAction* action = m->addAction(QString::fromUtf8(caption));
@@ -213,6 +236,8 @@ void TForm1::BuildMenus() {
     item(convert, "U1", "背景明度アップ(&U)", [this] { U1Click(); });
     item(convert, "D1", "背景明度ダウン（&D）", [this] { D1Click(); });
     item(convert, "C2", "色反転（&C）", [this] { C2Click(); });
+    convert->addSeparator()->setObjectName(QStringLiteral("N2"));
+    item(convert, "KFixContrast", "コントラストを自動調整(&A)", [this] { FixContrastClick(); });
 
     QMenu* view = menu("Show1", "表示(&V)");
     auto viewItem = [&](const char* name, const char* caption, bool checked) {
@@ -224,12 +249,18 @@ void TForm1::BuildMenus() {
     viewItems_[RoleIndex(ColorRole::Alink)] = viewItem("VAlinkMenu", "Ａリンク(&A)", true);
     bodyMenu_ = viewItem("BODYMenu", "読み込んだBODYタグ(&B)", false);
     contrastMenu_ = viewItem("VContrastMenu", "コントラスト比(&R)", true);
+    QMenu* visions = submenu(view, "VVisionMenu", "色覚シミュレーション(&S)");
+    auto* visionGroup = new QActionGroup(this);
+    for (const VisionEntry& entry : kVisions) {
+        const ColorVision vision = entry.vision;
+        QAction* choice = check(
+            item(visions, entry.name, entry.caption, [this, vision] { VVisionMenuClick(vision); }),
+            vision == vision_);
+        visionGroup->addAction(choice);
+    }
 
     QMenu* settings = menu("KO1", "設定(&O)");
-    QMenu* colorForm = settings->addMenu(QStringLiteral("色形式(&C)"));
-    colorForm->setFont(bar->font());
-    colorForm->setObjectName(QStringLiteral("KC1"));
-    colorForm->menuAction()->setObjectName(QStringLiteral("KC1"));
+    QMenu* colorForm = submenu(settings, "KC1", "色形式(&C)");
     auto* modes = new QActionGroup(this);
     modes->setObjectName(QStringLiteral("ColorModeGroup"));
     modes->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
@@ -323,23 +354,29 @@ void TForm1::ShowColors() {
         const std::int32_t component = scheme_.Components[i];
         slider(i)->setValue(levels ? LevelOf(component) : component);
     }
-    for (ColorRole role : kRoles) {
-        const std::size_t r = RoleIndex(role);
-        const PackedColor color = scheme_.Composite(role);
-        if (role == ColorRole::Back) {
-            backP_->setFillColor(color);
-        } else {
-            previews_[r][0]->setFontColor(color);
-            previews_[r][1]->setFontColor(color);
-        }
-        groups_[r]->swatch()->setFillColor(color);
-    }
+    for (ColorRole role : kRoles)
+        groups_[RoleIndex(role)]->swatch()->setFillColor(scheme_.Composite(role));
+    ShowSeenColors();
     for (ColorRole role : kRoles) {
         const QString caption = QString::fromStdString(RoleCaption(role, scheme_.Composite(role)));
         groups_[RoleIndex(role)]->setCaption(caption);
     }
-    contrastPanel_->showScheme(scheme_);
     ShowTag(BuildBodyTag(scheme_));
+}
+
+void TForm1::ShowSeenColors() {
+    std::array<PackedColor, kRoleCount> seen{};
+    for (ColorRole role : kRoles) {
+        const std::size_t r = RoleIndex(role);
+        seen[r] = SimulateColorVision(scheme_.Composite(role), vision_);
+        if (role == ColorRole::Back) {
+            backP_->setFillColor(seen[r]);
+        } else {
+            previews_[r][0]->setFontColor(seen[r]);
+            previews_[r][1]->setFontColor(seen[r]);
+        }
+    }
+    contrastPanel_->showColors(seen, vision_);
 }
 
 void TForm1::ShowTag(std::string tag) {
@@ -438,6 +475,17 @@ void TForm1::D1Click() {
 void TForm1::C2Click() {
     InvertColors(scheme_);
     ShowColorMode();
+}
+
+void TForm1::FixContrastClick() {
+    const ContrastFixResult result = FixContrast(scheme_);
+    ShowColorMode();
+    if (result == ContrastFixResult::LinksNotDistinct) desktop_.ShowMessage(kLinksNotDistinct);
+}
+
+void TForm1::VVisionMenuClick(ColorVision vision) {
+    vision_ = vision;
+    ShowSeenColors();
 }
 
 void TForm1::VMenuClick() {

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "scheme/color_scheme.h"
+#include "scheme/color_vision.h"
 #include "window/desktop.h"
 
 class QAction;
@@ -50,6 +51,7 @@ class TForm1 final : public QMainWindow {
     [[nodiscard]] const ColorScheme& scheme() const { return scheme_; }
     [[nodiscard]] const ColorScheme& savedScheme() const { return saved_; }
     [[nodiscard]] bool updating() const { return updating_; }
+    [[nodiscard]] ColorVision vision() const { return vision_; }
     [[nodiscard]] QWidget* clientArea() const { return client_; }
 
     /// Any slider moved: all fifteen components from the slider positions, then the refresh.
@@ -80,8 +82,12 @@ class TForm1 final : public QMainWindow {
     void D1Click();
     /// 変換 > 色反転
     void C2Click();
+    /// 変換 > コントラストを自動調整
+    void FixContrastClick();
     /// 表示 > テキスト, リンク, Ｖリンク, Ａリンク, 読み込んだBODYタグ, コントラスト比
     void VMenuClick();
+    /// 表示 > 色覚シミュレーション > 通常の色覚, 1型色覚, 2型色覚, 3型色覚 or 1色覚
+    void VVisionMenuClick(ColorVision vision);
     /// 設定 > 色形式 > フルカラー or ＲＧＢ６段階２１６色, the item given
     void menNNClick(QAction* item);
     /// バージョン情報 > バージョン情報
@@ -109,6 +115,9 @@ class TForm1 final : public QMainWindow {
     void FormCreate();
     /// Makes the two dialog objects with every setting they start with.
     void SetUpDialogs();
+    /// Colours the preview and rates the colours in the contrast panel, as the chosen colour
+    /// vision sees them.
+    void ShowSeenColors();
     /// Writes the tag text into TagF.
     void ShowTag(std::string tag);
     [[nodiscard]] QLineEdit* numberBox(std::size_t component) const;
@@ -124,6 +133,7 @@ class TForm1 final : public QMainWindow {
     ColorScheme scheme_;
     ColorScheme saved_ = ColorScheme::Zero();
     bool updating_ = false;
+    ColorVision vision_ = ColorVision::Normal;
     std::string shownTag_;
 
     QWidget* client_ = nullptr;

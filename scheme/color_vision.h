@@ -1,0 +1,16 @@
+// How the page's colours look to readers with a colour-vision deficiency: each colour is taken to
+// linear light, moved onto the colours that such a reader can tell apart, and brought back to
+// sRGB. The models are the published ones for dichromats (Viénot 1999 for protans and deutans,
+// Brettel 1997 for tritans) and full achromatopsia, with their figures for sRGB.
+#pragma once
+
+#include "scheme/color_scheme.h"
+
+namespace colvane {
+
+enum class ColorVision { Normal, Protan, Deutan, Tritan, Achromat };
+
+/// The colour as a reader with the given colour vision sees it; Normal leaves it as it is.
+[[nodiscard]] PackedColor SimulateColorVision(PackedColor color, ColorVision vision);
+
+}  // namespace colvane
