@@ -1,7 +1,9 @@
 // The slider drag: every position change runs scBarChange -> ClampColors -> ShowColors. Measures
-// one step alone, and one step together with the repaint it causes, on the offscreen platform.
+// one step alone, and one step together with the repaint it causes, also with a colour-vision
+// simulation on, on the offscreen platform.
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 
 #include "window/main_window.h"
@@ -36,6 +38,14 @@ void BM_SliderStepWithRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SliderStepWithRepaint)->Unit(benchmark::kMicrosecond);
+
+/// The same with the preview and the contrast panel showing a simulated colour vision.
+void BM_SliderStepWithRepaintSimulated(benchmark::State& state) {
+    form->findChild<QAction*>(QStringLiteral("VVisionDeutan"))->trigger();
+    BM_SliderStepWithRepaint(state);
+    form->findChild<QAction*>(QStringLiteral("VVisionNormal"))->trigger();
+}
+BENCHMARK(BM_SliderStepWithRepaintSimulated)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

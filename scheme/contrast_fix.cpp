@@ -3,26 +3,30 @@
 //
 // Every constraint speaks of relative luminance only, and each ratio rises monotonically as one
 // luminance moves away from the other, so "a colour meets a minimum against a reference" is "its
-// luminance lies in [0, below] or [above, 1]" with two exact thresholds (Clearance). Once the
+// luminance lies in [0, below] or [above, white]" with two exact thresholds (Clearance). Once the
 // text colour is fixed, the three links no longer depend on each other: each is the nearest
 // colour to its original within a union of luminance spans. So the search runs over the text
 // colour, and for each candidate text adds the three links' nearest distances.
 //
-// In full colour both searches are exact best-first branch and bound over boxes of the RGB cube:
-// a box's luminance range is that of its darkest and lightest corner, and its distance bound is
+// In full colour both searches are exact best-first branch and bound over boxes of the RGB cube.
+// A box's luminance range is that of its darkest and lightest corner, and its distance bound is
 // the OKLab distance to the interval hull of its colours, computed with the same operations, in
 // the same order, as a single colour's distance, so that a one-colour box gets the exact distance
-// and a larger box a true lower bound. A text box is bounded by its own distance plus, for each
-// link, the nearest distance over the spans that any text in the box would allow. Nearest-colour
-// results are cached per family of spans (spans that share one end): a result found for one span
-// answers every span of the family that still holds it.
+// and a larger box a true lower bound. A link's spans come in four families, each with one fixed
+// end and one end that moves with the text (Frontier): one sweep per family yields, lazily and in
+// order of distance, the nearest colour for every position of the moving end. A text box is
+// bounded by its own distance plus, for each link, the nearest distance over the spans that any
+// text in the box would allow.
 //
 // In the 216-colour mode the 216 candidates are simply tried.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "scheme/color_operations.h"
@@ -36,8 +40,9 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kAgainstBack = 4.5;  // text and links against the background
 constexpr double kAgainstText = 3.0;  // links against the text
-// Taken off every bound of a box of more than one colour: a margin far above the rounding of the
-// few operations that could disagree, and far below any distance between two colours.
+// Taken off the bound of every box of more than one colour: far above the rounding of the cube
+// roots, which alone could break the order of the bounds, and far below any distance that
+// separates two colours.
 constexpr double kBoundMargin = 1e-12;
 
 constexpr std::array<ColorRole, 4> kMoved{ColorRole::Text, ColorRole::Link, ColorRole::Vlink,
@@ -54,8 +59,8 @@ struct Clearance {
 Clearance ClearanceOf(double reference, double minimum, double white) {
     auto meets = [reference, minimum](double y) { return LuminanceRatio(y, reference) >= minimum; };
     Clearance clearance{-1.0, 2.0};
-    // Start from the exact algebra and walk the last few units in the last place, so that the
-    // thresholds agree with LuminanceRatio itself for every double.
+    // Start from the algebra and walk the last units in the last place, so that the thresholds
+    // agree with LuminanceRatio itself for every double.
     if (meets(0.0)) {
         double y = std::clamp((reference + 0.05) / minimum - 0.05, 0.0, reference);
         if (meets(y)) {
@@ -92,48 +97,138 @@ struct Span {
     }
 };
 
+using Rgb = std::array<std::uint8_t, 3>;
+
+PackedColor Pack(const Rgb& c) { return PackColor(c[0], c[1], c[2]); }
+
+/// A corner of a box: a colour with its relative luminance and its cone responses' cube roots,
+/// the first half of its OKLab point.
+struct Corner {
+    Rgb rgb;
+    double luminance;
+    std::array<double, 3> cone;
+};
+
 /// The linear light of every channel level, computed once per call.
 class ColorSpace {
   public:
     ColorSpace() {
         for (std::uint32_t i = 0; i < 256; ++i) linear_[i] = LinearChannel(i);
     }
-    [[nodiscard]] double Luminance(const std::array<std::uint8_t, 3>& c) const {
+    [[nodiscard]] double Luminance(const Rgb& c) const {
         return LuminanceOfLinear(linear_[c[0]], linear_[c[1]], linear_[c[2]]);
     }
-    [[nodiscard]] double Linear(std::uint8_t level) const { return linear_[level]; }
+    /// Shrinks the box from lo to hi to the smallest box that still holds every colour of it
+    /// whose luminance lies in the span; false when no colour of it does. Luminance rises with
+    /// every channel, so a colour of the span can have no channel above the level at which that
+    /// channel alone, on top of the box's darkest colour, leaves the span; likewise below.
+    bool Clip(Rgb& lo, Rgb& hi, const Span& span) const {
+        if (Luminance(lo) > span.hi || Luminance(hi) < span.lo) return false;
+        if (Luminance(hi) > span.hi) {
+            const Rgb darkest = lo;
+            for (int c = 0; c < 3; ++c) {
+                hi[c] = LastLevel(darkest, c, lo[c], hi[c], [&](double y) { return y <= span.hi; });
+            }
+        }
+        if (Luminance(lo) < span.lo) {
+            if (Luminance(hi) < span.lo) return false;
+            const Rgb lightest = hi;
+            for (int c = 0; c < 3; ++c) {
+                lo[c] =
+                    FirstLevel(lightest, c, lo[c], hi[c], [&](double y) { return y >= span.lo; });
+            }
+        }
+        return true;
+    }
+    /// The corner of a colour, its cone roots as OklabOfLinear takes them.
+    [[nodiscard]] Corner CornerOf(const Rgb& c) const {
+        return {c, Luminance(c), ConeRoots(linear_[c[0]], linear_[c[1]], linear_[c[2]])};
+    }
 
   private:
+    /// The highest level of channel c in [first, last] at which `base` with that channel still
+    /// keeps `inside` (which holds at `first`); luminance rises with the level.
+    template <class Inside>
+    std::uint8_t LastLevel(Rgb base, int c, std::uint8_t first, std::uint8_t last,
+                           Inside inside) const {
+        while (first < last) {
+            const auto middle = static_cast<std::uint8_t>(first + (last - first + 1) / 2);
+            base[c] = middle;
+            if (inside(Luminance(base))) {
+                first = middle;
+            } else {
+                last = static_cast<std::uint8_t>(middle - 1);
+            }
+        }
+        return first;
+    }
+    /// The lowest level of channel c in [first, last] at which `base` with that channel keeps
+    /// `inside` (which holds at `last`).
+    template <class Inside>
+    std::uint8_t FirstLevel(Rgb base, int c, std::uint8_t first, std::uint8_t last,
+                            Inside inside) const {
+        while (first < last) {
+            const auto middle = static_cast<std::uint8_t>(first + (last - first) / 2);
+            base[c] = middle;
+            if (inside(Luminance(base))) {
+                last = middle;
+            } else {
+                first = static_cast<std::uint8_t>(middle + 1);
+            }
+        }
+        return first;
+    }
+
     std::array<double, 256> linear_{};
 };
 
-using Rgb = std::array<std::uint8_t, 3>;
+/// A box of the RGB cube, every channel from its lo to its hi corner, with the bound that orders
+/// it in a search. The corners are the darkest and lightest colours, and the least and greatest
+/// cone responses, of the box.
+struct Box {
+    Corner lo, hi;
+    double bound = 0.0;
+    [[nodiscard]] double ylo() const { return lo.luminance; }
+    [[nodiscard]] double yhi() const { return hi.luminance; }
+};
 
-PackedColor Pack(const Rgb& c) { return PackColor(c[0], c[1], c[2]); }
-Rgb Unpack(PackedColor color) {
-    return {static_cast<std::uint8_t>(RedOf(color)), static_cast<std::uint8_t>(GreenOf(color)),
-            static_cast<std::uint8_t>(BlueOf(color))};
+/// The box from lo to hi, reusing the corners it shares with the box it was cut from.
+Box MakeBox(const ColorSpace& space, const Rgb& lo, const Rgb& hi, const Box& from) {
+    auto corner = [&](const Rgb& c) {
+        if (c == from.lo.rgb) return from.lo;
+        if (c == from.hi.rgb) return from.hi;
+        return space.CornerOf(c);
+    };
+    return {corner(lo), corner(hi)};
 }
 
-/// A box of the RGB cube, every channel from lo to hi, with a bound of its search.
-struct Box {
-    Rgb lo, hi;
-    double bound = 0.0;
-};
+Box WholeCube(const ColorSpace& space) {
+    return {space.CornerOf({0, 0, 0}), space.CornerOf({255, 255, 255})};
+}
+
+[[nodiscard]] bool OneColour(const Box& box) { return box.lo.rgb == box.hi.rgb; }
+
+/// The extents of the two halves of a box, split across its longest channel.
+std::array<std::array<Rgb, 2>, 2> Halves(const Box& box) {
+    int axis = 0;
+    for (int i = 1; i < 3; ++i) {
+        if (box.hi.rgb[i] - box.lo.rgb[i] > box.hi.rgb[axis] - box.lo.rgb[axis]) axis = i;
+    }
+    const auto middle = static_cast<std::uint8_t>((box.lo.rgb[axis] + box.hi.rgb[axis]) / 2);
+    Rgb firstHi = box.hi.rgb, secondLo = box.lo.rgb;
+    firstHi[axis] = middle;
+    secondLo[axis] = static_cast<std::uint8_t>(middle + 1);
+    return {{{box.lo.rgb, firstHi}, {secondLo, box.hi.rgb}}};
+}
 
 /// The OKLab distance from the target to the nearest point of the box's OKLab interval hull. For a
 /// box of one colour it is OklabDistance(ToOklab(colour), target), bit for bit: the hull is then
-/// that colour's OKLab point, computed with the same operations in the same order.
-double HullDistance(const ColorSpace& space, const Box& box, const Oklab& target) {
-    double coneLo[3], coneHi[3];
-    for (int i = 0; i < 3; ++i) {
-        coneLo[i] = std::cbrt(kOklabM1[i][0] * space.Linear(box.lo[0]) +
-                              kOklabM1[i][1] * space.Linear(box.lo[1]) +
-                              kOklabM1[i][2] * space.Linear(box.lo[2]));
-        coneHi[i] = std::cbrt(kOklabM1[i][0] * space.Linear(box.hi[0]) +
-                              kOklabM1[i][1] * space.Linear(box.hi[1]) +
-                              kOklabM1[i][2] * space.Linear(box.hi[2]));
-    }
+/// that colour's OKLab point, computed with the same operations in the same order as
+/// OklabOfCones. For a larger
+/// box it is a lower bound of the distance of every colour in it.
+double HullDistance(const Box& box, const Oklab& target) {
+    const std::array<double, 3>& coneLo = box.lo.cone;
+    const std::array<double, 3>& coneHi = box.hi.cone;
     const double wanted[3] = {target.L, target.a, target.b};
     double gap[3];
     for (int i = 0; i < 3; ++i) {
@@ -146,140 +241,207 @@ double HullDistance(const ColorSpace& space, const Box& box, const Oklab& target
                           m[2] * (m[2] >= 0 ? coneHi[2] : coneLo[2]);
         gap[i] = wanted[i] < lo ? lo - wanted[i] : wanted[i] > hi ? wanted[i] - hi : 0.0;
     }
-    return std::sqrt(gap[0] * gap[0] + gap[1] * gap[1] + gap[2] * gap[2]);
+    const double distance = std::sqrt(gap[0] * gap[0] + gap[1] * gap[1] + gap[2] * gap[2]);
+    return OneColour(box) ? distance : distance - kBoundMargin;
 }
 
-[[nodiscard]] bool OneColour(const Box& box) { return box.lo == box.hi; }
-
-/// Best-first branch and bound over the RGB cube. bound(box) gives a lower bound of the cost of
-/// any colour in a box of more than one colour (infinity to drop it); leaf(colour) gives the exact
-/// cost of a single colour. Returns the least cost below `best` and its colour in `found`.
-template <class Bound, class Leaf>
-double BestFirst(std::vector<Box>& heap, Bound&& bound, Leaf&& leaf, double best, Rgb& found) {
-    auto later = [](const Box& a, const Box& b) { return a.bound > b.bound; };
-    heap.clear();
-    Box root{{0, 0, 0}, {255, 255, 255}};
-    root.bound = bound(root);
-    if (root.bound < best) heap.push_back(root);
-    while (!heap.empty()) {
-        std::pop_heap(heap.begin(), heap.end(), later);
-        const Box box = heap.back();
-        heap.pop_back();
-        if (box.bound >= best) break;
-        int axis = 0;
-        for (int i = 1; i < 3; ++i) {
-            if (box.hi[i] - box.lo[i] > box.hi[axis] - box.lo[axis]) axis = i;
+/// A min-heap of boxes by their bound.
+/// The boxes stay in place; the heap orders their bounds and places, which are cheap to move.
+class BoxHeap {
+  public:
+    [[nodiscard]] bool Empty() const { return order_.empty(); }
+    [[nodiscard]] double TopBound() const { return order_.front().bound; }
+    void Push(const Box& box) {
+        std::uint32_t place;
+        if (free_.empty()) {
+            place = static_cast<std::uint32_t>(boxes_.size());
+            boxes_.push_back(box);
+        } else {
+            place = free_.back();
+            free_.pop_back();
+            boxes_[place] = box;
         }
-        const auto middle = static_cast<std::uint8_t>((box.lo[axis] + box.hi[axis]) / 2);
-        Box halves[2] = {box, box};
-        halves[0].hi[axis] = middle;
-        halves[1].lo[axis] = static_cast<std::uint8_t>(middle + 1);
-        for (Box& half : halves) {
-            if (OneColour(half)) {
-                const double cost = leaf(half.lo);
-                if (cost < best) {
-                    best = cost;
-                    found = half.lo;
-                }
-                continue;
-            }
-            half.bound = bound(half);
-            if (half.bound < best) {
-                heap.push_back(half);
-                std::push_heap(heap.begin(), heap.end(), later);
-            }
-        }
+        order_.push_back({box.bound, place});
+        std::push_heap(order_.begin(), order_.end(), Later);
     }
-    return best;
-}
+    Box Pop() {
+        std::pop_heap(order_.begin(), order_.end(), Later);
+        const std::uint32_t place = order_.back().place;
+        order_.pop_back();
+        free_.push_back(place);
+        return boxes_[place];
+    }
 
-/// The nearest colour found for a span: its distance (infinity for none), colour and luminance.
+  private:
+    struct Entry {
+        double bound;
+        std::uint32_t place;
+    };
+    static bool Later(const Entry& a, const Entry& b) { return a.bound > b.bound; }
+    std::vector<Box> boxes_;
+    std::vector<std::uint32_t> free_;
+    std::vector<Entry> order_;
+};
+
+/// A colour found: its distance from the original (infinity for none), and its luminance.
 struct Nearest {
     double distance = kInfinity;
     PackedColor color = 0;
     double luminance = 0.0;
 };
 
-/// Finds the nearest colour to one original colour whose luminance lies in a span.
-class NearestFinder {
+/// The nearest colours to one original within the spans [lo, v] for falling v ("downward"), or
+/// [v, hi] for rising v. Moving v on only ever takes colours away, so the answers form a
+/// frontier: colours of ever larger distance and ever further luminance, each the nearest one
+/// beyond the one before. A best-first sweep of the RGB cube finds them in order of distance,
+/// drops every box that holds nothing beyond the last one found, and goes on only as far as the
+/// questions asked so far need.
+class Frontier {
   public:
-    NearestFinder(const ColorSpace& space, PackedColor original, std::vector<Box>& heap)
-        : space_(space),
-          heap_(heap),
-          original_(original),
-          target_(ToOklab(original)),
-          luminance_(space.Luminance(Unpack(original))) {}
+    Frontier(const ColorSpace& space, const Oklab& target, Span region, bool downward)
+        : space_(space), target_(target), region_(region), downward_(downward) {
+        const Box cube = WholeCube(space);
+        Offer(cube.lo.rgb, cube.hi.rgb, cube);
+    }
 
-    [[nodiscard]] const Oklab& target() const { return target_; }
+    /// The nearest colour of the region beyond v: luminance at most v (downward) or at least v.
+    Nearest At(double v) {
+        for (;;) {
+            if (const Nearest* found = Answer(v)) return *found;
+            if (!Advance()) return {};
+        }
+    }
 
-    /// The nearest colour in the span; `known` is a colour in the span already found, if any.
-    Nearest Find(const Span& span, Nearest known = {}) {
-        if (span.lo > span.hi) return {};
-        if (span.Holds(luminance_)) return {0.0, original_, luminance_};
-        Rgb found{};
-        const double best = BestFirst(
-            heap_,
-            [&](const Box& box) {
-                if (!span.Meets(space_.Luminance(box.lo), space_.Luminance(box.hi))) {
-                    return kInfinity;
-                }
-                return HullDistance(space_, box, target_) - kBoundMargin;
-            },
-            [&](const Rgb& colour) {
-                if (!span.Holds(space_.Luminance(colour))) return kInfinity;
-                return HullDistance(space_, Box{colour, colour}, target_);
-            },
-            known.distance, found);
-        if (best >= known.distance) return known;
-        return {best, Pack(found), space_.Luminance(found)};
+    /// A lower bound of At(v) from what is known, sweeping only to the first colour.
+    double LowerBound(double v) {
+        if (frontier_.empty() && !Advance()) return kInfinity;
+        if (const Nearest* found = Answer(v)) return found->distance;
+        // Every colour nearer than the sweep has come to is known, and none of them answers.
+        return heap_.Empty() ? kInfinity : heap_.TopBound();
     }
 
   private:
+    /// The frontier's first colour beyond v, if it has come that far.
+    const Nearest* Answer(double v) const {
+        const auto first = std::partition_point(
+            frontier_.begin(), frontier_.end(),
+            [&](const Nearest& r) { return downward_ ? r.luminance > v : r.luminance < v; });
+        return first == frontier_.end() ? nullptr : &*first;
+    }
+    /// Whether the box may hold a colour of the region beyond the frontier so far.
+    [[nodiscard]] bool Promising(const Box& box) const {
+        if (!region_.Meets(box.ylo(), box.yhi())) return false;
+        if (frontier_.empty()) return true;
+        const double last = frontier_.back().luminance;
+        return downward_ ? box.ylo() < last : box.yhi() > last;
+    }
+    /// Takes the box from lo to hi, cut from `from`, into the sweep, shrunk to the region.
+    void Offer(Rgb lo, Rgb hi, const Box& from) {
+        if (!space_.Clip(lo, hi, region_)) return;
+        Box box = MakeBox(space_, lo, hi, from);
+        if (!Promising(box)) return;
+        box.bound = HullDistance(box, target_);
+        heap_.Push(box);
+    }
+    /// Sweeps on until one more colour joins the frontier; false when the region is exhausted.
+    bool Advance() {
+        while (!heap_.Empty()) {
+            const Box box = heap_.Pop();
+            if (!Promising(box)) continue;
+            if (OneColour(box)) {
+                frontier_.push_back({box.bound, Pack(box.lo.rgb), box.ylo()});
+                return true;
+            }
+            for (const auto& [lo, hi] : Halves(box)) Offer(lo, hi, box);
+        }
+        return false;
+    }
+
     const ColorSpace& space_;
-    std::vector<Box>& heap_;
-    PackedColor original_;
     Oklab target_;
-    double luminance_;
+    Span region_;
+    bool downward_;
+    BoxHeap heap_;
+    std::vector<Nearest> frontier_;
 };
 
-/// Spans that share one fixed end while the other moves: [fixed, v] or [v, fixed]. The nearest
-/// colour of one span stays the nearest of every narrower span of the family that still holds
-/// it, so each search answers a whole run of v.
+/// Luminances that cut the range into steps of equal contrast ratio: where the frontiers of a
+/// span family start.
+class Grid {
+  public:
+    explicit Grid(double white) {
+        constexpr int kSteps = 192;
+        const double ratio = (white + 0.05) / 0.05;
+        lines_.push_back(0.0);
+        for (int i = 1; i < kSteps; ++i) {
+            lines_.push_back(0.05 * std::pow(ratio, static_cast<double>(i) / kSteps) - 0.05);
+        }
+        lines_.push_back(white);
+    }
+    /// The index of the first line at or above y (the last line for y above white).
+    [[nodiscard]] std::size_t Above(double y) const {
+        const auto at = std::lower_bound(lines_.begin(), lines_.end(), y);
+        return at == lines_.end() ? lines_.size() - 1
+                                  : static_cast<std::size_t>(at - lines_.begin());
+    }
+    /// The index of the last line at or below y (the first line for y below 0).
+    [[nodiscard]] std::size_t Below(double y) const {
+        const auto at = std::upper_bound(lines_.begin(), lines_.end(), y);
+        return at == lines_.begin() ? 0 : static_cast<std::size_t>(at - lines_.begin()) - 1;
+    }
+    [[nodiscard]] double Line(std::size_t i) const { return lines_[i]; }
+    [[nodiscard]] std::size_t Size() const { return lines_.size(); }
+
+  private:
+    std::vector<double> lines_;
+};
+
+/// The nearest colours to one original over a family of spans that share one fixed end while the
+/// other end v moves: [fixed, v] ("downward": v falls below the original) or [v, fixed]. Each
+/// grid line that a question reaches starts a frontier over the span out to that line, so that
+/// every question is answered by sweeping within one step of the grid.
 class SpanFamily {
   public:
-    SpanFamily(NearestFinder& finder, double fixed, bool upperMoves)
-        : finder_(finder), fixed_(fixed), upperMoves_(upperMoves) {}
+    SpanFamily(const ColorSpace& space, const Grid& grid, const Oklab& target, double fixed,
+               bool downward)
+        : space_(space),
+          grid_(grid),
+          target_(target),
+          fixed_(fixed),
+          downward_(downward),
+          segments_(grid.Size()) {}
 
+    /// The nearest colour of the span at v: exact.
     Nearest At(double v) {
-        const Span span = upperMoves_ ? Span{fixed_, v} : Span{v, fixed_};
-        if (span.lo > span.hi) return {};
-        Nearest known;
-        for (const Entry& entry : entries_) {
-            // The entry's span holds this one (narrower or equal) ...
-            const bool wider = upperMoves_ ? v <= entry.v : v >= entry.v;
-            if (wider) {
-                // ... and still holds the entry's colour (or the wider span held none).
-                if (entry.found.distance == kInfinity || span.Holds(entry.found.luminance)) {
-                    return entry.found;
-                }
-            } else if (entry.found.distance < known.distance) {
-                known = entry.found;  // a narrower span's colour lies in this span too
-            }
-        }
-        const Nearest found = finder_.Find(span, known);
-        entries_.push_back({v, found});
-        return found;
+        if (Empty(v)) return {};
+        return Segment(v).At(v);
+    }
+    /// A lower bound of At(v), found without sweeping on.
+    double LowerBound(double v) {
+        if (Empty(v)) return kInfinity;
+        return Segment(v).LowerBound(v);
     }
 
   private:
-    struct Entry {
-        double v;
-        Nearest found;
-    };
-    NearestFinder& finder_;
+    [[nodiscard]] bool Empty(double v) const { return downward_ ? v < fixed_ : v > fixed_; }
+    Frontier& Segment(double v) {
+        const std::size_t line = downward_ ? grid_.Above(v) : grid_.Below(v);
+        std::unique_ptr<Frontier>& segment = segments_[line];
+        if (!segment) {
+            const double end = grid_.Line(line);
+            const Span region =
+                downward_ ? Span{fixed_, std::max(end, v)} : Span{std::min(end, v), fixed_};
+            segment = std::make_unique<Frontier>(space_, target_, region, downward_);
+        }
+        return *segment;
+    }
+
+    const ColorSpace& space_;
+    const Grid& grid_;
+    Oklab target_;
     double fixed_;
-    bool upperMoves_;
-    std::vector<Entry> entries_;
+    bool downward_;
+    std::vector<std::unique_ptr<Frontier>> segments_;
 };
 
 /// What the colours are measured against: the background's clearance for 4.5:1.
@@ -291,50 +453,65 @@ struct Setting {
     [[nodiscard]] bool MeetsBack(double y) const { return Dark().Holds(y) || Light().Holds(y); }
 };
 
-/// One link's nearest colours for every place the text can take.
+/// One moved colour's nearest replacements, for every place the text can take.
 class LinkSearch {
   public:
-    LinkSearch(const ColorSpace& space, const Setting& setting, PackedColor original,
-               std::vector<Box>& heap)
+    LinkSearch(const ColorSpace& space, const Grid& grid, const Setting& setting,
+               PackedColor original)
         : setting_(setting),
-          finder_(space, original, heap),
-          darkBelow_(finder_, 0.0, true),
-          darkBetween_(finder_, setting.back.below, false),
-          lightAbove_(finder_, setting.white, false),
-          lightBetween_(finder_, setting.back.above, true) {}
+          target_(ToOklab(original)),
+          darkBelow_(space, grid, target_, 0.0, true),
+          darkBetween_(space, grid, target_, setting.back.below, false),
+          lightAbove_(space, grid, target_, setting.white, false),
+          lightBetween_(space, grid, target_, setting.back.above, true) {}
 
-    /// The nearest link colour for any text whose luminance lies in [ylo, yhi] on the dark side
-    /// of the background: exact when ylo == yhi, a lower bound otherwise.
-    Nearest WithDarkText(double ylo, double yhi) {
-        const Clearance lightest = ClearanceOf(yhi, kAgainstText, setting_.white);
-        const Clearance darkest = ClearanceOf(ylo, kAgainstText, setting_.white);
-        return Least({darkBelow_.At(std::min(lightest.below, setting_.back.below)),
-                      darkBetween_.At(darkest.above), lightAbove_.At(setting_.back.above)});
+    /// The nearest link colour for text on the dark side of the background whose clearance for
+    /// 3:1 is given: darker than the text by 3:1, lighter by 3:1 yet still dark enough for the
+    /// background, or on the background's light side.
+    Nearest WithDarkText(const Clearance& text) {
+        return Least({darkBelow_.At(text.below), darkBetween_.At(text.above), LightAlone()});
+    }
+    /// The same for text on the light side of the background.
+    Nearest WithLightText(const Clearance& text) {
+        return Least({lightAbove_.At(text.above), lightBetween_.At(text.below), DarkAlone()});
+    }
+    /// A lower bound of the nearest link colour for any text on the dark side between a darkest
+    /// and a lightest text, given the clearance of each: the spans that those two allow hold
+    /// all the others'.
+    double BoundWithDarkText(const Clearance& darkest, const Clearance& lightest) {
+        return std::min({darkBelow_.LowerBound(lightest.below),
+                         darkBetween_.LowerBound(darkest.above), LightAlone().distance});
     }
     /// The same for text on the light side.
-    Nearest WithLightText(double ylo, double yhi) {
-        const Clearance lightest = ClearanceOf(yhi, kAgainstText, setting_.white);
-        const Clearance darkest = ClearanceOf(ylo, kAgainstText, setting_.white);
-        return Least({lightAbove_.At(std::max(darkest.above, setting_.back.above)),
-                      lightBetween_.At(lightest.below), darkBelow_.At(setting_.back.below)});
+    double BoundWithLightText(const Clearance& darkest, const Clearance& lightest) {
+        return std::min({lightAbove_.LowerBound(darkest.above),
+                         lightBetween_.LowerBound(lightest.below), DarkAlone().distance});
     }
-    /// The nearest colour meeting the background alone.
-    Nearest AgainstBackOnly() {
-        return Least({darkBelow_.At(setting_.back.below), lightAbove_.At(setting_.back.above)});
-    }
+    /// The nearest colour that meets the background alone.
+    Nearest AgainstBackOnly() { return Least({DarkAlone(), LightAlone()}); }
 
   private:
     static Nearest Least(std::initializer_list<Nearest> options) {
         return *std::min_element(options.begin(), options.end(),
                                  [](auto& a, auto& b) { return a.distance < b.distance; });
     }
+    /// The nearest colour on the background's dark side, and on its light side.
+    const Nearest& DarkAlone() {
+        if (!darkAlone_) darkAlone_ = darkBelow_.At(setting_.back.below);
+        return *darkAlone_;
+    }
+    const Nearest& LightAlone() {
+        if (!lightAlone_) lightAlone_ = lightAbove_.At(setting_.back.above);
+        return *lightAlone_;
+    }
 
     const Setting& setting_;
-    NearestFinder finder_;
+    Oklab target_;
     SpanFamily darkBelow_;     // [0, v]
-    SpanFamily darkBetween_;   // [v, below the background]
+    SpanFamily darkBetween_;   // [v, the background's dark clearance]
     SpanFamily lightAbove_;    // [v, white]
-    SpanFamily lightBetween_;  // [above the background, v]
+    SpanFamily lightBetween_;  // [the background's light clearance, v]
+    std::optional<Nearest> darkAlone_, lightAlone_;
 };
 
 /// The chosen colours of text and links, in the order of kMoved, and their summed distance.
@@ -345,66 +522,81 @@ struct Choice {
 
 Choice SearchFullColour(const ColorSpace& space, const Setting& setting,
                         const std::array<PackedColor, 4>& originals) {
-    std::vector<Box> textHeap, linkHeap;
-    NearestFinder text(space, originals[0], textHeap);
-    std::array<LinkSearch, 3> links{LinkSearch(space, setting, originals[1], linkHeap),
-                                    LinkSearch(space, setting, originals[2], linkHeap),
-                                    LinkSearch(space, setting, originals[3], linkHeap)};
-    // The links' cost for text anywhere in [ylo, yhi]: a lower bound, exact for one luminance.
-    auto linkCost = [&](double ylo, double yhi, std::array<Nearest, 3>* chosen) {
+    const Grid grid(setting.white);
+    const Oklab text = ToOklab(originals[0]);
+    std::array<LinkSearch, 3> links{LinkSearch(space, grid, setting, originals[1]),
+                                    LinkSearch(space, grid, setting, originals[2]),
+                                    LinkSearch(space, grid, setting, originals[3])};
+    // A lower bound of the links' summed cost for text anywhere in [ylo, yhi], summing no further
+    // than the limit.
+    auto linkBound = [&](double ylo, double yhi, double limit) {
         double best = kInfinity;
-        const Span dark = setting.Dark();
-        const Span light = setting.Light();
-        for (int side = 0; side < 2; ++side) {
-            const Span& allowed = side == 0 ? dark : light;
+        for (const bool dark : {true, false}) {
+            const Span allowed = dark ? setting.Dark() : setting.Light();
             if (!allowed.Meets(ylo, yhi)) continue;
-            const double lo = std::max(ylo, allowed.lo);
-            const double hi = std::min(yhi, allowed.hi);
-            std::array<Nearest, 3> found;
+            const Clearance darkest =
+                ClearanceOf(std::max(ylo, allowed.lo), kAgainstText, setting.white);
+            const Clearance lightest =
+                ClearanceOf(std::min(yhi, allowed.hi), kAgainstText, setting.white);
             double sum = 0.0;
-            for (std::size_t i = 0; i < links.size() && sum < kInfinity; ++i) {
-                found[i] =
-                    side == 0 ? links[i].WithDarkText(lo, hi) : links[i].WithLightText(lo, hi);
-                sum += found[i].distance;
+            for (LinkSearch& link : links) {
+                sum += dark ? link.BoundWithDarkText(darkest, lightest)
+                            : link.BoundWithLightText(darkest, lightest);
+                if (sum >= std::min(best, limit)) break;
             }
-            if (sum < best) {
-                best = sum;
-                if (chosen != nullptr) *chosen = found;
-            }
+            best = std::min(best, sum);
         }
         return best;
     };
+    // The links' exact cost for text of luminance y, and the links themselves.
+    auto linkCost = [&](double y, double limit, std::array<Nearest, 3>& found) {
+        const bool dark = setting.Dark().Holds(y);
+        const Clearance clearance = ClearanceOf(y, kAgainstText, setting.white);
+        double sum = 0.0;
+        for (std::size_t i = 0; i < links.size() && sum < limit; ++i) {
+            found[i] = dark ? links[i].WithDarkText(clearance) : links[i].WithLightText(clearance);
+            sum += found[i].distance;
+        }
+        return sum;
+    };
 
+    // Best-first over the text colour: a box is bounded by its own distance plus the links' cost
+    // for the luminances it spans.
     Choice choice;
-    Rgb textColour{};
-    std::array<Nearest, 3> linkChoice{};
-    const double best = BestFirst(
-        textHeap,
-        [&](const Box& box) {
-            const double own = HullDistance(space, box, text.target()) - kBoundMargin;
-            if (own >= choice.cost) return kInfinity;
-            return own + linkCost(space.Luminance(box.lo), space.Luminance(box.hi), nullptr);
-        },
-        [&](const Rgb& colour) {
-            const double y = space.Luminance(colour);
-            if (!setting.MeetsBack(y)) return kInfinity;
-            const double own = HullDistance(space, Box{colour, colour}, text.target());
+    BoxHeap heap;
+    // A text box is taken in once for each side of the background, shrunk to that side.
+    auto offerSide = [&](Rgb lo, Rgb hi, const Box& from, const Span& side) {
+        if (!space.Clip(lo, hi, side)) return;
+        Box box = MakeBox(space, lo, hi, from);
+        const double own = HullDistance(box, text);
+        if (own >= choice.cost) return;
+        if (OneColour(box)) {
             std::array<Nearest, 3> found;
-            const double cost = own + linkCost(y, y, &found);
+            const double cost = own + linkCost(box.ylo(), choice.cost - own, found);
             if (cost < choice.cost) {
-                choice.cost = cost;
-                linkChoice = found;
+                choice = {cost, {Pack(box.lo.rgb), found[0].color, found[1].color, found[2].color}};
             }
-            return cost;
-        },
-        kInfinity, textColour);
-    if (best == kInfinity) return {};
-    choice.colors = {Pack(textColour), linkChoice[0].color, linkChoice[1].color,
-                     linkChoice[2].color};
+            return;
+        }
+        box.bound = own + linkBound(box.ylo(), box.yhi(), choice.cost - own);
+        if (box.bound < choice.cost) heap.Push(box);
+    };
+    auto offer = [&](const Rgb& lo, const Rgb& hi, const Box& from) {
+        offerSide(lo, hi, from, setting.Dark());
+        offerSide(lo, hi, from, setting.Light());
+    };
+    const Box cube = WholeCube(space);
+    offer(cube.lo.rgb, cube.hi.rgb, cube);
+    while (!heap.Empty()) {
+        const Box box = heap.Pop();
+        if (box.bound >= choice.cost) break;
+        for (const auto& [lo, hi] : Halves(box)) offer(lo, hi, box);
+    }
     return choice;
 }
 
 /// The 216-colour mode: every candidate tried, text first, each link the best for that text.
+/// With wholeTarget false, each colour is only brought to meet the background.
 Choice Search216(const Setting& setting, const std::array<PackedColor, 4>& originals,
                  bool wholeTarget) {
     struct Candidate {
@@ -412,9 +604,9 @@ Choice Search216(const Setting& setting, const std::array<PackedColor, 4>& origi
         double luminance;
         std::array<double, 4> distance;  // to each original
     };
-    std::vector<Candidate> candidates;
     std::array<Oklab, 4> targets;
     for (std::size_t i = 0; i < 4; ++i) targets[i] = ToOklab(originals[i]);
+    std::vector<Candidate> candidates;  // those that meet the background: no other can serve
     for (std::uint32_t r = 0; r < 256; r += kLevelStep) {
         for (std::uint32_t g = 0; g < 256; g += kLevelStep) {
             for (std::uint32_t b = 0; b < 256; b += kLevelStep) {
@@ -430,10 +622,10 @@ Choice Search216(const Setting& setting, const std::array<PackedColor, 4>& origi
             }
         }
     }
-    auto nearest = [&](std::size_t role, auto&& allowed) {
+    auto nearest = [&](std::size_t moved, auto&& allowed) {
         const Candidate* best = nullptr;
         for (const Candidate& c : candidates) {
-            if (allowed(c) && (best == nullptr || c.distance[role] < best->distance[role])) {
+            if (allowed(c) && (best == nullptr || c.distance[moved] < best->distance[moved])) {
                 best = &c;
             }
         }
@@ -441,10 +633,9 @@ Choice Search216(const Setting& setting, const std::array<PackedColor, 4>& origi
     };
     Choice choice;
     if (!wholeTarget) {
+        // Black or white meets every background, so there is always a candidate.
         for (std::size_t i = 0; i < 4; ++i) {
-            const Candidate* c = nearest(i, [](const Candidate&) { return true; });
-            if (c == nullptr) return {};
-            choice.colors[i] = c->color;
+            choice.colors[i] = nearest(i, [](const Candidate&) { return true; })->color;
         }
         choice.cost = 0.0;
         return choice;
@@ -486,7 +677,8 @@ void Apply(ColorScheme& scheme, const std::array<PackedColor, 4>& colors) {
 
 ContrastFixResult FixContrast(ColorScheme& scheme) {
     ClampColors(scheme);
-    if (scheme.Mode == ColorMode::Rgb216) {
+    const bool levels = scheme.Mode == ColorMode::Rgb216;
+    if (levels) {
         ApplyColorMode(scheme);
         ClampColors(scheme);
     }
@@ -499,7 +691,6 @@ ContrastFixResult FixContrast(ColorScheme& scheme) {
     std::array<PackedColor, 4> originals{};
     for (std::size_t i = 0; i < kMoved.size(); ++i) originals[i] = scheme.Composite(kMoved[i]);
 
-    const bool levels = scheme.Mode == ColorMode::Rgb216;
     const Choice whole =
         levels ? Search216(setting, originals, true) : SearchFullColour(space, setting, originals);
     if (whole.cost < kInfinity) {
@@ -507,13 +698,14 @@ ContrastFixResult FixContrast(ColorScheme& scheme) {
         return ContrastFixResult::Met;
     }
     // The links cannot be told from the text: meet the background alone, each colour for itself.
+    // Black or white meets every background, so each finds one.
     std::array<PackedColor, 4> alone{};
     if (levels) {
         alone = Search216(setting, originals, false).colors;
     } else {
-        std::vector<Box> heap;
+        const Grid grid(white);
         for (std::size_t i = 0; i < kMoved.size(); ++i) {
-            alone[i] = LinkSearch(space, setting, originals[i], heap).AgainstBackOnly().color;
+            alone[i] = LinkSearch(space, grid, setting, originals[i]).AgainstBackOnly().color;
         }
     }
     Apply(scheme, alone);

@@ -2,6 +2,8 @@
 // colour has been moved: Euclidean distance between two colours' OKLab coordinates.
 #pragma once
 
+#include <array>
+
 #include "scheme/color_scheme.h"
 
 namespace colvane {
@@ -10,6 +12,11 @@ struct Oklab {
     double L, a, b;
 };
 
+/// The cube roots of the cone responses to linear-light sRGB red, green and blue (0 to 1 each):
+/// the first half of the conversion.
+[[nodiscard]] std::array<double, 3> ConeRoots(double red, double green, double blue);
+/// OKLab of cone roots: the second half, a linear map.
+[[nodiscard]] Oklab OklabOfCones(const std::array<double, 3>& cones);
 /// OKLab of linear-light sRGB red, green and blue (0 to 1 each).
 [[nodiscard]] Oklab OklabOfLinear(double red, double green, double blue);
 /// OKLab of an sRGB colour.

@@ -298,6 +298,38 @@ double SlowReference(const ColorScheme& scheme) {
     return best;
 }
 
+/// The least distance from the original to a colour that meets the background alone.
+double NearestMeetingBack(PackedColor original, PackedColor back) {
+    const AllColours& all = AllColours::Get();
+    const double yBack = RelativeLuminance(back);
+    const Oklab target = ToOklab(original);
+    double best = kInfinity;
+    for (std::size_t i = 0; i < all.luminance.size(); ++i) {
+        if (LuminanceRatio(all.luminance[i], yBack) >= 4.5) {
+            best = std::min(best, OklabDistance(all.lab[i], target));
+        }
+    }
+    return best;
+}
+
+TEST(FallbackSlowReference, EachColourIsTheNearestThatMeetsTheBackground) {
+    for (const auto& hex :
+         {std::array<std::uint32_t, 5>{0xC0D4C0, 0x000000, 0x0000FF, 0xC000E0, 0xC000E0},
+          std::array<std::uint32_t, 5>{0x8A8A8A, 0x777777, 0xFFFFFF, 0x2040A0, 0xC08000}}) {
+        ColorScheme scheme = Make(hex);
+        const ColorScheme before = scheme;
+        EXPECT_EQ(FixContrast(scheme), ContrastFixResult::LinksNotDistinct);
+        const PackedColor back = before.Composite(ColorRole::Back);
+        for (ColorRole role : kMoved) {
+            const double moved =
+                OklabDistance(ToOklab(scheme.Composite(role)), ToOklab(before.Composite(role)));
+            EXPECT_TRUE(MeetsBack(scheme.Composite(role), back));
+            EXPECT_NEAR(moved, NearestMeetingBack(before.Composite(role), back), 1e-12)
+                << static_cast<int>(role);
+        }
+    }
+}
+
 struct FullCase {
     const char* name;
     std::array<std::uint32_t, 5> hex;
