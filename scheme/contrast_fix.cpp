@@ -12,15 +12,18 @@
 // A box's luminance range is that of its darkest and lightest corner, and its distance bound is
 // the OKLab distance to the interval hull of its colours, computed with the same operations, in
 // the same order, as a single colour's distance, so that a one-colour box gets the exact distance
-// and a larger box a true lower bound. A link's spans come in four families, each with one fixed
-// end and one end that moves with the text (Frontier): one sweep per family yields, lazily and in
-// order of distance, the nearest colour for every position of the moving end. A text box is
-// bounded by its own distance plus, for each link, the nearest distance over the spans that any
-// text in the box would allow.
+// and a larger box a true lower bound. Before it is bounded, a box shrinks to the colours that can
+// lie in the span searched (ColorSpace::Clip). A link's spans come in four families, each with
+// one fixed end and one end that moves with the text (SpanFamily); a best-first sweep (Frontier)
+// yields, lazily and in order of distance, the nearest colour for every position of the moving
+// end, one sweep starting at each line of a luminance grid that a question reaches, so that no
+// sweep runs far. A text box is bounded by its own distance plus, for each link, what the sweeps
+// already know of the nearest distance over the spans that any text in the box would allow.
 //
 // In the 216-colour mode the 216 candidates are simply tried.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -49,6 +52,43 @@ constexpr std::array<ColorRole, 4> kMoved{ColorRole::Text, ColorRole::Link, Colo
                                           ColorRole::Alink};
 constexpr std::array<ColorRole, 3> kLinks{ColorRole::Link, ColorRole::Vlink, ColorRole::Alink};
 
+/// The last double in [lo, hi] at which `holds` is true, for a predicate that holds at lo, fails
+/// at hi and changes once between. Non-negative doubles order as their bit patterns, so this
+/// gallops from a guess and then halves over the patterns: exact, and a few dozen steps at most
+/// even where doubles crowd near zero.
+template <class Holds>
+double LastHolding(double lo, double hi, double guess, Holds holds) {
+    auto at = [](std::uint64_t bits) { return std::bit_cast<double>(bits); };
+    std::uint64_t yes = std::bit_cast<std::uint64_t>(lo);
+    std::uint64_t no = std::bit_cast<std::uint64_t>(hi);
+    const std::uint64_t start =
+        std::clamp(std::bit_cast<std::uint64_t>(std::max(guess, 0.0)), yes, no);
+    if (holds(at(start))) {
+        yes = start;
+        for (std::uint64_t step = 1; step < no - yes; step *= 2) {
+            if (!holds(at(yes + step))) {
+                no = yes + step;
+                break;
+            }
+            yes += step;
+        }
+    } else {
+        no = start;
+        for (std::uint64_t step = 1; step < no - yes; step *= 2) {
+            if (holds(at(no - step))) {
+                yes = no - step;
+                break;
+            }
+            no -= step;
+        }
+    }
+    while (no - yes > 1) {
+        const std::uint64_t middle = yes + (no - yes) / 2;
+        (holds(at(middle)) ? yes : no) = middle;
+    }
+    return at(yes);
+}
+
 /// Where a luminance may lie for its ratio to a reference luminance to reach a minimum:
 /// [0, below] or [above, white]. below < 0 or above > white where no luminance on that side does.
 struct Clearance {
@@ -56,34 +96,19 @@ struct Clearance {
     double above;
 };
 
+/// The exact thresholds: the ratio rises as a luminance moves away from the reference, so each
+/// side changes from meeting to failing once; the search starts where the algebra puts it.
 Clearance ClearanceOf(double reference, double minimum, double white) {
     auto meets = [reference, minimum](double y) { return LuminanceRatio(y, reference) >= minimum; };
     Clearance clearance{-1.0, 2.0};
-    // Start from the algebra and walk the last units in the last place, so that the thresholds
-    // agree with LuminanceRatio itself for every double.
     if (meets(0.0)) {
-        double y = std::clamp((reference + 0.05) / minimum - 0.05, 0.0, reference);
-        if (meets(y)) {
-            for (double next = std::nextafter(y, 2.0); next <= reference && meets(next);
-                 next = std::nextafter(y, 2.0)) {
-                y = next;
-            }
-        } else {
-            while (!meets(y)) y = std::nextafter(y, -1.0);
-        }
-        clearance.below = y;
+        clearance.below = LastHolding(0.0, reference, (reference + 0.05) / minimum - 0.05, meets);
     }
     if (meets(white)) {
-        double y = std::clamp((reference + 0.05) * minimum - 0.05, reference, white);
-        if (meets(y)) {
-            for (double next = std::nextafter(y, -1.0); next >= reference && meets(next);
-                 next = std::nextafter(y, -1.0)) {
-                y = next;
-            }
-        } else {
-            while (!meets(y)) y = std::nextafter(y, 2.0);
-        }
-        clearance.above = y;
+        const double lastFailing =
+            LastHolding(reference, white, (reference + 0.05) * minimum - 0.05,
+                        [&](double y) { return !meets(y); });
+        clearance.above = std::nextafter(lastFailing, 2.0);
     }
     return clearance;
 }
@@ -126,14 +151,14 @@ class ColorSpace {
         if (Luminance(lo) > span.hi || Luminance(hi) < span.lo) return false;
         if (Luminance(hi) > span.hi) {
             const Rgb darkest = lo;
-            for (int c = 0; c < 3; ++c) {
+            for (std::size_t c = 0; c < 3; ++c) {
                 hi[c] = LastLevel(darkest, c, lo[c], hi[c], [&](double y) { return y <= span.hi; });
             }
         }
         if (Luminance(lo) < span.lo) {
             if (Luminance(hi) < span.lo) return false;
             const Rgb lightest = hi;
-            for (int c = 0; c < 3; ++c) {
+            for (std::size_t c = 0; c < 3; ++c) {
                 lo[c] =
                     FirstLevel(lightest, c, lo[c], hi[c], [&](double y) { return y >= span.lo; });
             }
@@ -149,7 +174,7 @@ class ColorSpace {
     /// The highest level of channel c in [first, last] at which `base` with that channel still
     /// keeps `inside` (which holds at `first`); luminance rises with the level.
     template <class Inside>
-    std::uint8_t LastLevel(Rgb base, int c, std::uint8_t first, std::uint8_t last,
+    std::uint8_t LastLevel(Rgb base, std::size_t c, std::uint8_t first, std::uint8_t last,
                            Inside inside) const {
         while (first < last) {
             const auto middle = static_cast<std::uint8_t>(first + (last - first + 1) / 2);
@@ -165,7 +190,7 @@ class ColorSpace {
     /// The lowest level of channel c in [first, last] at which `base` with that channel keeps
     /// `inside` (which holds at `last`).
     template <class Inside>
-    std::uint8_t FirstLevel(Rgb base, int c, std::uint8_t first, std::uint8_t last,
+    std::uint8_t FirstLevel(Rgb base, std::size_t c, std::uint8_t first, std::uint8_t last,
                             Inside inside) const {
         while (first < last) {
             const auto middle = static_cast<std::uint8_t>(first + (last - first) / 2);
@@ -210,8 +235,8 @@ Box WholeCube(const ColorSpace& space) {
 
 /// The extents of the two halves of a box, split across its longest channel.
 std::array<std::array<Rgb, 2>, 2> Halves(const Box& box) {
-    int axis = 0;
-    for (int i = 1; i < 3; ++i) {
+    std::size_t axis = 0;
+    for (std::size_t i = 1; i < 3; ++i) {
         if (box.hi.rgb[i] - box.lo.rgb[i] > box.hi.rgb[axis] - box.lo.rgb[axis]) axis = i;
     }
     const auto middle = static_cast<std::uint8_t>((box.lo.rgb[axis] + box.hi.rgb[axis]) / 2);
