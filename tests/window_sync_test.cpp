@@ -121,3 +121,17 @@ TEST_F(WindowTest, InRgb216ATypedValueStaysUntilAnySliderMoves) {
 
 }  // namespace
 }  // namespace colvane::testing
+
+namespace colvane::testing {
+namespace {
+
+TEST_F(WindowTest, TagBoxKeepsNoHistoryOfTheTagsItShowed) {
+    // The box only ever shows the latest tag; a long drag must not pile up undo steps.
+    for (int position = 0; position < 200; ++position) Bar("bgRs")->setValue(position);
+    auto* tag = Find<QPlainTextEdit>("TagF");
+    EXPECT_EQ(tag->document()->availableUndoSteps(), 0);
+    EXPECT_EQ(TagText().toStdString(), BuildBodyTag(form->scheme()));
+}
+
+}  // namespace
+}  // namespace colvane::testing

@@ -146,6 +146,9 @@ void TForm1::BuildControls() {
     Place(tagF_, "TagF", kTagF);
     tagF_->setAccessibleName(QStringLiteral("BODYタグ"));
     tagF_->setReadOnly(true);
+    // Nothing is ever undone in a read-only box; without this, every tag written would stay on
+    // the document's undo stack for the rest of the run.
+    tagF_->setUndoRedoEnabled(false);
     tagF_->setAcceptDrops(false);
     tagF_->viewport()->setAcceptDrops(false);
     tagF_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
