@@ -148,15 +148,18 @@ class ColorSpace {
     /// every channel, so a colour of the span can have no channel above the level at which that
     /// channel alone, on top of the box's darkest colour, leaves the span; likewise below.
     bool Clip(Rgb& lo, Rgb& hi, const Span& span) const {
-        if (Luminance(lo) > span.hi || Luminance(hi) < span.lo) return false;
-        if (Luminance(hi) > span.hi) {
+        const double darkestLuminance = Luminance(lo);
+        double lightestLuminance = Luminance(hi);
+        if (darkestLuminance > span.hi || lightestLuminance < span.lo) return false;
+        if (lightestLuminance > span.hi) {
             const Rgb darkest = lo;
             for (std::size_t c = 0; c < 3; ++c) {
                 hi[c] = LastLevel(darkest, c, lo[c], hi[c], [&](double y) { return y <= span.hi; });
             }
+            lightestLuminance = Luminance(hi);
         }
-        if (Luminance(lo) < span.lo) {
-            if (Luminance(hi) < span.lo) return false;
+        if (darkestLuminance < span.lo) {
+            if (lightestLuminance < span.lo) return false;
             const Rgb lightest = hi;
             for (std::size_t c = 0; c < 3; ++c) {
                 lo[c] =

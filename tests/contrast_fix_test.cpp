@@ -11,6 +11,7 @@
 #include "scheme/contrast.h"
 #include "scheme/oklab.h"
 #include "scheme/srgb.h"
+#include "tests/contrast_target.h"
 
 namespace colvane {
 namespace {
@@ -31,17 +32,7 @@ ColorScheme Make(std::array<std::uint32_t, 5> hex, ColorMode mode = ColorMode::F
 
 bool MeetsBack(PackedColor color, PackedColor back) { return ContrastRatio(color, back) >= 4.5; }
 
-bool MeetsTarget(const ColorScheme& s) {
-    const PackedColor back = s.Composite(ColorRole::Back);
-    const PackedColor text = s.Composite(ColorRole::Text);
-    if (!MeetsBack(text, back)) return false;
-    for (ColorRole link : {ColorRole::Link, ColorRole::Vlink, ColorRole::Alink}) {
-        if (!MeetsBack(s.Composite(link), back) || ContrastRatio(s.Composite(link), text) < 3.0) {
-            return false;
-        }
-    }
-    return true;
-}
+using testing::MeetsContrastTarget;
 
 /// The summed OKLab distance of the four moved colours from where they were.
 double Moved(const ColorScheme& before, const ColorScheme& after) {
@@ -63,7 +54,7 @@ TEST(FixContrast, SchemeThatMeetsTheTargetStaysAsItIs) {
          {std::array<std::uint32_t, 5>{0xFFFFFF, 0x000000, 0x0066CC, 0x0066CC, 0x0066CC},
           std::array<std::uint32_t, 5>{0x000000, 0x808080, 0xFFFF00, 0x00FFFF, 0xFFFFFF}}) {
         ColorScheme scheme = Make(hex);
-        ASSERT_TRUE(MeetsTarget(scheme));
+        ASSERT_TRUE(MeetsContrastTarget(scheme));
         const ColorScheme before = scheme;
         EXPECT_EQ(FixContrast(scheme), ContrastFixResult::AlreadyMet);
         EXPECT_EQ(scheme, before);
@@ -89,7 +80,7 @@ TEST(FixContrast, TextAndLinksAreChosenTogether) {
     ColorScheme scheme = Make({0xFFFFFF, 0x595959, 0x0000FF, 0x0000FF, 0x0000FF});
     const ColorScheme before = scheme;
     EXPECT_EQ(FixContrast(scheme), ContrastFixResult::Met);
-    EXPECT_TRUE(MeetsTarget(scheme));
+    EXPECT_TRUE(MeetsContrastTarget(scheme));
     EXPECT_LT(RelativeLuminance(scheme.Composite(ColorRole::Text)),
               RelativeLuminance(before.Composite(ColorRole::Text)));
     EXPECT_NE(scheme.Composite(ColorRole::Text), 0u);
@@ -176,7 +167,7 @@ TEST(FixContrast, Rgb216IsTheBestOfEveryChoice) {
             }
         } else {
             EXPECT_EQ(result, best == 0.0 ? ContrastFixResult::AlreadyMet : ContrastFixResult::Met);
-            EXPECT_TRUE(MeetsTarget(scheme));
+            EXPECT_TRUE(MeetsContrastTarget(scheme));
             EXPECT_NEAR(Moved(snapped, scheme), best, 1e-12);
         }
     }
@@ -343,7 +334,7 @@ TEST_P(FullColourSlowReference, IsTheExactOptimum) {
     const double best = SlowReference(before);
     ASSERT_LT(best, kInfinity);
     EXPECT_EQ(FixContrast(scheme), ContrastFixResult::Met);
-    EXPECT_TRUE(MeetsTarget(scheme));
+    EXPECT_TRUE(MeetsContrastTarget(scheme));
     EXPECT_EQ(scheme.Composite(ColorRole::Back), before.Composite(ColorRole::Back));
     EXPECT_NEAR(Moved(before, scheme), best, 1e-12);
 }

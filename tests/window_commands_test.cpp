@@ -7,6 +7,7 @@
 #include "html_import/body_tag_reader.h"
 #include "scheme/body_tag_writer.h"
 #include "scheme/contrast.h"
+#include "tests/contrast_target.h"
 #include "tests/scratch_folder.h"
 #include "tests/window_fixture.h"
 #include "window/build_config.h"
@@ -334,19 +335,6 @@ const char* const kLinksNotDistinct =
     "文字とリンクの色を背景に対して4.5:1以上にしました。この背景色では、リンクを文字から3:1以上離す"
     "ことはできません。背景をもっと明るく、または暗くしてください。";
 
-bool MeetsTarget(const ColorScheme& s) {
-    const PackedColor back = s.Composite(ColorRole::Back);
-    const PackedColor text = s.Composite(ColorRole::Text);
-    if (ContrastRatio(text, back) < 4.5) return false;
-    for (ColorRole link : {ColorRole::Link, ColorRole::Vlink, ColorRole::Alink}) {
-        if (ContrastRatio(s.Composite(link), back) < 4.5 ||
-            ContrastRatio(s.Composite(link), text) < 3.0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 TEST_F(CommandTest, FixContrastOnTheDefaultBackgroundSaysWhyTheLinksStayClose) {
     Item("KFixContrast")->trigger();
     EXPECT_EQ(desktop.messages, QStringList{QString::fromUtf8(kLinksNotDistinct)});
@@ -365,7 +353,7 @@ TEST_F(CommandTest, FixContrastMovesTheColoursAndShowsThem) {
     for (const char* box : {"txRf", "txGf", "txBf"}) Box(box)->setText("89");  // #595959
     Item("KFixContrast")->trigger();
     EXPECT_TRUE(desktop.messages.isEmpty());
-    EXPECT_TRUE(MeetsTarget(form->scheme()));
+    EXPECT_TRUE(MeetsContrastTarget(form->scheme()));
     EXPECT_EQ(Colour(ColorRole::Back), (Rgb{255, 255, 255}));
     EXPECT_EQ(Box("txRf")->text(), QString::number(Component(ColorRole::Text, 0)));
     EXPECT_EQ(Bar("liBs")->value(), Component(ColorRole::Link, 2));
@@ -382,7 +370,7 @@ TEST_F(CommandTest, FixContrastInRgb216ChoosesAmongTheLevels) {
     for (const char* box : {"bgRf", "bgGf", "bgBf"}) Box(box)->setText("255");
     Box("txRf")->setText("100");  // off the levels
     Item("KFixContrast")->trigger();
-    EXPECT_TRUE(MeetsTarget(form->scheme()));
+    EXPECT_TRUE(MeetsContrastTarget(form->scheme()));
     for (std::int32_t c : form->scheme().Components) EXPECT_EQ(c % 51, 0);
     EXPECT_TRUE(Item("menNN")->isChecked());
 }
