@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic
   libx11-dev xvfb xauth xdotool xclip
   desktop-file-utils appstream
+  libgumbo-dev libcli11-dev nlohmann-json3-dev lintian
 )
 
 missing=()

@@ -1,0 +1,84 @@
+// The cascade (CSS Cascade Level 5) for the few properties that decide a page's colours, on the
+// three elements that show them: html, body and the link, the link in its unvisited, visited and
+// pressed states.
+//
+// Sheets are taken in order: the browser's own sheet (user-agent origin), the BODY attributes as
+// presentational hints, the author's sheets in document order with their @import, @media,
+// @supports and @layer rules, then the style attributes of html and body. The cascade sorts the
+// declarations by origin and importance, layer, specificity and order; `color` and custom
+// properties inherit; var() is substituted with its fallbacks, and a cycle makes the property
+// invalid at computed-value time. :visited rules change colours only.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "page_style/color_values.h"
+#include "page_style/css_parser.h"
+#include "page_style/element_tree.h"
+#include "page_style/selectors.h"
+
+namespace colvane::css {
+
+enum class CascadeOrigin : std::uint8_t { UserAgent, Author };
+
+/// Where a computed colour was set, for telling the user.
+enum class ValueSource : std::uint8_t { BrowserDefault, BodyAttribute, StyleSheet };
+
+/// One style sheet of the page, in cascade order.
+struct CascadeSheet {
+    const StyleSheet* sheet = nullptr;
+    CascadeOrigin origin = CascadeOrigin::Author;
+    /// What a declaration of this sheet counts as when it wins.
+    ValueSource source = ValueSource::StyleSheet;
+};
+
+/// Finds the sheet that an @import of `url` in `from` names, or nullptr when it cannot be had
+/// (the resolver adds the note). The sheet must stay alive while the cascade runs.
+using ImportResolver = std::function<const StyleSheet*(std::string_view url, const StyleSheet& from)>;
+
+struct CascadeInput {
+    std::vector<CascadeSheet> sheets;  // author sheets in document order
+    std::vector<Declaration> htmlStyle;  // the style attribute of html
+    std::vector<Declaration> bodyStyle;  // the style attribute of body
+    ImportResolver resolveImport;
+    SelectorContext selectors;
+    /// Quirks mode: hex colours without "#" are accepted in color and background-color.
+    bool quirks = false;
+    /// The content of <meta name="color-scheme">, empty when there is none.
+    std::string metaColorScheme;
+};
+
+enum class Display : std::uint8_t { Other, None, Contents };
+
+struct ComputedColor {
+    Rgba value;
+    ValueSource source = ValueSource::BrowserDefault;
+};
+
+/// What the reading needs of one element's computed style.
+struct ElementColors {
+    ComputedColor color;
+    ComputedColor backgroundColor;  // transparent unless set
+    bool hasBackgroundImage = false;  // an image or gradient in background-image
+    Display display = Display::Other;
+    bool contained = false;  // contain: paint, layout, strict or content
+    bool darkScheme = false;  // the used colour scheme is dark
+};
+
+struct CascadeResult {
+    ElementColors html;
+    ElementColors body;
+    ComputedColor link;     // the link, unvisited, not hovered, not focused
+    ComputedColor visited;  // visited: its rgb from the visited style, its alpha from `link`
+    ComputedColor active;   // pressed: :active, :hover and :focus, unvisited
+    std::vector<std::string> notes;
+};
+
+/// The computed colours of html, body and `link` (the body's last child in the tree).
+[[nodiscard]] CascadeResult ComputePageColors(const CascadeInput& input, const Element& html,
+                                              const Element& body, const Element& link);
+
+}  // namespace colvane::css

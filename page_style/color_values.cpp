@@ -1,0 +1,1 @@
+#include "page_style/color_values.h"

@@ -1,0 +1,1 @@
+#include "page_style/css_parser.h"

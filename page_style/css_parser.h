@@ -1,0 +1,80 @@
+// Parsing CSS: the parser of CSS Syntax Level 3, section 5, from tokens to rules, declarations and
+// component values, with the standard's error recovery (an invalid declaration is dropped, an
+// unknown at-rule is the caller's to skip, a broken rule does not eat the next).
+//
+// Everything here is a value over the tokens' string views: a StyleSheet owns its text and the
+// arena its strings live in, so its rules and declarations stay valid while it lives (moving it is
+// fine, the storage is on the heap).
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "page_style/css_tokenizer.h"
+
+namespace colvane::css {
+
+struct ComponentValue;
+using ComponentValues = std::vector<ComponentValue>;
+
+struct ComponentValue {
+    enum class Kind : std::uint8_t {
+        Token,     // a preserved token
+        Function,  // token: the function token (token.value is the name); children: its arguments
+        Block,     // token: the opening "{", "[" or "(" token; children: the contents
+    };
+    Kind kind = Kind::Token;
+    Token token;
+    ComponentValues children;
+
+    [[nodiscard]] bool is(TokenType type) const { return kind == Kind::Token && token.type == type; }
+};
+
+struct Declaration {
+    std::string_view name;  // as written; custom properties ("--x") are case-sensitive
+    ComponentValues value;  // without "!important" and without leading and trailing whitespace
+    bool important = false;
+};
+
+struct Rule {
+    enum class Kind : std::uint8_t { Qualified, At };
+    Kind kind = Kind::Qualified;
+    std::string_view name;    // the at-rule's name without "@"; empty for a qualified rule
+    ComponentValues prelude;  // everything before the block or ";"
+    bool hasBlock = false;    // at-rules may end in ";" without a block
+    ComponentValues block;    // the contents of the {} block
+};
+
+/// The text and the arena that a parsed sheet's string views point into.
+struct SheetStorage {
+    std::string text;
+    TextArena arena;
+};
+
+struct StyleSheet {
+    std::unique_ptr<SheetStorage> storage;
+    std::vector<Rule> rules;
+};
+
+/// Parses a whole style sheet (the "parse a stylesheet" entry point). Never fails.
+[[nodiscard]] StyleSheet ParseStyleSheet(std::string text);
+
+/// The rules in the block of an at-rule such as @media, @supports or @layer ("parse a list of
+/// rules" applied to the block's contents).
+[[nodiscard]] std::vector<Rule> ParseRuleList(const ComponentValues& block);
+
+/// The declarations of a style rule's block or a style attribute ("parse a list of declarations");
+/// invalid ones are dropped, and nested rules are skipped.
+[[nodiscard]] std::vector<Declaration> ParseDeclarationList(const ComponentValues& block);
+
+/// Component values of text that is not a whole sheet: a style attribute, a media attribute.
+/// The views point into `text` and `arena`.
+[[nodiscard]] ComponentValues ParseComponentValues(std::string_view text, TextArena& arena);
+
+/// Drops leading and trailing whitespace tokens.
+[[nodiscard]] std::span<const ComponentValue> TrimWhitespace(std::span<const ComponentValue> values);
+
+}  // namespace colvane::css

@@ -1,0 +1,74 @@
+// Tokenizing CSS text: the tokenizer of CSS Syntax Level 3, section 4, step for step.
+//
+// Tokens are small values over std::string_view. Names and strings without escapes point into the
+// input text; the tokenizer writes what escapes, NUL replacement or newline normalisation changed
+// into a TextArena, whose strings live as long as the arena. So a TokenList is only valid while the
+// input text and the arena it was made with are alive.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace colvane::css {
+
+enum class TokenType : std::uint8_t {
+    Ident,
+    Function,   // value: the function's name, without "("
+    AtKeyword,  // value: the name, without "@"
+    Hash,       // value: the name, without "#"
+    String,     // value: the string's contents, escapes resolved
+    BadString,
+    Url,  // value: the address
+    BadUrl,
+    Delim,  // value: the one code point, in UTF-8
+    Number,
+    Percentage,
+    Dimension,  // unit: the unit as written
+    Whitespace,
+    Cdo,
+    Cdc,
+    Colon,
+    Semicolon,
+    Comma,
+    LeftSquare,
+    RightSquare,
+    LeftParen,
+    RightParen,
+    LeftCurly,
+    RightCurly,
+    EndOfFile,
+};
+
+struct Token {
+    TokenType type = TokenType::EndOfFile;
+    /// Number, percentage and dimension tokens are "integer" when written without "." or "e".
+    bool integer = false;
+    /// A hash token whose name would start an identifier (the "id" type flag).
+    bool idHash = false;
+    double number = 0.0;
+    std::string_view value;
+    std::string_view unit;
+};
+
+/// Owns the strings that tokens point to where they differ from the input text.
+class TextArena {
+  public:
+    /// Keeps a copy of `text` and returns a view of it that stays valid while the arena lives.
+    std::string_view keep(std::string text) { return strings_.emplace_back(std::move(text)); }
+
+  private:
+    std::deque<std::string> strings_;
+};
+
+/// The tokens of `css`, ending in one EndOfFile token. Never fails: malformed input gives the
+/// tokens the standard's error recovery gives.
+[[nodiscard]] std::vector<Token> Tokenize(std::string_view css, TextArena& arena);
+
+/// ASCII case-insensitive comparison, as CSS compares keywords; `lower` must be lower case.
+[[nodiscard]] bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view lower);
+
+}  // namespace colvane::css

@@ -1,0 +1,45 @@
+// The elements that selectors are matched against: the page's html element, its element children
+// (head, body), the body's element children, and the link that the reading adds as the body's last
+// child. Deeper elements never take part: a selector's subject is html, body or the link, and its
+// combinators only look at ancestors and siblings of those.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace colvane::css {
+
+struct Attribute {
+    std::string name;  // lower case, as the HTML parser gives it
+    std::string value;
+};
+
+struct Element {
+    std::string localName;  // lower case
+    std::vector<Attribute> attributes;
+    Element* parent = nullptr;
+    std::vector<Element*> children;  // element children in document order
+    /// a, area or link element with an href attribute: matches :link / :visited / :any-link.
+    bool isLink = false;
+
+    [[nodiscard]] const Attribute* attribute(std::string_view lowerName) const {
+        for (const Attribute& a : attributes) {
+            if (a.name == lowerName) return &a;
+        }
+        return nullptr;
+    }
+};
+
+/// The state of the user's interaction in which one style is computed. `link` is the element
+/// whose states these are; its ancestors match :hover and :active with it, and :focus-within
+/// while it has the focus.
+struct InteractionState {
+    const Element* link = nullptr;
+    bool visited = false;  // the link matches :visited instead of :link
+    bool hover = false;
+    bool active = false;
+    bool focus = false;  // :focus (not :focus-visible: the focus comes from the mouse)
+};
+
+}  // namespace colvane::css

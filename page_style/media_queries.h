@@ -1,0 +1,22 @@
+// Media queries Level 5, evaluated for the one environment the page is read in: a colour screen
+// of 1280 x 800 CSS pixels at 1 dppx, light colour scheme preferred, a fine pointer that can
+// hover, no print. Unknown features and malformed queries are false, as the standard says.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "page_style/css_parser.h"
+
+namespace colvane::css {
+
+inline constexpr double kViewportWidth = 1280.0;
+inline constexpr double kViewportHeight = 800.0;
+
+/// Whether a media query list matches (an empty list matches), as in @media and @import.
+[[nodiscard]] bool MatchMediaQueryList(std::span<const ComponentValue> queries);
+
+/// The same for the text of a media attribute.
+[[nodiscard]] bool MatchMediaQueryList(std::string_view text);
+
+}  // namespace colvane::css

@@ -1,0 +1,48 @@
+// Selectors Level 4: parsing a selector list from a rule's prelude and matching it against the
+// elements of element_tree.h. A selector that the reader does not understand makes the whole list
+// invalid, as the standard says; inside :is() and :where() the list is forgiving. Pseudo-elements
+// parse but never match.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "page_style/css_parser.h"
+#include "page_style/element_tree.h"
+
+namespace colvane::css {
+
+struct Specificity {
+    std::uint32_t ids = 0, classes = 0, types = 0;
+    friend auto operator<=>(const Specificity&, const Specificity&) = default;
+};
+
+class SelectorList {
+  public:
+    struct Impl;
+    explicit SelectorList(std::shared_ptr<const Impl> impl);
+    [[nodiscard]] const Impl& impl() const { return *impl_; }
+
+  private:
+    std::shared_ptr<const Impl> impl_;
+};
+
+/// Options of the document that change how selectors match.
+struct SelectorContext {
+    /// Quirks mode: class and id selectors match ASCII case-insensitively.
+    bool quirks = false;
+};
+
+/// The selector list of a style rule's prelude, or none when it is invalid.
+[[nodiscard]] std::optional<SelectorList> ParseSelectorList(std::span<const ComponentValue> prelude);
+
+/// The highest specificity among the list's selectors that match `element` in `state`, or none.
+[[nodiscard]] std::optional<Specificity> MatchSelectorList(const SelectorList& list,
+                                                           const Element& element,
+                                                           const InteractionState& state,
+                                                           const SelectorContext& context = {});
+
+}  // namespace colvane::css
