@@ -37,12 +37,25 @@ std::string RatioText(double ratio) {
 }
 
 ContrastVerdict TextVerdict(double ratio) {
-    if (ratio >= 7.0) return ContrastVerdict::Aaa;
-    if (ratio >= 4.5) return ContrastVerdict::Aa;
-    if (ratio >= 3.0) return ContrastVerdict::LargeOnly;
+    if (ratio >= kAaaRatio) return ContrastVerdict::Aaa;
+    if (ratio >= kAaRatio) return ContrastVerdict::Aa;
+    if (ratio >= kLargeTextRatio) return ContrastVerdict::LargeOnly;
     return ContrastVerdict::Fail;
 }
 
-bool LinkTextDistinct(double ratio) { return ratio >= 3.0; }
+bool LinkTextDistinct(double ratio) { return ratio >= kLinkTextRatio; }
+
+PairVerdict VerdictOfPair(const ContrastPair& pair, double ratio) {
+    if (pair.background == ColorRole::Text) {
+        return LinkTextDistinct(ratio) ? PairVerdict{"適合", false} : PairVerdict{"不適合", true};
+    }
+    switch (TextVerdict(ratio)) {
+        case ContrastVerdict::Aaa: return {"AAA", false};
+        case ContrastVerdict::Aa: return {"AA", false};
+        case ContrastVerdict::LargeOnly: return {"大きな文字", false};
+        case ContrastVerdict::Fail: break;
+    }
+    return {"不適合", true};
+}
 
 }  // namespace colvane

@@ -23,21 +23,9 @@ constexpr Rect kVerdict{142, 0, 60, kRowHeight};
 constexpr PackedColor kPassColor = 0;
 constexpr PackedColor kFailColor = 0x000000C8;  // dark red
 
-struct RowEntry {
-    const char* name;
-    const char* caption;
-    ColorRole foreground;
-    ColorRole background;
-};
-constexpr std::array<RowEntry, 7> kRows{{
-    {"ctText", "テキスト", ColorRole::Text, ColorRole::Back},
-    {"ctLink", "リンク", ColorRole::Link, ColorRole::Back},
-    {"ctVlink", "Ｖリンク", ColorRole::Vlink, ColorRole::Back},
-    {"ctAlink", "Ａリンク", ColorRole::Alink, ColorRole::Back},
-    {"ctLinkText", "リンク／テキスト", ColorRole::Link, ColorRole::Text},
-    {"ctVlinkText", "Ｖリンク／テキスト", ColorRole::Vlink, ColorRole::Text},
-    {"ctAlinkText", "Ａリンク／テキスト", ColorRole::Alink, ColorRole::Text},
-}};
+/// The object names of the rows, in the order of kContrastPairs.
+constexpr std::array<const char*, kContrastPairs.size()> kRowNames{
+    "ctText", "ctLink", "ctVlink", "ctAlink", "ctLinkText", "ctVlinkText", "ctAlinkText"};
 
 /// The caption, naming the colour vision whose colours are rated.
 QString CaptionOf(ColorVision vision) {
@@ -49,25 +37,6 @@ QString CaptionOf(ColorVision vision) {
         case ColorVision::Achromat: return QStringLiteral("コントラスト比（1色覚）");
     }
     return QStringLiteral("コントラスト比");
-}
-
-/// The verdict word of a row: text against the background by the WCAG levels, link against text
-/// by the 3:1 that links told apart by colour alone need.
-struct Verdict {
-    const char* word;
-    bool fails;
-};
-Verdict VerdictOf(const RowEntry& row, double ratio) {
-    if (row.background == ColorRole::Text) {
-        return LinkTextDistinct(ratio) ? Verdict{"適合", false} : Verdict{"不適合", true};
-    }
-    switch (TextVerdict(ratio)) {
-        case ContrastVerdict::Aaa: return {"AAA", false};
-        case ContrastVerdict::Aa: return {"AA", false};
-        case ContrastVerdict::LargeOnly: return {"大きな文字", false};
-        case ContrastVerdict::Fail: break;
-    }
-    return {"不適合", true};
 }
 
 QRect ToQRect(Rect rect) { return {rect.left, rect.top, rect.width, rect.height}; }
@@ -114,10 +83,9 @@ void ContrastRow::paintEvent(QPaintEvent*) {
 
 ContrastPanel::ContrastPanel(QWidget* parent) : QGroupBox(CaptionOf(ColorVision::Normal), parent) {
     setFlat(true);
-    for (std::size_t i = 0; i < kRows.size(); ++i) {
-        const RowEntry& entry = kRows[i];
-        auto* row = new ContrastRow(QString::fromUtf8(entry.caption), this);
-        Place(row, entry.name,
+    for (std::size_t i = 0; i < kContrastPairs.size(); ++i) {
+        auto* row = new ContrastRow(QString::fromUtf8(kContrastPairs[i].label), this);
+        Place(row, kRowNames[i],
               {0, kFirstRow + static_cast<int>(i) * kRowStep, kVerdict.left + kVerdict.width,
                kRowHeight});
         rows_[i] = row;
@@ -130,11 +98,11 @@ void ContrastPanel::showColors(const std::array<PackedColor, kRoleCount>& colors
         vision_ = vision;
         setTitle(CaptionOf(vision));
     }
-    for (std::size_t i = 0; i < kRows.size(); ++i) {
-        const RowEntry& entry = kRows[i];
+    for (std::size_t i = 0; i < kContrastPairs.size(); ++i) {
+        const ContrastPair& pair = kContrastPairs[i];
         const double ratio =
-            ContrastRatio(colors[RoleIndex(entry.foreground)], colors[RoleIndex(entry.background)]);
-        const Verdict verdict = VerdictOf(entry, ratio);
+            ContrastRatio(colors[RoleIndex(pair.foreground)], colors[RoleIndex(pair.background)]);
+        const PairVerdict verdict = VerdictOfPair(pair, ratio);
         rows_[i]->setResult(QString::fromLatin1(RatioText(ratio)), QString::fromUtf8(verdict.word),
                             verdict.fails);
     }
