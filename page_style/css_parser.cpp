@@ -1,1 +1,362 @@
 #include "page_style/css_parser.h"
+
+#include <optional>
+#include <utility>
+
+#include "page_style/css_tokenizer.h"
+
+// The consume-algorithms run over two kinds of input, as the standard's do: the tokens of a text
+// (a whole sheet, a style or media attribute), where blocks and functions are built as they are
+// met, and a list of component values already built (the contents of a rule's block), where each
+// value is taken as it is. Both streams give the same three operations: look at the next token,
+// discard it, consume a component value.
+
+namespace colvane::css {
+namespace {
+
+/// Blocks and functions nest at most this deep. Consuming them is recursive, and so are copying
+/// and destroying the values; the bound keeps any input from exhausting the stack. A block or
+/// function deeper than this is kept empty: its contents are skipped without recursion.
+constexpr int kMaxNestingDepth = 256;
+
+const Token kEndOfFile{};
+
+TokenType MirrorOf(TokenType opening) {
+    switch (opening) {
+        case TokenType::LeftCurly: return TokenType::RightCurly;
+        case TokenType::LeftSquare: return TokenType::RightSquare;
+        default: return TokenType::RightParen;  // "(" and functions
+    }
+}
+
+bool OpensBlockOrFunction(TokenType type) {
+    return type == TokenType::LeftCurly || type == TokenType::LeftSquare ||
+           type == TokenType::LeftParen || type == TokenType::Function;
+}
+
+/// Tokens of a text, ending in EndOfFile.
+class TokenStream {
+  public:
+    explicit TokenStream(const std::vector<Token>& tokens) : tokens_(tokens) {}
+
+    [[nodiscard]] const Token& Next() const { return tokens_[pos_]; }
+    void Discard() {
+        if (tokens_[pos_].type != TokenType::EndOfFile) ++pos_;
+    }
+    [[nodiscard]] std::size_t Mark() const { return pos_; }
+    void Restore(std::size_t mark) { pos_ = mark; }
+
+    ComponentValue ConsumeComponentValue() { return ConsumeComponentValue(0); }
+
+  private:
+    ComponentValue ConsumeComponentValue(int depth) {
+        const Token& next = Next();
+        if (next.type == TokenType::Function) return ConsumeFunction(depth);
+        if (OpensBlockOrFunction(next.type)) return ConsumeSimpleBlock(depth);
+        ComponentValue value;
+        value.token = next;
+        Discard();
+        return value;
+    }
+
+    ComponentValue ConsumeSimpleBlock(int depth) {
+        return ConsumeContents(ComponentValue::Kind::Block, depth);
+    }
+    ComponentValue ConsumeFunction(int depth) {
+        return ConsumeContents(ComponentValue::Kind::Function, depth);
+    }
+
+    /// What "consume a simple block" and "consume a function" share: the contents up to the
+    /// matching end (or the end of the text, a parse error).
+    ComponentValue ConsumeContents(ComponentValue::Kind kind, int depth) {
+        ComponentValue value;
+        value.kind = kind;
+        value.token = Next();
+        const TokenType ending = MirrorOf(value.token.type);
+        Discard();
+        if (depth >= kMaxNestingDepth) {
+            SkipContents(ending);
+            return value;
+        }
+        for (;;) {
+            const TokenType type = Next().type;
+            if (type == ending) {
+                Discard();
+                return value;
+            }
+            if (type == TokenType::EndOfFile) return value;
+            value.children.push_back(ConsumeComponentValue(depth + 1));
+        }
+    }
+
+    /// Skips to the end of a block without building it, matching the blocks inside it.
+    void SkipContents(TokenType ending) {
+        std::vector<TokenType> endings{ending};
+        for (;;) {
+            const TokenType type = Next().type;
+            if (type == TokenType::EndOfFile) return;
+            Discard();
+            if (type == endings.back()) {
+                endings.pop_back();
+                if (endings.empty()) return;
+            } else if (OpensBlockOrFunction(type)) {
+                endings.push_back(MirrorOf(type));
+            }
+        }
+    }
+
+    const std::vector<Token>& tokens_;
+    std::size_t pos_ = 0;
+};
+
+/// Component values already built; a block or function stands as its opening token.
+class ValueStream {
+  public:
+    explicit ValueStream(std::span<const ComponentValue> values) : values_(values) {}
+
+    [[nodiscard]] const Token& Next() const {
+        return pos_ < values_.size() ? values_[pos_].token : kEndOfFile;
+    }
+    void Discard() {
+        if (pos_ < values_.size()) ++pos_;
+    }
+    [[nodiscard]] std::size_t Mark() const { return pos_; }
+    void Restore(std::size_t mark) { pos_ = mark; }
+
+    ComponentValue ConsumeComponentValue() { return values_[pos_++]; }
+
+  private:
+    std::span<const ComponentValue> values_;
+    std::size_t pos_ = 0;
+};
+
+template <class Stream>
+void DiscardWhitespace(Stream& input) {
+    while (input.Next().type == TokenType::Whitespace) input.Discard();
+}
+
+bool IsCustomPropertyName(std::string_view name) { return name.starts_with("--"); }
+
+/// A prelude that starts like a custom property declaration ("--x:"), which no rule may have.
+bool LooksLikeCustomProperty(const ComponentValues& prelude) {
+    const auto values = TrimWhitespace(prelude);
+    if (values.empty() || !values[0].is(TokenType::Ident) ||
+        !IsCustomPropertyName(values[0].token.value)) {
+        return false;
+    }
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        if (values[i].is(TokenType::Whitespace)) continue;
+        return values[i].is(TokenType::Colon);
+    }
+    return false;
+}
+
+/// "Consume an at-rule": the at-keyword is next.
+template <class Stream>
+Rule ConsumeAtRule(Stream& input) {
+    Rule rule;
+    rule.kind = Rule::Kind::At;
+    rule.name = input.Next().value;
+    input.Discard();
+    for (;;) {
+        const TokenType type = input.Next().type;
+        if (type == TokenType::Semicolon) {
+            input.Discard();
+            return rule;
+        }
+        if (type == TokenType::EndOfFile) return rule;  // a parse error
+        if (type == TokenType::LeftCurly) {
+            rule.block = input.ConsumeComponentValue().children;
+            rule.hasBlock = true;
+            return rule;
+        }
+        rule.prelude.push_back(input.ConsumeComponentValue());
+    }
+}
+
+/// "Consume the remnants of a bad declaration": up to and with the next ";".
+template <class Stream>
+void ConsumeRemnantsOfBadDeclaration(Stream& input) {
+    for (;;) {
+        const TokenType type = input.Next().type;
+        if (type == TokenType::EndOfFile) return;
+        if (type == TokenType::Semicolon) {
+            input.Discard();
+            return;
+        }
+        (void)input.ConsumeComponentValue();
+    }
+}
+
+/// "Consume a qualified rule". Nested rules (inside a declaration block) stop at ";" without a
+/// rule. A rule that meets the end of its input before its block is dropped.
+template <class Stream>
+std::optional<Rule> ConsumeQualifiedRule(Stream& input, bool nested) {
+    Rule rule;
+    for (;;) {
+        const TokenType type = input.Next().type;
+        if (type == TokenType::EndOfFile) return std::nullopt;  // a parse error
+        if (nested && type == TokenType::Semicolon) return std::nullopt;
+        if (type == TokenType::LeftCurly) {
+            if (LooksLikeCustomProperty(rule.prelude)) {
+                if (nested) {
+                    ConsumeRemnantsOfBadDeclaration(input);
+                } else {
+                    (void)input.ConsumeComponentValue();
+                }
+                return std::nullopt;
+            }
+            rule.block = input.ConsumeComponentValue().children;
+            rule.hasBlock = true;
+            return rule;
+        }
+        // A "}" here can only be a stray one at the top level: it becomes part of the prelude,
+        // which no selector accepts, so it takes the rule after it down with it.
+        rule.prelude.push_back(input.ConsumeComponentValue());
+    }
+}
+
+/// "Consume a list of rules"; at the top level of a sheet, CDO and CDC are skipped.
+template <class Stream>
+std::vector<Rule> ConsumeListOfRules(Stream& input, bool topLevel) {
+    std::vector<Rule> rules;
+    for (;;) {
+        const TokenType type = input.Next().type;
+        switch (type) {
+            case TokenType::Whitespace: input.Discard(); break;
+            case TokenType::EndOfFile: return rules;
+            case TokenType::AtKeyword: rules.push_back(ConsumeAtRule(input)); break;
+            case TokenType::Cdo:
+            case TokenType::Cdc:
+                if (topLevel) {
+                    input.Discard();
+                    break;
+                }
+                [[fallthrough]];
+            default:
+                if (auto rule = ConsumeQualifiedRule(input, false)) rules.push_back(std::move(*rule));
+                break;
+        }
+    }
+}
+
+bool IsTopLevelCurlyBlock(const ComponentValue& value) {
+    return value.kind == ComponentValue::Kind::Block && value.token.type == TokenType::LeftCurly;
+}
+
+/// "Consume a declaration" inside a declaration block, up to (not with) the next ";".
+std::optional<Declaration> ConsumeDeclaration(ValueStream& input) {
+    if (input.Next().type != TokenType::Ident) return std::nullopt;
+    Declaration declaration;
+    declaration.name = input.Next().value;
+    input.Discard();
+    DiscardWhitespace(input);
+    if (input.Next().type != TokenType::Colon) return std::nullopt;
+    input.Discard();
+    DiscardWhitespace(input);
+    ComponentValues& value = declaration.value;
+    while (input.Next().type != TokenType::Semicolon &&
+           input.Next().type != TokenType::EndOfFile) {
+        value.push_back(input.ConsumeComponentValue());
+    }
+
+    // "!" and "important" as the last two non-whitespace values, any whitespace between.
+    auto lastNonWhitespace = [&](std::size_t end) -> std::optional<std::size_t> {
+        while (end > 0) {
+            --end;
+            if (!value[end].is(TokenType::Whitespace)) return end;
+        }
+        return std::nullopt;
+    };
+    if (const auto last = lastNonWhitespace(value.size());
+        last && value[*last].is(TokenType::Ident) &&
+        EqualsIgnoringAsciiCase(value[*last].token.value, "important")) {
+        if (const auto bang = lastNonWhitespace(*last);
+            bang && value[*bang].is(TokenType::Delim) && value[*bang].token.value == "!") {
+            value.erase(value.begin() + static_cast<std::ptrdiff_t>(*bang), value.end());
+            declaration.important = true;
+        }
+    }
+    while (!value.empty() && value.back().is(TokenType::Whitespace)) value.pop_back();
+
+    if (!IsCustomPropertyName(declaration.name)) {
+        // A {} block is a whole value or no value: "a:hover { ... } b" is a nested rule.
+        bool hasBlock = false;
+        bool hasOther = false;
+        for (const ComponentValue& v : value) {
+            if (IsTopLevelCurlyBlock(v)) {
+                hasBlock = true;
+            } else if (!v.is(TokenType::Whitespace)) {
+                hasOther = true;
+            }
+        }
+        if (hasBlock && hasOther) return std::nullopt;
+    }
+    return declaration;
+}
+
+/// "Consume a block's contents" for a declaration block. Since CSS Nesting, such a block may hold
+/// nested style rules and at-rules beside its declarations; they are parsed, so that they end
+/// where the standard ends them, and left out: only the declarations are returned.
+std::vector<Declaration> ConsumeListOfDeclarations(ValueStream& input) {
+    std::vector<Declaration> declarations;
+    for (;;) {
+        const TokenType type = input.Next().type;
+        if (type == TokenType::EndOfFile) return declarations;
+        if (type == TokenType::Whitespace || type == TokenType::Semicolon) {
+            input.Discard();
+        } else if (type == TokenType::AtKeyword) {
+            (void)ConsumeAtRule(input);
+        } else {
+            const std::size_t mark = input.Mark();
+            if (auto declaration = ConsumeDeclaration(input)) {
+                declarations.push_back(std::move(*declaration));
+            } else {
+                // Not a declaration: read again as a nested rule, which ends at a ";" when it
+                // is only a broken declaration.
+                input.Restore(mark);
+                (void)ConsumeQualifiedRule(input, true);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+StyleSheet ParseStyleSheet(std::string text) {
+    StyleSheet sheet;
+    sheet.storage = std::make_unique<SheetStorage>();
+    sheet.storage->text = std::move(text);
+    const std::vector<Token> tokens = Tokenize(sheet.storage->text, sheet.storage->arena);
+    TokenStream input(tokens);
+    sheet.rules = ConsumeListOfRules(input, true);
+    return sheet;
+}
+
+std::vector<Rule> ParseRuleList(const ComponentValues& block) {
+    ValueStream input(block);
+    return ConsumeListOfRules(input, false);
+}
+
+std::vector<Declaration> ParseDeclarationList(const ComponentValues& block) {
+    ValueStream input(block);
+    return ConsumeListOfDeclarations(input);
+}
+
+ComponentValues ParseComponentValues(std::string_view text, TextArena& arena) {
+    const std::vector<Token> tokens = Tokenize(text, arena);
+    TokenStream input(tokens);
+    ComponentValues values;
+    while (input.Next().type != TokenType::EndOfFile) values.push_back(input.ConsumeComponentValue());
+    return values;
+}
+
+std::span<const ComponentValue> TrimWhitespace(std::span<const ComponentValue> values) {
+    while (!values.empty() && values.front().is(TokenType::Whitespace)) values = values.subspan(1);
+    while (!values.empty() && values.back().is(TokenType::Whitespace)) {
+        values = values.first(values.size() - 1);
+    }
+    return values;
+}
+
+}  // namespace colvane::css
