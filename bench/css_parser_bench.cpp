@@ -73,14 +73,14 @@ void BM_Tokenize(benchmark::State& state) {
         colvane::css::TextArena arena;
         benchmark::DoNotOptimize(colvane::css::Tokenize(css, arena));
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * css.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(css.size()));
 }
 BENCHMARK(BM_Tokenize)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseStyleSheet(benchmark::State& state) {
     const std::string& css = Sheet();
     for (auto _ : state) benchmark::DoNotOptimize(colvane::css::ParseStyleSheet(css));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * css.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(css.size()));
 }
 BENCHMARK(BM_ParseStyleSheet)->Unit(benchmark::kMicrosecond);
 
@@ -103,7 +103,7 @@ void BM_ParseStyleSheetAndDeclarations(benchmark::State& state) {
         const colvane::css::StyleSheet sheet = colvane::css::ParseStyleSheet(css);
         benchmark::DoNotOptimize(CountDeclarations(sheet.rules));
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * css.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(css.size()));
 }
 BENCHMARK(BM_ParseStyleSheetAndDeclarations)->Unit(benchmark::kMicrosecond);
 
