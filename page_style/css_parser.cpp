@@ -1,5 +1,6 @@
 #include "page_style/css_parser.h"
 
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -34,27 +35,25 @@ bool OpensBlockOrFunction(TokenType type) {
            type == TokenType::LeftParen || type == TokenType::Function;
 }
 
-/// Tokens of a text, ending in EndOfFile.
+/// The tokens of a text, taken from the tokenizer as they are needed.
 class TokenStream {
   public:
-    explicit TokenStream(const std::vector<Token>& tokens) : tokens_(tokens) {}
+    TokenStream(std::string_view text, TextArena& arena)
+        : tokenizer_(text, arena), next_(tokenizer_.Next()) {}
 
-    [[nodiscard]] const Token& Next() const { return tokens_[pos_]; }
+    [[nodiscard]] const Token& Next() const { return next_; }
     void Discard() {
-        if (tokens_[pos_].type != TokenType::EndOfFile) ++pos_;
+        if (next_.type != TokenType::EndOfFile) next_ = tokenizer_.Next();
     }
-    [[nodiscard]] std::size_t Mark() const { return pos_; }
-    void Restore(std::size_t mark) { pos_ = mark; }
 
     ComponentValue ConsumeComponentValue() { return ConsumeComponentValue(0); }
 
   private:
     ComponentValue ConsumeComponentValue(int depth) {
-        const Token& next = Next();
-        if (next.type == TokenType::Function) return ConsumeFunction(depth);
-        if (OpensBlockOrFunction(next.type)) return ConsumeSimpleBlock(depth);
+        if (next_.type == TokenType::Function) return ConsumeFunction(depth);
+        if (OpensBlockOrFunction(next_.type)) return ConsumeSimpleBlock(depth);
         ComponentValue value;
-        value.token = next;
+        value.token = next_;
         Discard();
         return value;
     }
@@ -67,33 +66,44 @@ class TokenStream {
     }
 
     /// What "consume a simple block" and "consume a function" share: the contents up to the
-    /// matching end (or the end of the text, a parse error).
+    /// matching end (or the end of the text, a parse error). The contents gather on one stack
+    /// shared by all levels and move into the value once, at their final size.
     ComponentValue ConsumeContents(ComponentValue::Kind kind, int depth) {
         ComponentValue value;
         value.kind = kind;
-        value.token = Next();
+        value.token = next_;
         const TokenType ending = MirrorOf(value.token.type);
         Discard();
         if (depth >= kMaxNestingDepth) {
             SkipContents(ending);
             return value;
         }
+        const std::size_t base = pending_.size();
         for (;;) {
-            const TokenType type = Next().type;
+            const TokenType type = next_.type;
             if (type == ending) {
                 Discard();
-                return value;
+                break;
             }
-            if (type == TokenType::EndOfFile) return value;
-            value.children.push_back(ConsumeComponentValue(depth + 1));
+            if (type == TokenType::EndOfFile) break;
+            if (OpensBlockOrFunction(type)) {
+                pending_.push_back(ConsumeComponentValue(depth + 1));
+            } else {
+                pending_.emplace_back().token = next_;  // a preserved token, built in place
+                Discard();
+            }
         }
+        const auto first = pending_.begin() + static_cast<std::ptrdiff_t>(base);
+        value.children.assign(std::make_move_iterator(first), std::make_move_iterator(pending_.end()));
+        pending_.erase(first, pending_.end());
+        return value;
     }
 
     /// Skips to the end of a block without building it, matching the blocks inside it.
     void SkipContents(TokenType ending) {
         std::vector<TokenType> endings{ending};
         for (;;) {
-            const TokenType type = Next().type;
+            const TokenType type = next_.type;
             if (type == TokenType::EndOfFile) return;
             Discard();
             if (type == endings.back()) {
@@ -105,8 +115,9 @@ class TokenStream {
         }
     }
 
-    const std::vector<Token>& tokens_;
-    std::size_t pos_ = 0;
+    Tokenizer tokenizer_;
+    Token next_;
+    std::vector<ComponentValue> pending_;
 };
 
 /// Component values already built; a block or function stands as its opening token.
@@ -327,8 +338,7 @@ StyleSheet ParseStyleSheet(std::string text) {
     StyleSheet sheet;
     sheet.storage = std::make_unique<SheetStorage>();
     sheet.storage->text = std::move(text);
-    const std::vector<Token> tokens = Tokenize(sheet.storage->text, sheet.storage->arena);
-    TokenStream input(tokens);
+    TokenStream input(sheet.storage->text, sheet.storage->arena);
     sheet.rules = ConsumeListOfRules(input, true);
     return sheet;
 }
@@ -344,8 +354,7 @@ std::vector<Declaration> ParseDeclarationList(const ComponentValues& block) {
 }
 
 ComponentValues ParseComponentValues(std::string_view text, TextArena& arena) {
-    const std::vector<Token> tokens = Tokenize(text, arena);
-    TokenStream input(tokens);
+    TokenStream input(text, arena);
     ComponentValues values;
     while (input.Next().type != TokenType::EndOfFile) values.push_back(input.ConsumeComponentValue());
     return values;

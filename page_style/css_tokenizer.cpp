@@ -74,18 +74,16 @@ double ConvertStringToNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-class Tokenizer {
+/// The steps of tokenization over a text, from a position that it moves on.
+class TokenizerSteps {
   public:
-    Tokenizer(std::string_view input, TextArena& arena) : input_(input), arena_(arena) {}
+    TokenizerSteps(std::string_view input, TextArena& arena, std::size_t& pos)
+        : input_(input), arena_(arena), pos_(pos) {}
 
-    std::vector<Token> TokenizeAll() {
-        std::vector<Token> tokens;
-        // Real sheets run about one token per four bytes; reserving that saves most regrowth.
-        tokens.reserve(input_.size() / 4 + 8);
-        for (;;) {
-            tokens.push_back(ConsumeToken());
-            if (tokens.back().type == TokenType::EndOfFile) return tokens;
-        }
+    /// "Consume a token".
+    Token ConsumeToken() {
+        ConsumeComments();
+        return ConsumeTokenAfterComments();
     }
 
   private:
@@ -422,8 +420,7 @@ class Tokenizer {
 
     Token Delim() { return Simple(TokenType::Delim); }
 
-    Token ConsumeToken() {
-        ConsumeComments();
+    Token ConsumeTokenAfterComments() {
         const int c = Peek();
         switch (c) {
             case -1: return Token{};
@@ -495,13 +492,22 @@ class Tokenizer {
 
     std::string_view input_;
     TextArena& arena_;
-    std::size_t pos_ = 0;
+    std::size_t& pos_;
 };
 
 }  // namespace
 
+Token Tokenizer::Next() { return TokenizerSteps(css_, *arena_, pos_).ConsumeToken(); }
+
 std::vector<Token> Tokenize(std::string_view css, TextArena& arena) {
-    return Tokenizer(css, arena).TokenizeAll();
+    std::vector<Token> tokens;
+    // Sheets run about one token per three bytes; reserving that saves most regrowth.
+    tokens.reserve(css.size() / 3 + 8);
+    Tokenizer tokenizer(css, arena);
+    do {
+        tokens.push_back(tokenizer.Next());
+    } while (tokens.back().type != TokenType::EndOfFile);
+    return tokens;
 }
 
 bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view lower) {

@@ -64,6 +64,20 @@ class TextArena {
     std::deque<std::string> strings_;
 };
 
+/// The same tokens one at a time, for a parser that keeps no list of them. Cheap to copy: a copy
+/// goes on from where the original stood (a mark to come back to).
+class Tokenizer {
+  public:
+    Tokenizer(std::string_view css, TextArena& arena) : css_(css), arena_(&arena) {}
+    /// The next token; EndOfFile at the end of the text, and on every call after it.
+    [[nodiscard]] Token Next();
+
+  private:
+    std::string_view css_;
+    TextArena* arena_;
+    std::size_t pos_ = 0;
+};
+
 /// The tokens of `css`, ending in one EndOfFile token. Never fails: malformed input gives the
 /// tokens the standard's error recovery gives.
 [[nodiscard]] std::vector<Token> Tokenize(std::string_view css, TextArena& arena);
