@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
-# Runs the BODY tag fuzz target for a bounded time: run_fuzz.sh BUILD_DIR SECONDS
+# Runs each fuzz target for a bounded time: run_fuzz.sh BUILD_DIR SECONDS
+#   body_tag_fuzz     the BODY tag search and its colour reading
+#   page_style_fuzz   the page reading: HTML, CSS syntax, selectors, cascade and colour values
 set -euo pipefail
 build=${1:-build-fuzz}
 seconds=${2:-30}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$here"/corpus/* "$work"/
-"$build/fuzz/body_tag_fuzz" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
-  -dict="$here/body_tag.dict" "$work" 2>&1 | tail -n 12
+
+run() {  # target corpus dict max_len
+    local work
+    work=$(mktemp -d)
+    cp "$here/$2"/* "$work"/
+    echo "-- $1"
+    "$build/fuzz/$1" -max_total_time="$seconds" -max_len="$4" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -dict="$here/$3" "$work" 2>&1 | tail -n 12
+    local status=${PIPESTATUS[0]}
+    rm -rf "$work"
+    return "$status"
+}
+
+run body_tag_fuzz corpus body_tag.dict 4096
+run page_style_fuzz page_corpus page_style.dict 16384

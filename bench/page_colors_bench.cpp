@@ -1,0 +1,69 @@
+// Speed of reading a page's colours: a 200 KB page that links Bootstrap 5.3's style sheet
+// (bench/data/), read whole each time (HTML parse, both sheets parsed, the cascade for the five
+// states), and the same with the sheet kept in a StyleSheetCache between readings, as the
+// command-line checker keeps it for a whole site.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "page_style/page_colors.h"
+
+namespace {
+
+const std::filesystem::path kBootstrap = std::filesystem::path(COLVANE_SOURCE_DIR) / "bench" /
+                                         "data" / "bootstrap-5.3.9" / "bootstrap.min.css";
+
+/// A page of about `bytes` bytes of ordinary Bootstrap markup that links the sheet.
+std::string MakePage(std::size_t bytes) {
+    std::string page =
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Bench</title>\n"
+        "<link rel=\"stylesheet\" href=\"" +
+        kBootstrap.string() +
+        "\">\n<style>.lead{color:#495057}</style></head>\n<body>\n<nav class=\"navbar "
+        "navbar-expand-lg bg-body-tertiary\"><div class=\"container-fluid\"><a "
+        "class=\"navbar-brand\" href=\"#\">Site</a></div></nav>\n<main class=\"container\">\n";
+    const std::string card =
+        "<div class=\"card mb-3\"><div class=\"card-body\"><h5 class=\"card-title\">Card "
+        "title</h5><p class=\"card-text\">Some quick example text to build on the card title "
+        "and make up the bulk of the card's content, with <a href=\"/more.html\" "
+        "class=\"card-link\">a link</a> and <strong>strong words</strong>.</p><button "
+        "type=\"button\" class=\"btn btn-primary\">Go somewhere</button></div></div>\n";
+    while (page.size() < bytes) page += card;
+    page += "</main>\n<script>document.title = 'never run';</script>\n</body></html>\n";
+    return page;
+}
+
+class PageFile {
+  public:
+    PageFile() : path_(std::filesystem::temp_directory_path() / "colvane_page_bench.html") {
+        std::ofstream(path_, std::ios::binary) << MakePage(200 * 1024);
+    }
+    ~PageFile() { std::filesystem::remove(path_); }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+void BM_ReadPageWithBootstrap(benchmark::State& state) {
+    const PageFile page;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(colvane::ReadPageColors(page.path()));
+    }
+}
+BENCHMARK(BM_ReadPageWithBootstrap)->Unit(benchmark::kMillisecond);
+
+void BM_ReadPageWithCachedBootstrap(benchmark::State& state) {
+    const PageFile page;
+    colvane::StyleSheetCache cache;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(colvane::ReadPageColors(page.path(), &cache));
+    }
+}
+BENCHMARK(BM_ReadPageWithCachedBootstrap)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

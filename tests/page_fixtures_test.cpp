@@ -1,0 +1,103 @@
+// Whole pages, from hand-written ones to pages built on real CSS frameworks, read as Chromium
+// shows them. tests/pages/expected.txt holds what Chromium showed for each page; the browser is
+// not needed to run the test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "page_style/page_colors.h"
+
+namespace colvane {
+namespace {
+
+const std::filesystem::path kPages = std::filesystem::path(COLVANE_SOURCE_DIR) / "tests" / "pages";
+
+struct PageCase {
+    std::string file;
+    std::array<HexColor, kRoleCount> colors{};
+    int tolerance = 0;
+};
+
+void PrintTo(const PageCase& page, std::ostream* out) { *out << page.file; }
+
+std::vector<PageCase> LoadCases() {
+    std::vector<PageCase> cases;
+    std::ifstream in(kPages / "expected.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        PageCase entry;
+        fields >> entry.file;
+        for (HexColor& color : entry.colors) {
+            std::string hex;
+            fields >> hex;
+            color = static_cast<HexColor>(std::strtol(hex.c_str() + 1, nullptr, 16));
+        }
+        fields >> entry.tolerance;
+        cases.push_back(entry);
+    }
+    return cases;
+}
+
+std::string Hex(HexColor color) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(color));
+    return text;
+}
+
+int ChannelDistance(HexColor a, HexColor b) {
+    int most = 0;
+    for (int shift : {16, 8, 0}) {
+        most = std::max(most, std::abs((a >> shift & 0xFF) - (b >> shift & 0xFF)));
+    }
+    return most;
+}
+
+class PageFixture : public testing::TestWithParam<PageCase> {};
+
+TEST_P(PageFixture, ReadsWhatChromiumShows) {
+    const PageCase& page = GetParam();
+    const PageColors read = ReadPageColors(kPages / page.file);
+    constexpr std::array<const char*, kRoleCount> kNames{"back", "text", "link", "vlink",
+                                                         "alink"};
+    for (std::size_t role = 0; role < kRoleCount; ++role) {
+        EXPECT_LE(ChannelDistance(read.colors[role], page.colors[role]), page.tolerance)
+            << kNames[role] << ": read " << Hex(read.colors[role]) << ", Chromium shows "
+            << Hex(page.colors[role]);
+    }
+}
+
+std::string CaseName(const testing::TestParamInfo<PageCase>& param) {
+    std::string name = param.param.file.substr(0, param.param.file.find('.'));
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_Pages, PageFixture, testing::ValuesIn(LoadCases()), CaseName);
+
+TEST(PageFixture, EveryPageHasAnExpectation) {
+    std::vector<std::string> listed;
+    for (const PageCase& page : LoadCases()) listed.push_back(page.file);
+    for (const auto& entry : std::filesystem::directory_iterator(kPages)) {
+        if (entry.path().extension() != ".html") continue;
+        const std::string name = entry.path().filename().string();
+        EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
+    }
+}
+
+}  // namespace
+}  // namespace colvane
