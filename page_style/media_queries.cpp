@@ -1,1 +1,691 @@
 #include "page_style/media_queries.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+#include <algorithm>
+
+// A media query is parsed and evaluated in one pass over its component values. Conditions use
+// the standard's three-valued logic: a feature the reader does not know, a value of the wrong
+// type and anything in parentheses that is no condition or feature (<general-enclosed>) are
+// "unknown", which `not` leaves unknown and which counts as false at the end. A query that does
+// not match the grammar at all is "not all", on its own, in its list.
+//
+// The environment is fixed: the screen of media_queries.h, and what a browser with scripts
+// turned off and a mouse reports. Where the browser deviates from plain arithmetic, its way is
+// taken: lengths are compared to within 1/64 px, the layout unit.
+
+namespace colvane::css {
+namespace {
+
+enum class Truth : std::uint8_t { False, True, Unknown };
+
+Truth FromBool(bool value) { return value ? Truth::True : Truth::False; }
+Truth Not(Truth t) {
+    if (t == Truth::Unknown) return t;
+    return t == Truth::True ? Truth::False : Truth::True;
+}
+Truth And(Truth a, Truth b) {
+    if (a == Truth::False || b == Truth::False) return Truth::False;
+    if (a == Truth::Unknown || b == Truth::Unknown) return Truth::Unknown;
+    return Truth::True;
+}
+Truth Or(Truth a, Truth b) {
+    if (a == Truth::True || b == Truth::True) return Truth::True;
+    if (a == Truth::Unknown || b == Truth::Unknown) return Truth::Unknown;
+    return Truth::False;
+}
+
+constexpr double kDevicePixelRatio = 1.0;
+constexpr int kColorBits = 8;
+/// The browser compares lengths in media queries to within its layout unit.
+constexpr double kLengthTolerance = 1.0 / 64.0;
+/// Font-relative units at the initial font size of 16px, for the default fonts of a Linux
+/// desktop as the browser measures them (x-height, the advance of "0", cap height, line height).
+constexpr double kFontSize = 16.0;
+constexpr double kExHeight = 9.0;
+constexpr double kChWidth = 10.1796875;
+constexpr double kCapHeight = 12.0;
+constexpr double kLineHeight = 19.0;
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    }
+    return lower;
+}
+
+bool IsIdent(const ComponentValue* v, std::string_view lower) {
+    return v != nullptr && v->is(TokenType::Ident) && EqualsIgnoringAsciiCase(v->token.value, lower);
+}
+
+bool IsDelim(const ComponentValue& v, char c) {
+    return v.is(TokenType::Delim) && v.token.value.size() == 1 && v.token.value[0] == c;
+}
+
+/// Component values with whitespace stepped over.
+class Cursor {
+  public:
+    explicit Cursor(std::span<const ComponentValue> values) : values_(values) {}
+
+    const ComponentValue* Peek() {
+        while (pos_ < values_.size() && values_[pos_].is(TokenType::Whitespace)) ++pos_;
+        return pos_ < values_.size() ? &values_[pos_] : nullptr;
+    }
+    const ComponentValue* Next() {
+        const ComponentValue* v = Peek();
+        if (v != nullptr) ++pos_;
+        return v;
+    }
+    bool AtEnd() { return Peek() == nullptr; }
+
+  private:
+    std::span<const ComponentValue> values_;
+    std::size_t pos_ = 0;
+};
+
+/// <any-value>: no bad string or url, and no closing bracket without its opening one.
+bool IsAnyValue(std::span<const ComponentValue> values) {
+    for (const ComponentValue& v : values) {
+        if (v.kind != ComponentValue::Kind::Token) {
+            if (!IsAnyValue(v.children)) return false;
+            continue;
+        }
+        switch (v.token.type) {
+            case TokenType::BadString:
+            case TokenType::BadUrl:
+            case TokenType::RightParen:
+            case TokenType::RightSquare:
+            case TokenType::RightCurly: return false;
+            default: break;
+        }
+    }
+    return true;
+}
+
+// Values ----------------------------------------------------------------------------------------
+
+struct MediaValue {
+    enum class Kind : std::uint8_t { Number, Length, Resolution, Ratio, Ident };
+    Kind kind = Kind::Number;
+    double value = 0.0;  // lengths in px, resolutions in dppx, a ratio's first number
+    double denominator = 1.0;  // a ratio's second number
+    bool integer = false;
+    std::string_view ident;
+};
+
+std::optional<double> LengthInPx(double number, std::string_view unit) {
+    const std::string u = Lower(unit);
+    struct Unit {
+        std::string_view name;
+        double px;
+    };
+    constexpr double vw = kViewportWidth / 100.0;
+    constexpr double vh = kViewportHeight / 100.0;
+    constexpr double vmin = vw < vh ? vw : vh;
+    constexpr double vmax = vw < vh ? vh : vw;
+    static constexpr Unit kUnits[] = {
+        {"px", 1.0},       {"cm", 96.0 / 2.54}, {"mm", 96.0 / 25.4}, {"q", 96.0 / 101.6},
+        {"in", 96.0},      {"pt", 96.0 / 72.0}, {"pc", 16.0},        {"em", kFontSize},
+        {"rem", kFontSize}, {"ex", kExHeight},  {"rex", kExHeight},  {"ch", kChWidth},
+        {"rch", kChWidth}, {"cap", kCapHeight}, {"rcap", kCapHeight}, {"ic", kFontSize},
+        {"ric", kFontSize}, {"lh", kLineHeight}, {"rlh", kLineHeight}, {"vw", vw},
+        {"vh", vh},        {"vi", vw},          {"vb", vh},          {"vmin", vmin},
+        {"vmax", vmax},    {"svw", vw},         {"svh", vh},         {"svi", vw},
+        {"svb", vh},       {"svmin", vmin},     {"svmax", vmax},     {"lvw", vw},
+        {"lvh", vh},       {"lvi", vw},         {"lvb", vh},         {"lvmin", vmin},
+        {"lvmax", vmax},   {"dvw", vw},         {"dvh", vh},         {"dvi", vw},
+        {"dvb", vh},       {"dvmin", vmin},     {"dvmax", vmax},
+        // Without a container, container units fall back to the small viewport.
+        {"cqw", vw},       {"cqh", vh},         {"cqi", vw},         {"cqb", vh},
+        {"cqmin", vmin},   {"cqmax", vmax},
+    };
+    for (const Unit& entry : kUnits) {
+        if (entry.name == u) return number * entry.px;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> ResolutionInDppx(double number, std::string_view unit) {
+    const std::string u = Lower(unit);
+    if (u == "dppx" || u == "x") return number;
+    if (u == "dpi") return number / 96.0;
+    if (u == "dpcm") return number * 2.54 / 96.0;
+    return std::nullopt;
+}
+
+/// A number, length or resolution as one value; what calc() computes with.
+struct Quantity {
+    MediaValue::Kind kind = MediaValue::Kind::Number;
+    double value = 0.0;
+};
+
+std::optional<Quantity> QuantityOf(const Token& token) {
+    if (token.type == TokenType::Number) return Quantity{MediaValue::Kind::Number, token.number};
+    if (token.type != TokenType::Dimension) return std::nullopt;
+    if (auto px = LengthInPx(token.number, token.unit)) return Quantity{MediaValue::Kind::Length, *px};
+    if (auto dppx = ResolutionInDppx(token.number, token.unit)) {
+        return Quantity{MediaValue::Kind::Resolution, *dppx};
+    }
+    return std::nullopt;
+}
+
+std::optional<Quantity> EvaluateMathFunction(const ComponentValue& function);
+
+/// calc()'s sum: products joined by "+" and "-" with whitespace on both sides.
+std::optional<Quantity> EvaluateSum(std::span<const ComponentValue> values) {
+    values = TrimWhitespace(values);
+    // Terms are the values between "*" and "/"; products between "+" and "-".
+    std::optional<Quantity> sum;
+    int sign = 1;
+    std::size_t start = 0;
+    auto product = [&](std::span<const ComponentValue> part) -> std::optional<Quantity> {
+        Cursor cursor(part);
+        std::optional<Quantity> result;
+        char op = '*';
+        bool first = true;
+        while (!cursor.AtEnd()) {
+            const ComponentValue* v = cursor.Next();
+            if (!first) {
+                if (!IsDelim(*v, '*') && !IsDelim(*v, '/')) return std::nullopt;
+                op = v->token.value[0];
+                v = cursor.Next();
+                if (v == nullptr) return std::nullopt;
+            }
+            std::optional<Quantity> term;
+            if (v->kind == ComponentValue::Kind::Function) {
+                term = EvaluateMathFunction(*v);
+            } else if (v->kind == ComponentValue::Kind::Block &&
+                       v->token.type == TokenType::LeftParen) {
+                term = EvaluateSum(v->children);
+            } else {
+                term = QuantityOf(v->token);
+            }
+            if (!term) return std::nullopt;
+            if (first) {
+                result = term;
+                first = false;
+            } else if (op == '*') {
+                if (result->kind != MediaValue::Kind::Number && term->kind != MediaValue::Kind::Number) {
+                    return std::nullopt;
+                }
+                if (result->kind == MediaValue::Kind::Number) result->kind = term->kind;
+                result->value *= term->value;
+            } else {
+                if (term->kind != MediaValue::Kind::Number || term->value == 0.0) return std::nullopt;
+                result->value /= term->value;
+            }
+        }
+        return result;
+    };
+    for (std::size_t i = 0; i <= values.size(); ++i) {
+        const bool end = i == values.size();
+        const bool op = !end && (IsDelim(values[i], '+') || IsDelim(values[i], '-')) && i > 0 &&
+                        i + 1 < values.size() && values[i - 1].is(TokenType::Whitespace) &&
+                        values[i + 1].is(TokenType::Whitespace);
+        if (!end && !op) continue;
+        const auto term = product(values.subspan(start, i - start));
+        if (!term) return std::nullopt;
+        if (!sum) {
+            sum = term;
+        } else {
+            if (sum->kind != term->kind) return std::nullopt;
+            sum->value += sign * term->value;
+        }
+        if (!end) sign = values[i].token.value[0] == '-' ? -1 : 1;
+        start = i + 1;
+    }
+    return sum;
+}
+
+/// calc(), min(), max() and clamp() of numbers, lengths and resolutions.
+std::optional<Quantity> EvaluateMathFunction(const ComponentValue& function) {
+    const std::string name = Lower(function.token.value);
+    if (name == "calc") return EvaluateSum(function.children);
+    if (name != "min" && name != "max" && name != "clamp") return std::nullopt;
+    std::vector<Quantity> arguments;
+    std::size_t start = 0;
+    const ComponentValues& values = function.children;
+    for (std::size_t i = 0; i <= values.size(); ++i) {
+        if (i < values.size() && !values[i].is(TokenType::Comma)) continue;
+        const auto argument = EvaluateSum(std::span(values).subspan(start, i - start));
+        if (!argument || (!arguments.empty() && argument->kind != arguments[0].kind)) {
+            return std::nullopt;
+        }
+        arguments.push_back(*argument);
+        start = i + 1;
+    }
+    if (name == "clamp") {
+        if (arguments.size() != 3) return std::nullopt;
+        Quantity result = arguments[1];
+        result.value = std::max(arguments[0].value, std::min(arguments[1].value, arguments[2].value));
+        return result;
+    }
+    Quantity result = arguments[0];
+    for (const Quantity& q : arguments) {
+        result.value = name == "min" ? std::min(result.value, q.value) : std::max(result.value, q.value);
+    }
+    return result;
+}
+
+/// A number, from a number token or a math function that gives one.
+std::optional<Quantity> QuantityOfValue(const ComponentValue& v) {
+    if (v.kind == ComponentValue::Kind::Function) return EvaluateMathFunction(v);
+    if (v.kind == ComponentValue::Kind::Token) return QuantityOf(v.token);
+    return std::nullopt;
+}
+
+/// <mf-value>: a number, dimension, identifier or ratio; none for anything else.
+std::optional<MediaValue> ParseMediaValue(std::span<const ComponentValue> values) {
+    Cursor cursor(values);
+    const ComponentValue* first = cursor.Next();
+    if (first == nullptr) return std::nullopt;
+    MediaValue value;
+    if (first->is(TokenType::Ident)) {
+        if (!cursor.AtEnd()) return std::nullopt;
+        value.kind = MediaValue::Kind::Ident;
+        value.ident = first->token.value;
+        return value;
+    }
+    const auto quantity = QuantityOfValue(*first);
+    if (!quantity) return std::nullopt;
+    value.kind = quantity->kind;
+    value.value = quantity->value;
+    value.integer = first->is(TokenType::Number) && first->token.integer;
+    if (cursor.AtEnd()) return value;
+    // <ratio> = <number [0,inf]> [ / <number [0,inf]> ]
+    const ComponentValue* slash = cursor.Next();
+    if (value.kind != MediaValue::Kind::Number || !IsDelim(*slash, '/')) return std::nullopt;
+    const ComponentValue* second = cursor.Next();
+    if (second == nullptr || !cursor.AtEnd()) return std::nullopt;
+    const auto denominator = QuantityOfValue(*second);
+    if (!denominator || denominator->kind != MediaValue::Kind::Number) return std::nullopt;
+    value.kind = MediaValue::Kind::Ratio;
+    value.denominator = denominator->value;
+    value.integer = false;
+    if (value.value < 0.0 || value.denominator < 0.0) return std::nullopt;
+    return value;
+}
+
+// Features --------------------------------------------------------------------------------------
+
+enum class Comparison : std::uint8_t { Less, LessOrEqual, Greater, GreaterOrEqual, Equal };
+
+Comparison Flipped(Comparison c) {
+    switch (c) {
+        case Comparison::Less: return Comparison::Greater;
+        case Comparison::LessOrEqual: return Comparison::GreaterOrEqual;
+        case Comparison::Greater: return Comparison::Less;
+        case Comparison::GreaterOrEqual: return Comparison::LessOrEqual;
+        case Comparison::Equal: return Comparison::Equal;
+    }
+    return c;
+}
+
+/// `actual` compared with `query`, equal within `tolerance` where equality counts.
+bool Compare(double actual, Comparison c, double query, double tolerance = 0.0) {
+    switch (c) {
+        case Comparison::Less: return actual < query;
+        case Comparison::LessOrEqual: return actual <= query + tolerance;
+        case Comparison::Greater: return actual > query;
+        case Comparison::GreaterOrEqual: return actual >= query - tolerance;
+        case Comparison::Equal: return std::abs(actual - query) <= tolerance;
+    }
+    return false;
+}
+
+enum class RangeType : std::uint8_t { Length, Ratio, Resolution, Integer, Number };
+
+struct RangeFeature {
+    std::string_view name;
+    RangeType type;
+    double actual;  // px, dppx, a count, or a ratio's numerator over kViewportHeight
+};
+
+constexpr std::array<RangeFeature, 11> kRangeFeatures{{
+    {"width", RangeType::Length, kViewportWidth},
+    {"height", RangeType::Length, kViewportHeight},
+    {"device-width", RangeType::Length, kViewportWidth},
+    {"device-height", RangeType::Length, kViewportHeight},
+    {"aspect-ratio", RangeType::Ratio, kViewportWidth},
+    {"device-aspect-ratio", RangeType::Ratio, kViewportWidth},
+    {"resolution", RangeType::Resolution, kDevicePixelRatio},
+    {"color", RangeType::Integer, kColorBits},
+    {"color-index", RangeType::Integer, 0},
+    {"monochrome", RangeType::Integer, 0},
+    // The prefixed form that old sheets use for high-density screens, a plain number of dppx.
+    {"-webkit-device-pixel-ratio", RangeType::Number, kDevicePixelRatio},
+}};
+
+struct DiscreteFeature {
+    std::string_view name;
+    std::string_view actual;
+    std::string_view values;  // the valid keywords, each followed by a space
+};
+
+constexpr std::array<DiscreteFeature, 17> kDiscreteFeatures{{
+    {"orientation", "landscape", "portrait landscape "},
+    {"prefers-color-scheme", "light", "light dark "},
+    {"prefers-reduced-motion", "no-preference", "no-preference reduce "},
+    {"prefers-reduced-transparency", "no-preference", "no-preference reduce "},
+    {"prefers-contrast", "no-preference", "no-preference more less custom "},
+    {"forced-colors", "none", "none active "},
+    {"hover", "hover", "none hover "},
+    {"any-hover", "hover", "none hover "},
+    {"pointer", "fine", "none coarse fine "},
+    {"any-pointer", "fine", "none coarse fine "},
+    {"color-gamut", "srgb", "srgb p3 rec2020 "},
+    {"dynamic-range", "standard", "standard high "},
+    {"display-mode", "browser",
+     "fullscreen standalone minimal-ui browser picture-in-picture window-controls-overlay "
+     "borderless tabbed "},
+    // The page is read as a browser shows it with scripts turned off.
+    {"scripting", "none", "none initial-only enabled "},
+    {"update", "fast", "none slow fast "},
+    {"overflow-block", "scroll", "none scroll paged "},
+    {"overflow-inline", "scroll", "none scroll "},
+}};
+
+template <class Feature, std::size_t N>
+const Feature* FindFeature(const std::array<Feature, N>& table, std::string_view lowerName) {
+    for (const Feature& f : table) {
+        if (f.name == lowerName) return &f;
+    }
+    return nullptr;
+}
+
+const RangeFeature* FindRangeFeature(std::string_view lowerName) {
+    return FindFeature(kRangeFeatures, lowerName);
+}
+
+const DiscreteFeature* FindDiscreteFeature(std::string_view lowerName) {
+    return FindFeature(kDiscreteFeatures, lowerName);
+}
+
+bool IsValidKeyword(const DiscreteFeature& feature, std::string_view lower) {
+    std::string_view values = feature.values;
+    while (!values.empty()) {
+        const std::size_t space = values.find(' ');
+        if (values.substr(0, space) == lower) return true;
+        values.remove_prefix(space + 1);
+    }
+    return false;
+}
+
+/// A range feature compared with a value: unknown when the value is of the wrong type.
+Truth EvaluateRange(const RangeFeature& feature, Comparison c, const MediaValue& value) {
+    using Kind = MediaValue::Kind;
+    switch (feature.type) {
+        case RangeType::Length:
+            if (value.kind == Kind::Number && value.value == 0.0) {
+                return FromBool(Compare(feature.actual, c, 0.0, kLengthTolerance));
+            }
+            if (value.kind != Kind::Length) return Truth::Unknown;
+            return FromBool(Compare(feature.actual, c, value.value, kLengthTolerance));
+        case RangeType::Ratio: {
+            // width/height against a/b, cross-multiplied; a/0 is infinitely wide.
+            double a = value.value;
+            double b = value.denominator;
+            if (value.kind == Kind::Number) {
+                if (a < 0.0) return Truth::Unknown;
+                b = 1.0;
+            } else if (value.kind != Kind::Ratio) {
+                return Truth::Unknown;
+            }
+            if (b == 0.0) {
+                return FromBool(Compare(0.0, c, 1.0));  // a finite ratio against infinity
+            }
+            return FromBool(Compare(feature.actual * b, c, a * kViewportHeight));
+        }
+        case RangeType::Resolution:
+            if (value.kind != Kind::Resolution) return Truth::Unknown;
+            // 1dppx written in dpi or dpcm is not exact in binary; compare to within rounding.
+            return FromBool(Compare(feature.actual, c, value.value, 1e-9));
+        case RangeType::Integer:
+            if (value.kind != Kind::Number || !value.integer) return Truth::Unknown;
+            return FromBool(Compare(feature.actual, c, value.value));
+        case RangeType::Number:
+            if (value.kind != Kind::Number) return Truth::Unknown;
+            return FromBool(Compare(feature.actual, c, value.value));
+    }
+    return Truth::Unknown;
+}
+
+/// A feature named alone: true unless its value is zero, "none" or "no-preference".
+Truth EvaluateBoolean(std::string_view lowerName) {
+    if (const RangeFeature* f = FindRangeFeature(lowerName)) return FromBool(f->actual != 0.0);
+    if (lowerName == "grid") return Truth::False;
+    if (const DiscreteFeature* f = FindDiscreteFeature(lowerName)) {
+        return FromBool(f->actual != "none" && f->actual != "no-preference");
+    }
+    return Truth::Unknown;
+}
+
+/// <mf-plain>: "name: value", with the min- and max- prefixes of range features.
+Truth EvaluatePlain(std::string_view lowerName, const MediaValue& value) {
+    Comparison c = Comparison::Equal;
+    std::string_view name = lowerName;
+    if (name.starts_with("min-")) {
+        c = Comparison::GreaterOrEqual;
+        name.remove_prefix(4);
+    } else if (name.starts_with("max-")) {
+        c = Comparison::LessOrEqual;
+        name.remove_prefix(4);
+    } else if (name.starts_with("-webkit-min-") || name.starts_with("-webkit-max-")) {
+        c = name.starts_with("-webkit-min-") ? Comparison::GreaterOrEqual : Comparison::LessOrEqual;
+        if (name.substr(12) != "device-pixel-ratio") return Truth::Unknown;
+        name = "-webkit-device-pixel-ratio";
+    }
+    if (const RangeFeature* f = FindRangeFeature(name)) return EvaluateRange(*f, c, value);
+    if (c != Comparison::Equal) return Truth::Unknown;  // discrete features take no prefix
+    if (name == "grid") {
+        // <mq-boolean>: the integer 0 or 1; this screen is no grid.
+        if (value.kind != MediaValue::Kind::Number || !value.integer ||
+            (value.value != 0.0 && value.value != 1.0)) {
+            return Truth::Unknown;
+        }
+        return FromBool(value.value == 0.0);
+    }
+    const DiscreteFeature* f = FindDiscreteFeature(name);
+    if (f == nullptr || value.kind != MediaValue::Kind::Ident) return Truth::Unknown;
+    const std::string keyword = Lower(value.ident);
+    if (!IsValidKeyword(*f, keyword)) return Truth::Unknown;
+    return FromBool(keyword == f->actual);
+}
+
+/// The contents of parentheses as a <media-feature>; unknown when they are none.
+Truth EvaluateMediaFeature(std::span<const ComponentValue> contents) {
+    contents = TrimWhitespace(contents);
+    if (contents.empty()) return Truth::Unknown;
+
+    // Boolean and plain forms start with the name.
+    if (contents[0].is(TokenType::Ident)) {
+        const std::string name = Lower(contents[0].token.value);
+        Cursor rest(contents.subspan(1));
+        if (rest.AtEnd()) {
+            if (name.starts_with("min-") || name.starts_with("max-")) return Truth::Unknown;
+            return EvaluateBoolean(name);
+        }
+        if (rest.Peek()->is(TokenType::Colon)) {
+            std::size_t colon = 1;
+            while (!contents[colon].is(TokenType::Colon)) ++colon;
+            const auto value = ParseMediaValue(contents.subspan(colon + 1));
+            return value ? EvaluatePlain(name, *value) : Truth::Unknown;
+        }
+    }
+
+    // The range forms: split at "<", "<=", ">", ">=" and "=" ("<=" without a space between).
+    std::array<std::span<const ComponentValue>, 3> parts;
+    std::array<Comparison, 2> comparisons{};
+    std::size_t count = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        const ComponentValue& v = contents[i];
+        std::optional<Comparison> c;
+        std::size_t length = 1;
+        const bool equalsNext = i + 1 < contents.size() && IsDelim(contents[i + 1], '=');
+        if (IsDelim(v, '<')) {
+            c = equalsNext ? Comparison::LessOrEqual : Comparison::Less;
+            length = equalsNext ? 2 : 1;
+        } else if (IsDelim(v, '>')) {
+            c = equalsNext ? Comparison::GreaterOrEqual : Comparison::Greater;
+            length = equalsNext ? 2 : 1;
+        } else if (IsDelim(v, '=')) {
+            c = Comparison::Equal;
+        }
+        if (!c) continue;
+        if (count == 2) return Truth::Unknown;
+        parts[count] = contents.subspan(start, i - start);
+        comparisons[count++] = *c;
+        start = i + length;
+        i = start - 1;
+    }
+    if (count == 0) return Truth::Unknown;
+    parts[count] = contents.subspan(start);
+
+    auto rangeName = [](std::span<const ComponentValue> part) -> const RangeFeature* {
+        part = TrimWhitespace(part);
+        if (part.size() != 1 || !part[0].is(TokenType::Ident)) return nullptr;
+        return FindRangeFeature(Lower(part[0].token.value));
+    };
+    if (count == 1) {
+        if (const RangeFeature* f = rangeName(parts[0])) {
+            const auto value = ParseMediaValue(parts[1]);
+            return value ? EvaluateRange(*f, comparisons[0], *value) : Truth::Unknown;
+        }
+        if (const RangeFeature* f = rangeName(parts[1])) {
+            const auto value = ParseMediaValue(parts[0]);
+            return value ? EvaluateRange(*f, Flipped(comparisons[0]), *value) : Truth::Unknown;
+        }
+        return Truth::Unknown;
+    }
+    // value < name < value, or value > name > value: both the same way, no "=".
+    auto isLess = [](Comparison c) {
+        return c == Comparison::Less || c == Comparison::LessOrEqual;
+    };
+    auto isGreater = [](Comparison c) {
+        return c == Comparison::Greater || c == Comparison::GreaterOrEqual;
+    };
+    const bool sameWay = (isLess(comparisons[0]) && isLess(comparisons[1])) ||
+                         (isGreater(comparisons[0]) && isGreater(comparisons[1]));
+    const RangeFeature* f = rangeName(parts[1]);
+    const auto low = ParseMediaValue(parts[0]);
+    const auto high = ParseMediaValue(parts[2]);
+    if (!sameWay || f == nullptr || !low || !high) return Truth::Unknown;
+    return And(EvaluateRange(*f, Flipped(comparisons[0]), *low),
+               EvaluateRange(*f, comparisons[1], *high));
+}
+
+// Conditions and queries ------------------------------------------------------------------------
+
+std::optional<Truth> ParseMediaCondition(Cursor& cursor, bool allowOr);
+
+/// <media-in-parens>: none when the next value is no parenthesised block or function.
+std::optional<Truth> ParseMediaInParens(Cursor& cursor) {
+    const ComponentValue* v = cursor.Next();
+    if (v == nullptr) return std::nullopt;
+    if (v->kind == ComponentValue::Kind::Function) {
+        if (!IsAnyValue(v->children)) return std::nullopt;
+        return Truth::Unknown;  // <general-enclosed>
+    }
+    if (v->kind != ComponentValue::Kind::Block || v->token.type != TokenType::LeftParen) {
+        return std::nullopt;
+    }
+    Cursor inner(v->children);
+    if (const auto condition = ParseMediaCondition(inner, true); condition && inner.AtEnd()) {
+        return condition;
+    }
+    if (!IsAnyValue(v->children)) return std::nullopt;
+    return EvaluateMediaFeature(v->children);
+}
+
+/// <media-condition>, or <media-condition-without-or> when `allowOr` is false. The caller checks
+/// that nothing follows it.
+std::optional<Truth> ParseMediaCondition(Cursor& cursor, bool allowOr) {
+    if (IsIdent(cursor.Peek(), "not")) {
+        cursor.Next();
+        const auto operand = ParseMediaInParens(cursor);
+        if (!operand) return std::nullopt;
+        return Not(*operand);
+    }
+    auto result = ParseMediaInParens(cursor);
+    if (!result) return std::nullopt;
+    const bool isAnd = IsIdent(cursor.Peek(), "and");
+    if (!isAnd && !(allowOr && IsIdent(cursor.Peek(), "or"))) return result;
+    const std::string_view keyword = isAnd ? "and" : "or";
+    while (IsIdent(cursor.Peek(), keyword)) {
+        cursor.Next();
+        const auto operand = ParseMediaInParens(cursor);
+        if (!operand) return std::nullopt;
+        result = isAnd ? And(*result, *operand) : Or(*result, *operand);
+    }
+    return result;
+}
+
+/// One <media-query>; none when it does not match the grammar (it is then "not all").
+std::optional<Truth> EvaluateMediaQuery(std::span<const ComponentValue> query) {
+    Cursor cursor(query);
+    const ComponentValue* first = cursor.Peek();
+    if (first == nullptr) return std::nullopt;
+    // A media type comes first, after "not" or "only"; otherwise the query is a condition
+    // ("not" followed by parentheses).
+    bool startsWithType = first->is(TokenType::Ident);
+    if (IsIdent(first, "not")) {
+        Cursor afterNot = cursor;
+        afterNot.Next();
+        startsWithType = afterNot.Peek() != nullptr && afterNot.Peek()->is(TokenType::Ident);
+    }
+    if (!startsWithType) {
+        const auto result = ParseMediaCondition(cursor, true);
+        if (!result || !cursor.AtEnd()) return std::nullopt;
+        return result;
+    }
+    bool negate = false;
+    if (IsIdent(cursor.Peek(), "not")) {
+        negate = true;
+        cursor.Next();
+    } else if (IsIdent(cursor.Peek(), "only")) {
+        cursor.Next();
+    }
+    const ComponentValue* type = cursor.Next();
+    if (type == nullptr || !type->is(TokenType::Ident)) return std::nullopt;
+    const std::string typeName = Lower(type->token.value);
+    if (typeName == "only" || typeName == "not" || typeName == "and" || typeName == "or" ||
+        typeName == "layer") {
+        return std::nullopt;
+    }
+    Truth result = FromBool(typeName == "all" || typeName == "screen");
+    if (!cursor.AtEnd()) {
+        if (!IsIdent(cursor.Next(), "and")) return std::nullopt;
+        const auto condition = ParseMediaCondition(cursor, false);
+        if (!condition || !cursor.AtEnd()) return std::nullopt;
+        result = And(result, *condition);
+    }
+    return negate ? Not(result) : result;
+}
+
+}  // namespace
+
+bool MatchMediaQueryList(std::span<const ComponentValue> queries) {
+    queries = TrimWhitespace(queries);
+    if (queries.empty()) return true;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= queries.size(); ++i) {
+        if (i < queries.size() && !queries[i].is(TokenType::Comma)) continue;
+        if (EvaluateMediaQuery(queries.subspan(start, i - start)) == Truth::True) return true;
+        start = i + 1;
+    }
+    return false;
+}
+
+bool MatchMediaQueryList(std::string_view text) {
+    TextArena arena;
+    const ComponentValues values = ParseComponentValues(text, arena);
+    return MatchMediaQueryList(values);
+}
+
+}  // namespace colvane::css
