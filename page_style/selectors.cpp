@@ -1,1 +1,740 @@
+// Parsing selectors: the grammar of Selectors Level 4 over a rule's component values.
+//
+// The parser writes into the flat arrays of selector_storage.h. While a compound, complex or list
+// is being read its parts wait on a stack; when it is complete they are copied to the arrays as
+// one contiguous run and popped. A nested list (the argument of :is()) completes and leaves the
+// stack before its outer compound does, so every run stays contiguous.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "page_style/selector_storage.h"
 #include "page_style/selectors.h"
+
+namespace colvane::css {
+
+namespace {
+
+/// Functional pseudo-classes inside each other (:is(), :where(), :not(), :nth-child(of S)). Real
+/// sheets nest two or three deep; the bound keeps parsing and matching, which recurse once per
+/// level, far from the end of the stack.
+constexpr int kMaxSelectorNesting = 16;
+
+/// Compounds in one complex selector. Matching recurses once per compound, so this bounds the
+/// stack together with kMaxSelectorNesting; real selectors have fewer than ten.
+constexpr std::size_t kMaxCompoundsPerSelector = 256;
+
+/// Names (pseudo-classes, keywords) longer than this are no name the parser knows.
+constexpr std::size_t kMaxKeywordLength = 32;
+
+using Values = std::span<const ComponentValue>;
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+/// A name in ASCII lower case, in `buffer`; empty when it is too long to be a keyword.
+std::string_view LowerKeyword(std::string_view name, std::array<char, kMaxKeywordLength>& buffer) {
+    if (name.size() > buffer.size()) return {};
+    std::transform(name.begin(), name.end(), buffer.begin(), AsciiLower);
+    return {buffer.data(), name.size()};
+}
+
+bool IsKeyword(const ComponentValue& value, std::string_view lower) {
+    if (!value.is(TokenType::Ident) || value.token.value.size() != lower.size()) return false;
+    return std::equal(lower.begin(), lower.end(), value.token.value.begin(),
+                      [](char l, char c) { return l == AsciiLower(c); });
+}
+
+bool IsDelim(const ComponentValue& value, char c) {
+    return value.is(TokenType::Delim) && value.token.value.size() == 1 && value.token.value[0] == c;
+}
+
+Values Trim(Values values) {
+    while (!values.empty() && values.front().is(TokenType::Whitespace)) values = values.subspan(1);
+    while (!values.empty() && values.back().is(TokenType::Whitespace)) {
+        values = values.first(values.size() - 1);
+    }
+    return values;
+}
+
+/// A read position in a run of component values.
+class Cursor {
+  public:
+    explicit Cursor(Values values) : values_(values) {}
+    [[nodiscard]] bool atEnd() const { return pos_ >= values_.size(); }
+    /// The value `ahead` places on, or an end-of-file token past the end.
+    [[nodiscard]] const ComponentValue& peek(std::size_t ahead = 0) const {
+        static const ComponentValue kEnd{};
+        return pos_ + ahead < values_.size() ? values_[pos_ + ahead] : kEnd;
+    }
+    void advance(std::size_t count = 1) { pos_ += count; }
+    [[nodiscard]] std::size_t position() const { return pos_; }
+    /// Skips whitespace; true when there was some.
+    bool skipWhitespace() {
+        const std::size_t start = pos_;
+        while (!atEnd() && values_[pos_].is(TokenType::Whitespace)) ++pos_;
+        return pos_ != start;
+    }
+
+  private:
+    Values values_;
+    std::size_t pos_ = 0;
+};
+
+// ---- An+B (CSS Syntax, "the An+B microsyntax") ----
+
+struct AnPlusB {
+    std::int32_t a = 0, b = 0;
+};
+
+std::int32_t ClampToInt(double value) {
+    constexpr double kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr double kMax = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::clamp(value, kMin, kMax));
+}
+
+/// Whether a number token was written with "+" or "-". The token keeps the number as written in
+/// its value where the tokenizer has it; otherwise only a negative number shows its sign.
+bool HasSign(const Token& token) {
+    if (!token.value.empty()) return token.value.front() == '+' || token.value.front() == '-';
+    return std::signbit(token.number);
+}
+
+bool IsInteger(const ComponentValue& value) {
+    return value.is(TokenType::Number) && value.token.integer;
+}
+
+/// The digits after "n-" in "n-5" as a negative B, or none when they are no digits.
+std::optional<std::int32_t> DigitsAsNegative(std::string_view digits) {
+    if (digits.empty()) return std::nullopt;
+    double value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return ClampToInt(-value);
+}
+
+/// The part after "An": nothing, a signed integer, or "+"/"-" and a signless integer.
+std::optional<std::int32_t> ParseBAfterN(Cursor& cursor) {
+    cursor.skipWhitespace();
+    if (cursor.atEnd()) return 0;
+    const ComponentValue& value = cursor.peek();
+    if (IsInteger(value)) {
+        cursor.advance();
+        // "2n 5" lacks the sign that joins B to An; a tokenizer without sign records shows it
+        // only for negative numbers, so positive ones are taken as written with "+".
+        if (!value.token.value.empty() && !HasSign(value.token)) return std::nullopt;
+        return ClampToInt(value.token.number);
+    }
+    if (IsDelim(value, '+') || IsDelim(value, '-')) {
+        const bool negative = IsDelim(value, '-');
+        cursor.advance();
+        cursor.skipWhitespace();
+        const ComponentValue& number = cursor.peek();
+        if (!IsInteger(number) || HasSign(number.token)) return std::nullopt;
+        cursor.advance();
+        return ClampToInt(negative ? -number.token.number : number.token.number);
+    }
+    return std::nullopt;
+}
+
+/// The part after "An-": a signless integer, taken as negative.
+std::optional<std::int32_t> ParseSignlessAfterDash(Cursor& cursor) {
+    cursor.skipWhitespace();
+    const ComponentValue& number = cursor.peek();
+    if (!IsInteger(number) || HasSign(number.token)) return std::nullopt;
+    cursor.advance();
+    return ClampToInt(-number.token.number);
+}
+
+/// B from what follows "n" in an identifier or a dimension's unit ("", "-", "-5"), reading on
+/// in the cursor where the rest is separate tokens.
+std::optional<std::int32_t> ParseBAfterNName(std::string_view rest, Cursor& cursor) {
+    if (rest.empty()) return ParseBAfterN(cursor);
+    if (rest == "-") return ParseSignlessAfterDash(cursor);
+    if (rest.front() == '-') return DigitsAsNegative(rest.substr(1));
+    return std::nullopt;
+}
+
+bool StartsWithN(std::string_view text) { return !text.empty() && AsciiLower(text.front()) == 'n'; }
+
+std::optional<AnPlusB> ParseAnPlusB(Values values) {
+    Cursor cursor(Trim(values));
+    if (cursor.atEnd()) return std::nullopt;
+    const ComponentValue& first = cursor.peek();
+    AnPlusB result;
+    std::optional<std::int32_t> b;
+    if (IsKeyword(first, "odd") || IsKeyword(first, "even")) {
+        cursor.advance();
+        result = {2, IsKeyword(first, "odd") ? 1 : 0};
+        b = result.b;
+    } else if (IsInteger(first)) {
+        cursor.advance();
+        b = ClampToInt(first.token.number);
+    } else if (first.is(TokenType::Dimension) && first.token.integer &&
+               StartsWithN(first.token.unit)) {
+        cursor.advance();
+        result.a = ClampToInt(first.token.number);
+        b = ParseBAfterNName(first.token.unit.substr(1), cursor);
+    } else if (first.is(TokenType::Ident) || IsDelim(first, '+')) {
+        std::string_view name;
+        if (IsDelim(first, '+')) {
+            // "+n": the "+" must touch the identifier.
+            if (!cursor.peek(1).is(TokenType::Ident)) return std::nullopt;
+            name = cursor.peek(1).token.value;
+            if (!StartsWithN(name)) return std::nullopt;
+            cursor.advance(2);
+        } else {
+            name = first.token.value;
+            cursor.advance();
+        }
+        result.a = 1;
+        if (!name.empty() && name.front() == '-') {
+            result.a = -1;
+            name.remove_prefix(1);
+        }
+        if (!StartsWithN(name)) return std::nullopt;
+        b = ParseBAfterNName(name.substr(1), cursor);
+    }
+    if (!b) return std::nullopt;
+    result.b = *b;
+    cursor.skipWhitespace();
+    if (!cursor.atEnd()) return std::nullopt;
+    return result;
+}
+
+// ---- Names the reader knows ----
+
+/// Attribute values that the HTML standard compares ASCII case-insensitively when the selector
+/// has no flag (its "case-sensitivity of selectors"), sorted for binary search.
+constexpr auto kCaseInsensitiveAttributes = std::to_array<std::string_view>({
+    "accept",   "accept-charset", "align",    "alink",    "axis",      "bgcolor",    "charset",
+    "checked",  "clear",          "codetype", "color",    "compact",   "declare",    "defer",
+    "dir",      "direction",      "disabled", "enctype",  "face",      "frame",      "hreflang",
+    "http-equiv", "lang",         "language", "link",     "media",     "method",     "multiple",
+    "nohref",   "noresize",       "noshade",  "nowrap",   "readonly",  "rel",        "rev",
+    "rules",    "scope",          "scrolling", "selected", "shape",    "target",     "text",
+    "type",     "valign",         "valuetype", "vlink"});
+static_assert(std::is_sorted(kCaseInsensitiveAttributes.begin(), kCaseInsensitiveAttributes.end()));
+
+bool HasCaseInsensitiveValue(std::string_view lowerName) {
+    return std::binary_search(kCaseInsensitiveAttributes.begin(), kCaseInsensitiveAttributes.end(),
+                              lowerName);
+}
+
+/// Pseudo-elements that take no argument.
+constexpr auto kPseudoElements = std::to_array<std::string_view>({
+    "after",          "backdrop",         "before",       "checkmark",
+    "column",         "cue",              "cue-region",   "details-content",
+    "file-selector-button", "first-letter", "first-line", "grammar-error",
+    "marker",         "picker-icon",      "placeholder",  "scroll-marker",
+    "scroll-marker-group", "search-text", "selection",    "spelling-error",
+    "target-text"});
+
+/// Functional pseudo-elements; their arguments are checked only for being there.
+constexpr auto kFunctionalPseudoElements = std::to_array<std::string_view>({
+    "cue",        "cue-region",           "highlight",
+    "part",       "picker",               "scroll-button",
+    "slotted",    "view-transition-group", "view-transition-image-pair",
+    "view-transition-new", "view-transition-old"});
+
+/// The four pseudo-elements that may also be written with one colon.
+constexpr auto kLegacyPseudoElements =
+    std::to_array<std::string_view>({"after", "before", "first-letter", "first-line"});
+
+constexpr std::string_view kWebkitPrefix = "-webkit-";
+
+template <std::size_t N>
+bool Contains(const std::array<std::string_view, N>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+struct KeywordPseudoClass {
+    std::string_view name;
+    SimpleKind kind;
+    PseudoClass pseudo;
+    std::int32_t a, b;
+};
+
+constexpr auto kPseudoClasses = std::to_array<KeywordPseudoClass>({
+    {"root", SimpleKind::PseudoClass, PseudoClass::Root, 0, 0},
+    // In a style sheet, the scoping root is the root element.
+    {"scope", SimpleKind::PseudoClass, PseudoClass::Root, 0, 0},
+    {"link", SimpleKind::PseudoClass, PseudoClass::Link, 0, 0},
+    {"visited", SimpleKind::PseudoClass, PseudoClass::Visited, 0, 0},
+    {"any-link", SimpleKind::PseudoClass, PseudoClass::AnyLink, 0, 0},
+    {"-webkit-any-link", SimpleKind::PseudoClass, PseudoClass::AnyLink, 0, 0},
+    {"hover", SimpleKind::PseudoClass, PseudoClass::Hover, 0, 0},
+    {"active", SimpleKind::PseudoClass, PseudoClass::Active, 0, 0},
+    {"focus", SimpleKind::PseudoClass, PseudoClass::Focus, 0, 0},
+    {"focus-visible", SimpleKind::PseudoClass, PseudoClass::FocusVisible, 0, 0},
+    {"focus-within", SimpleKind::PseudoClass, PseudoClass::FocusWithin, 0, 0},
+    {"first-child", SimpleKind::NthChild, PseudoClass::Root, 0, 1},
+    {"last-child", SimpleKind::NthLastChild, PseudoClass::Root, 0, 1},
+    {"only-child", SimpleKind::PseudoClass, PseudoClass::OnlyChild, 0, 0},
+    {"first-of-type", SimpleKind::NthOfType, PseudoClass::Root, 0, 1},
+    {"last-of-type", SimpleKind::NthLastOfType, PseudoClass::Root, 0, 1},
+    {"only-of-type", SimpleKind::PseudoClass, PseudoClass::OnlyOfType, 0, 0},
+});
+
+/// The order in which a compound's simple selectors are tried: what fails fastest and most often
+/// first, the nested lists last.
+int MatchCost(SimpleKind kind) {
+    switch (kind) {
+        case SimpleKind::Never: return 0;
+        case SimpleKind::Id: return 1;
+        case SimpleKind::Class: return 2;
+        case SimpleKind::Type: return 3;
+        case SimpleKind::Attribute: return 4;
+        case SimpleKind::PseudoClass: return 5;
+        case SimpleKind::NthChild:
+        case SimpleKind::NthLastChild:
+        case SimpleKind::NthOfType:
+        case SimpleKind::NthLastOfType: return 6;
+        case SimpleKind::Is:
+        case SimpleKind::Not: return 7;
+    }
+    return 8;
+}
+
+Specificity& operator+=(Specificity& sum, const Specificity& part) {
+    sum.ids += part.ids;
+    sum.classes += part.classes;
+    sum.types += part.types;
+    return sum;
+}
+
+enum class ListMode : std::uint8_t {
+    Top,        // a rule's selector list: pseudo-elements allowed, one bad selector spoils all
+    Forgiving,  // :is(), :where(): bad selectors are dropped
+    Strict,     // :not(), :nth-child(of S): one bad selector spoils all
+};
+
+struct ParsedList {
+    SelectorRange range;
+    Specificity highest;  // of the most specific selector in it
+};
+
+/// The stacks that parts wait on, kept between calls so that parsing thousands of rules does not
+/// allocate them again for each.
+struct ParserScratch {
+    std::vector<SimpleSelector> simples;
+    std::vector<CompoundSelector> compounds;
+    std::vector<ComplexSelector> complexes;
+};
+
+template <typename T>
+SelectorRange MoveToArray(std::vector<T>& stack, std::size_t start, std::vector<T>& array) {
+    const SelectorRange range{static_cast<std::uint32_t>(array.size()),
+                              static_cast<std::uint32_t>(stack.size() - start)};
+    array.insert(array.end(), stack.begin() + static_cast<std::ptrdiff_t>(start), stack.end());
+    stack.resize(start);
+    return range;
+}
+
+class SelectorParser {
+  public:
+    SelectorParser(SelectorList::Impl& out, ParserScratch& scratch) : out_(out), stack_(scratch) {}
+
+    /// A comma-separated list of complex selectors, stored as one run; none when it is invalid.
+    std::optional<ParsedList> parseList(Values values, ListMode mode, int depth);
+
+  private:
+    /// The sizes of everything written, to take back a selector that turned out invalid.
+    struct Mark {
+        std::size_t text, simples, compounds, complexes;
+    };
+    [[nodiscard]] Mark mark() const {
+        return {out_.text.size(), out_.simples.size(), out_.compounds.size(), out_.complexes.size()};
+    }
+    void rollback(const Mark& m) {
+        out_.text.resize(m.text);
+        out_.simples.resize(m.simples);
+        out_.compounds.resize(m.compounds);
+        out_.complexes.resize(m.complexes);
+    }
+
+    bool parseComplex(Values values, int depth, bool allowPseudoElements, ComplexSelector& out);
+    bool parseCompound(Cursor& cursor, int depth, bool allowPseudoElements, Specificity& spec,
+                       bool& hasPseudoElement);
+    enum class TypeResult { None, Ok, Invalid };
+    TypeResult parseTypeSelector(Cursor& cursor, Specificity& spec);
+    bool parseAttribute(Values contents);
+    bool parsePseudoClass(const ComponentValue& value, int depth, Specificity& spec);
+    bool parseNth(const ComponentValue& function, SimpleKind kind, int depth, Specificity& spec);
+
+    SelectorRange keep(std::string_view text) {
+        const SelectorRange range{static_cast<std::uint32_t>(out_.text.size()),
+                                  static_cast<std::uint32_t>(text.size())};
+        out_.text += text;
+        return range;
+    }
+    SelectorRange keepLower(std::string_view text) {
+        const SelectorRange range = keep(text);
+        for (std::size_t i = range.first; i < out_.text.size(); ++i) {
+            out_.text[i] = AsciiLower(out_.text[i]);
+        }
+        return range;
+    }
+    void push(SimpleSelector simple) { stack_.simples.push_back(simple); }
+
+    SelectorList::Impl& out_;
+    ParserScratch& stack_;
+
+  public:
+    /// Set when the input is nested or long beyond the bounds: then the whole list is invalid,
+    /// even inside a forgiving list.
+    bool overLimit = false;
+};
+
+std::optional<ParsedList> SelectorParser::parseList(Values values, ListMode mode, int depth) {
+    const std::size_t stackStart = stack_.complexes.size();
+    ParsedList result;
+    const auto fail = [&]() -> std::optional<ParsedList> {
+        stack_.complexes.resize(stackStart);
+        return std::nullopt;
+    };
+    std::size_t itemStart = 0;
+    for (std::size_t i = 0; i <= values.size(); ++i) {
+        if (i < values.size() && !values[i].is(TokenType::Comma)) continue;
+        const Values item = Trim(values.subspan(itemStart, i - itemStart));
+        itemStart = i + 1;
+        const Mark before = mark();
+        ComplexSelector complex;
+        if (!item.empty() && parseComplex(item, depth, mode == ListMode::Top, complex)) {
+            result.highest = std::max(result.highest, complex.specificity);
+            stack_.complexes.push_back(complex);
+            continue;
+        }
+        rollback(before);
+        if (overLimit || mode != ListMode::Forgiving) return fail();
+    }
+    if (mode != ListMode::Forgiving && stack_.complexes.size() == stackStart) return fail();
+    result.range = MoveToArray(stack_.complexes, stackStart, out_.complexes);
+    return result;
+}
+
+bool SelectorParser::parseComplex(Values values, int depth, bool allowPseudoElements,
+                                  ComplexSelector& out) {
+    const std::size_t stackStart = stack_.compounds.size();
+    const auto fail = [&] {
+        stack_.compounds.resize(stackStart);
+        return false;
+    };
+    Cursor cursor(values);
+    Combinator combinator = Combinator::None;
+    Specificity spec;
+    bool hasPseudoElement = false;
+    for (;;) {
+        if (stack_.compounds.size() - stackStart >= kMaxCompoundsPerSelector) {
+            overLimit = true;
+            return fail();
+        }
+        const std::size_t simplesStart = stack_.simples.size();
+        if (!parseCompound(cursor, depth, allowPseudoElements, spec, hasPseudoElement)) {
+            stack_.simples.resize(simplesStart);
+            return fail();
+        }
+        // Cheapest test first; specificity does not depend on the order.
+        std::stable_sort(stack_.simples.begin() + static_cast<std::ptrdiff_t>(simplesStart),
+                         stack_.simples.end(),
+                         [](const SimpleSelector& x, const SimpleSelector& y) {
+                             return MatchCost(x.kind) < MatchCost(y.kind);
+                         });
+        stack_.compounds.push_back(
+            {MoveToArray(stack_.simples, simplesStart, out_.simples), combinator});
+
+        const bool whitespace = cursor.skipWhitespace();
+        if (cursor.atEnd()) break;
+        // A pseudo-element ends the selector.
+        if (hasPseudoElement) return fail();
+        const ComponentValue& next = cursor.peek();
+        if (IsDelim(next, '>') || IsDelim(next, '+') || IsDelim(next, '~')) {
+            combinator = IsDelim(next, '>')   ? Combinator::Child
+                         : IsDelim(next, '+') ? Combinator::NextSibling
+                                              : Combinator::SubsequentSibling;
+            cursor.advance();
+            cursor.skipWhitespace();
+            if (cursor.atEnd()) return fail();
+        } else if (whitespace) {
+            combinator = Combinator::Descendant;
+        } else {
+            return fail();
+        }
+    }
+    out.compounds = MoveToArray(stack_.compounds, stackStart, out_.compounds);
+    out.specificity = spec;
+    out.neverMatches = hasPseudoElement;
+    return true;
+}
+
+SelectorParser::TypeResult SelectorParser::parseTypeSelector(Cursor& cursor, Specificity& spec) {
+    const ComponentValue& first = cursor.peek();
+    const ComponentValue& second = cursor.peek(1);
+    const ComponentValue& third = cursor.peek(2);
+    const bool qualified =
+        IsDelim(second, '|') && (third.is(TokenType::Ident) || IsDelim(third, '*'));
+    SimpleSelector simple;
+    if (first.is(TokenType::Ident)) {
+        // A prefix such as "svg|" needs an @namespace rule, and the page's sheets declare none
+        // that the reader knows.
+        if (qualified) return TypeResult::Invalid;
+        cursor.advance();
+        simple.kind = SimpleKind::Type;
+        simple.name = keepLower(first.token.value);
+        ++spec.types;
+        push(simple);
+        return TypeResult::Ok;
+    }
+    if (IsDelim(first, '*')) {
+        // "*|name" is any namespace, the same as "name" without a default namespace.
+        if (qualified && third.is(TokenType::Ident)) {
+            cursor.advance(3);
+            simple.kind = SimpleKind::Type;
+            simple.name = keepLower(third.token.value);
+            ++spec.types;
+            push(simple);
+        } else {
+            cursor.advance(qualified ? 3 : 1);
+        }
+        return TypeResult::Ok;
+    }
+    if (IsDelim(first, '|')) {
+        // "|name" and "|*": elements in no namespace; every HTML element has one.
+        if (!second.is(TokenType::Ident) && !IsDelim(second, '*')) return TypeResult::Invalid;
+        if (second.is(TokenType::Ident)) ++spec.types;
+        cursor.advance(2);
+        simple.kind = SimpleKind::Never;
+        push(simple);
+        return TypeResult::Ok;
+    }
+    return TypeResult::None;
+}
+
+bool SelectorParser::parseCompound(Cursor& cursor, int depth, bool allowPseudoElements,
+                                   Specificity& spec, bool& hasPseudoElement) {
+    const std::size_t start = cursor.position();
+    if (parseTypeSelector(cursor, spec) == TypeResult::Invalid) return false;
+    // After a pseudo-element: nothing, except the pseudo-classes of the browser's own
+    // "::-webkit-" pseudo-elements (scrollbar parts), which never match anyway.
+    bool pseudoElement = false;
+    bool webkitPseudoElement = false;
+    std::array<char, kMaxKeywordLength> buffer{};
+    while (!cursor.atEnd()) {
+        const ComponentValue& value = cursor.peek();
+        SimpleSelector simple;
+        if (value.is(TokenType::Hash)) {
+            if (pseudoElement || !value.token.idHash) return false;
+            simple.kind = SimpleKind::Id;
+            simple.name = keep(value.token.value);
+            ++spec.ids;
+            cursor.advance();
+        } else if (IsDelim(value, '.')) {
+            if (pseudoElement || !cursor.peek(1).is(TokenType::Ident)) return false;
+            simple.kind = SimpleKind::Class;
+            simple.name = keep(cursor.peek(1).token.value);
+            ++spec.classes;
+            cursor.advance(2);
+        } else if (value.kind == ComponentValue::Kind::Block && value.token.type == TokenType::LeftSquare) {
+            if (pseudoElement || !parseAttribute(value.children)) return false;
+            ++spec.classes;
+            cursor.advance();
+            continue;
+        } else if (value.is(TokenType::Colon)) {
+            const bool doubleColon = cursor.peek(1).is(TokenType::Colon);
+            const ComponentValue& name = cursor.peek(doubleColon ? 2 : 1);
+            const bool isFunction = name.kind == ComponentValue::Kind::Function;
+            if (!isFunction && !name.is(TokenType::Ident)) return false;
+            const std::string_view lower = LowerKeyword(name.token.value, buffer);
+            if (pseudoElement) {
+                if (doubleColon || !webkitPseudoElement) return false;
+                cursor.advance(2);
+                continue;
+            }
+            const bool legacy =
+                !doubleColon && !isFunction && Contains(kLegacyPseudoElements, lower);
+            if (!doubleColon && !legacy) {
+                if (!parsePseudoClass(name, depth, spec)) return false;
+                cursor.advance(2);
+                continue;
+            }
+            if (!allowPseudoElements) return false;
+            if (isFunction) {
+                if (!Contains(kFunctionalPseudoElements, lower) || Trim(name.children).empty()) {
+                    return false;
+                }
+            } else if (lower.starts_with(kWebkitPrefix)) {
+                webkitPseudoElement = true;
+            } else if (!Contains(kPseudoElements, lower)) {
+                return false;
+            }
+            pseudoElement = true;
+            hasPseudoElement = true;
+            simple.kind = SimpleKind::Never;
+            ++spec.types;
+            cursor.advance(doubleColon ? 3 : 2);
+        } else {
+            break;
+        }
+        push(simple);
+    }
+    return cursor.position() != start;
+}
+
+bool SelectorParser::parseAttribute(Values contents) {
+    Cursor cursor(Trim(contents));
+    SimpleSelector simple;
+    simple.kind = SimpleKind::Attribute;
+    // The name, with "*|" (any namespace) or "|" (none: an HTML attribute's) before it.
+    if (IsDelim(cursor.peek(), '*') && IsDelim(cursor.peek(1), '|')) {
+        cursor.advance(2);
+    } else if (IsDelim(cursor.peek(), '|')) {
+        cursor.advance();
+    } else if (cursor.peek().is(TokenType::Ident) && IsDelim(cursor.peek(1), '|') &&
+               cursor.peek(2).is(TokenType::Ident)) {
+        return false;  // a namespace prefix that no @namespace declares
+    }
+    if (!cursor.peek().is(TokenType::Ident)) return false;
+    simple.name = keepLower(cursor.peek().token.value);
+    cursor.advance();
+    cursor.skipWhitespace();
+    if (cursor.atEnd()) {
+        push(simple);
+        return true;
+    }
+    const ComponentValue& matcher = cursor.peek();
+    if (IsDelim(matcher, '=')) {
+        simple.op = AttributeOp::Equals;
+        cursor.advance();
+    } else if (matcher.is(TokenType::Delim) && matcher.token.value.size() == 1 &&
+               IsDelim(cursor.peek(1), '=')) {
+        switch (matcher.token.value[0]) {
+            case '~': simple.op = AttributeOp::Includes; break;
+            case '|': simple.op = AttributeOp::DashMatch; break;
+            case '^': simple.op = AttributeOp::Prefix; break;
+            case '$': simple.op = AttributeOp::Suffix; break;
+            case '*': simple.op = AttributeOp::Substring; break;
+            default: return false;
+        }
+        cursor.advance(2);
+    } else {
+        return false;
+    }
+    cursor.skipWhitespace();
+    const ComponentValue& value = cursor.peek();
+    if (!value.is(TokenType::Ident) && !value.is(TokenType::String)) return false;
+    simple.value = keep(value.token.value);
+    cursor.advance();
+    cursor.skipWhitespace();
+    simple.ignoreCase = HasCaseInsensitiveValue(out_.str(simple.name));
+    if (!cursor.atEnd()) {
+        if (IsKeyword(cursor.peek(), "i")) {
+            simple.ignoreCase = true;
+        } else if (IsKeyword(cursor.peek(), "s")) {
+            simple.ignoreCase = false;
+        } else {
+            return false;
+        }
+        cursor.advance();
+        cursor.skipWhitespace();
+        if (!cursor.atEnd()) return false;
+    }
+    push(simple);
+    return true;
+}
+
+bool SelectorParser::parsePseudoClass(const ComponentValue& value, int depth, Specificity& spec) {
+    std::array<char, kMaxKeywordLength> buffer{};
+    const std::string_view name = LowerKeyword(value.token.value, buffer);
+    SimpleSelector simple;
+    if (value.kind != ComponentValue::Kind::Function) {
+        const auto* known = std::find_if(kPseudoClasses.begin(), kPseudoClasses.end(),
+                                         [&](const KeywordPseudoClass& k) { return k.name == name; });
+        if (known == kPseudoClasses.end()) return false;
+        simple.kind = known->kind;
+        simple.pseudo = known->pseudo;
+        simple.a = known->a;
+        simple.b = known->b;
+        ++spec.classes;
+        push(simple);
+        return true;
+    }
+    if (name == "nth-child") return parseNth(value, SimpleKind::NthChild, depth, spec);
+    if (name == "nth-last-child") return parseNth(value, SimpleKind::NthLastChild, depth, spec);
+    if (name == "nth-of-type") return parseNth(value, SimpleKind::NthOfType, depth, spec);
+    if (name == "nth-last-of-type") return parseNth(value, SimpleKind::NthLastOfType, depth, spec);
+    const bool is = name == "is";
+    const bool where = name == "where";
+    const bool negation = name == "not";
+    if (!is && !where && !negation) return false;
+    if (depth + 1 > kMaxSelectorNesting) {
+        overLimit = true;
+        return false;
+    }
+    const std::optional<ParsedList> list =
+        parseList(value.children, negation ? ListMode::Strict : ListMode::Forgiving, depth + 1);
+    if (!list) return false;
+    simple.kind = negation ? SimpleKind::Not : SimpleKind::Is;
+    simple.list = list->range;
+    if (!where) spec += list->highest;
+    push(simple);
+    return true;
+}
+
+bool SelectorParser::parseNth(const ComponentValue& function, SimpleKind kind, int depth,
+                              Specificity& spec) {
+    const Values arguments = function.children;
+    // "An+B of S": An+B never contains the identifier "of".
+    const auto of = std::find_if(arguments.begin(), arguments.end(),
+                                  [](const ComponentValue& v) { return IsKeyword(v, "of"); });
+    const auto ofIndex = static_cast<std::size_t>(of - arguments.begin());
+    const std::optional<AnPlusB> anb = ParseAnPlusB(arguments.first(ofIndex));
+    if (!anb) return false;
+    SimpleSelector simple;
+    simple.kind = kind;
+    simple.a = anb->a;
+    simple.b = anb->b;
+    ++spec.classes;
+    if (of != arguments.end()) {
+        if (kind != SimpleKind::NthChild && kind != SimpleKind::NthLastChild) return false;
+        // "of" must stand apart from An+B and from S.
+        if (ofIndex == 0 || !arguments[ofIndex - 1].is(TokenType::Whitespace)) return false;
+        if (depth + 1 > kMaxSelectorNesting) {
+            overLimit = true;
+            return false;
+        }
+        const std::optional<ParsedList> list =
+            parseList(arguments.subspan(ofIndex + 1), ListMode::Strict, depth + 1);
+        if (!list) return false;
+        simple.list = list->range;
+        spec += list->highest;
+    }
+    push(simple);
+    return true;
+}
+
+}  // namespace
+
+SelectorList::SelectorList(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
+
+std::optional<SelectorList> ParseSelectorList(std::span<const ComponentValue> prelude) {
+    thread_local ParserScratch scratch;
+    scratch.simples.clear();
+    scratch.compounds.clear();
+    scratch.complexes.clear();
+    auto impl = std::make_shared<SelectorList::Impl>();
+    SelectorParser parser(*impl, scratch);
+    const std::optional<ParsedList> list = parser.parseList(Trim(prelude), ListMode::Top, 0);
+    if (!list) return std::nullopt;
+    impl->top = list->range;
+    // The first selector that matches is then the most specific one that does.
+    const auto first = impl->complexes.begin() + impl->top.first;
+    std::stable_sort(first, first + impl->top.count,
+                     [](const ComplexSelector& x, const ComplexSelector& y) {
+                         return x.specificity > y.specificity;
+                     });
+    return SelectorList(std::move(impl));
+}
+
+}  // namespace colvane::css

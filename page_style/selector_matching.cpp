@@ -1,0 +1,298 @@
+// Matching selectors against elements, right to left: the rightmost compound against the subject,
+// then each combinator leads to the candidates for the compound on its left.
+//
+// A failed match says how far the failure reaches, so that the loops over ancestors and earlier
+// siblings stop as soon as no further candidate can succeed: "a ~ b ~ c" against a thousand
+// siblings stays linear instead of going over every pair.
+#include <algorithm>
+#include <optional>
+#include <span>
+
+#include "page_style/selector_storage.h"
+#include "page_style/selectors.h"
+
+namespace colvane::css {
+
+namespace {
+
+enum class Outcome : std::uint8_t {
+    Matches,
+    FailsLocally,      // fails for this element; others may still match
+    FailsAllSiblings,  // fails for this element and every earlier sibling
+    FailsCompletely,   // fails for this element and every element among its ancestors' children
+};
+
+/// An element with its place among its parent's element children.
+struct Position {
+    const Element* element = nullptr;
+    std::span<Element* const> siblings;  // empty for the root
+    std::size_t index = 0;
+};
+
+Position PositionOf(const Element& element) {
+    Position position{&element, {}, 0};
+    if (element.parent == nullptr) return position;
+    const std::vector<Element*>& children = element.parent->children;
+    // The subjects are mostly last children; search from the end.
+    for (std::size_t i = children.size(); i-- > 0;) {
+        if (children[i] == &element) {
+            position.siblings = children;
+            position.index = i;
+            break;
+        }
+    }
+    return position;
+}
+
+Position SiblingAt(const Position& position, std::size_t index) {
+    return {position.siblings[index], position.siblings, index};
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+bool SameText(std::string_view x, std::string_view y, bool ignoreCase) {
+    if (!ignoreCase) return x == y;
+    return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](char a, char b) {
+               return AsciiLower(a) == AsciiLower(b);
+           });
+}
+
+bool IsAsciiWhitespace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+/// Whether `word` is one of the whitespace-separated words of `list` (class, ~=).
+bool HasWord(std::string_view list, std::string_view word, bool ignoreCase) {
+    std::size_t pos = 0;
+    while (pos < list.size()) {
+        while (pos < list.size() && IsAsciiWhitespace(list[pos])) ++pos;
+        std::size_t end = pos;
+        while (end < list.size() && !IsAsciiWhitespace(list[end])) ++end;
+        if (end > pos && SameText(list.substr(pos, end - pos), word, ignoreCase)) return true;
+        pos = end;
+    }
+    return false;
+}
+
+bool HasSubstring(std::string_view text, std::string_view part, bool ignoreCase) {
+    if (part.size() > text.size()) return false;
+    for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
+        if (SameText(text.substr(i, part.size()), part, ignoreCase)) return true;
+    }
+    return false;
+}
+
+bool MatchesAttributeValue(AttributeOp op, std::string_view actual, std::string_view wanted,
+                           bool ignoreCase) {
+    switch (op) {
+        case AttributeOp::Exists: return true;
+        case AttributeOp::Equals: return SameText(actual, wanted, ignoreCase);
+        case AttributeOp::Includes:
+            // A word with whitespace in it, or no word at all, is never one of the words.
+            if (wanted.empty() || std::any_of(wanted.begin(), wanted.end(), IsAsciiWhitespace)) {
+                return false;
+            }
+            return HasWord(actual, wanted, ignoreCase);
+        case AttributeOp::DashMatch:
+            return SameText(actual, wanted, ignoreCase) ||
+                   (actual.size() > wanted.size() && actual[wanted.size()] == '-' &&
+                    SameText(actual.substr(0, wanted.size()), wanted, ignoreCase));
+        case AttributeOp::Prefix:
+            return !wanted.empty() && actual.size() >= wanted.size() &&
+                   SameText(actual.substr(0, wanted.size()), wanted, ignoreCase);
+        case AttributeOp::Suffix:
+            return !wanted.empty() && actual.size() >= wanted.size() &&
+                   SameText(actual.substr(actual.size() - wanted.size()), wanted, ignoreCase);
+        case AttributeOp::Substring:
+            return !wanted.empty() && HasSubstring(actual, wanted, ignoreCase);
+    }
+    return false;
+}
+
+/// Whether the 1-based `index` is An+B for some n >= 0.
+bool IsAnPlusB(std::int64_t index, std::int32_t a, std::int32_t b) {
+    const std::int64_t offset = index - b;
+    if (a == 0) return offset == 0;
+    return offset % a == 0 && offset / a >= 0;
+}
+
+class Matcher {
+  public:
+    Matcher(const SelectorList::Impl& impl, const InteractionState& state,
+            const SelectorContext& context)
+        : impl_(impl), state_(state), context_(context) {}
+
+    [[nodiscard]] bool matches(const ComplexSelector& complex, const Position& subject) const {
+        return !complex.neverMatches &&
+               matchFrom(complex, complex.compounds.count - 1, subject) == Outcome::Matches;
+    }
+
+    [[nodiscard]] bool matchesAny(SelectorRange list, const Position& subject) const {
+        for (std::uint32_t i = 0; i < list.count; ++i) {
+            if (matches(impl_.complexes[list.first + i], subject)) return true;
+        }
+        return false;
+    }
+
+  private:
+    /// Matches the compounds 0..`last` of `complex` with `last` on `position`.
+    [[nodiscard]] Outcome matchFrom(const ComplexSelector& complex, std::uint32_t last,
+                                    const Position& position) const;
+    [[nodiscard]] bool matchesCompound(const CompoundSelector& compound,
+                                       const Position& position) const {
+        for (std::uint32_t i = 0; i < compound.simples.count; ++i) {
+            if (!matchesSimple(impl_.simples[compound.simples.first + i], position)) return false;
+        }
+        return true;
+    }
+    [[nodiscard]] bool matchesSimple(const SimpleSelector& simple, const Position& position) const;
+    [[nodiscard]] bool matchesPseudoClass(PseudoClass pseudo, const Position& position) const;
+    [[nodiscard]] bool matchesNth(const SimpleSelector& simple, const Position& position) const;
+
+    /// The element whose interaction state this is.
+    [[nodiscard]] bool isStateLink(const Element& element) const { return state_.link == &element; }
+    [[nodiscard]] bool isStateLinkOrAncestor(const Element& element) const {
+        for (const Element* e = state_.link; e != nullptr; e = e->parent) {
+            if (e == &element) return true;
+        }
+        return false;
+    }
+
+    const SelectorList::Impl& impl_;
+    const InteractionState& state_;
+    const SelectorContext& context_;
+};
+
+Outcome Matcher::matchFrom(const ComplexSelector& complex, std::uint32_t last,
+                           const Position& position) const {
+    const CompoundSelector& compound = impl_.compounds[complex.compounds.first + last];
+    if (!matchesCompound(compound, position)) return Outcome::FailsLocally;
+    if (last == 0) return Outcome::Matches;
+    const Element* parent = position.element->parent;
+    switch (compound.combinator) {
+        case Combinator::None: return Outcome::Matches;
+        case Combinator::Descendant:
+            for (const Element* ancestor = parent; ancestor != nullptr; ancestor = ancestor->parent) {
+                const Outcome outcome = matchFrom(complex, last - 1, PositionOf(*ancestor));
+                if (outcome == Outcome::Matches || outcome == Outcome::FailsCompletely) {
+                    return outcome;
+                }
+            }
+            return Outcome::FailsCompletely;
+        case Combinator::Child: {
+            if (parent == nullptr) return Outcome::FailsCompletely;
+            const Outcome outcome = matchFrom(complex, last - 1, PositionOf(*parent));
+            // Earlier siblings have the same parent.
+            return outcome == Outcome::FailsLocally ? Outcome::FailsAllSiblings : outcome;
+        }
+        case Combinator::NextSibling:
+            if (position.index == 0 || position.siblings.empty()) return Outcome::FailsAllSiblings;
+            return matchFrom(complex, last - 1, SiblingAt(position, position.index - 1));
+        case Combinator::SubsequentSibling:
+            for (std::size_t i = position.index; i-- > 0;) {
+                const Outcome outcome = matchFrom(complex, last - 1, SiblingAt(position, i));
+                if (outcome != Outcome::FailsLocally) return outcome;
+            }
+            return Outcome::FailsAllSiblings;
+    }
+    return Outcome::FailsLocally;
+}
+
+bool Matcher::matchesSimple(const SimpleSelector& simple, const Position& position) const {
+    const Element& element = *position.element;
+    switch (simple.kind) {
+        case SimpleKind::Never: return false;
+        case SimpleKind::Type: return element.localName == impl_.str(simple.name);
+        case SimpleKind::Id: {
+            const Attribute* id = element.attribute("id");
+            return id != nullptr && SameText(id->value, impl_.str(simple.name), context_.quirks);
+        }
+        case SimpleKind::Class: {
+            const Attribute* classes = element.attribute("class");
+            return classes != nullptr &&
+                   HasWord(classes->value, impl_.str(simple.name), context_.quirks);
+        }
+        case SimpleKind::Attribute: {
+            const Attribute* attribute = element.attribute(impl_.str(simple.name));
+            return attribute != nullptr &&
+                   MatchesAttributeValue(simple.op, attribute->value, impl_.str(simple.value),
+                                         simple.ignoreCase);
+        }
+        case SimpleKind::PseudoClass: return matchesPseudoClass(simple.pseudo, position);
+        case SimpleKind::NthChild:
+        case SimpleKind::NthLastChild:
+        case SimpleKind::NthOfType:
+        case SimpleKind::NthLastOfType: return matchesNth(simple, position);
+        case SimpleKind::Is: return matchesAny(simple.list, position);
+        case SimpleKind::Not: return !matchesAny(simple.list, position);
+    }
+    return false;
+}
+
+bool Matcher::matchesPseudoClass(PseudoClass pseudo, const Position& position) const {
+    const Element& element = *position.element;
+    switch (pseudo) {
+        case PseudoClass::Root: return element.parent == nullptr;
+        case PseudoClass::Link: return element.isLink && !(isStateLink(element) && state_.visited);
+        case PseudoClass::Visited: return element.isLink && isStateLink(element) && state_.visited;
+        case PseudoClass::AnyLink: return element.isLink;
+        case PseudoClass::Hover: return state_.hover && isStateLinkOrAncestor(element);
+        case PseudoClass::Active: return state_.active && isStateLinkOrAncestor(element);
+        case PseudoClass::Focus: return state_.focus && isStateLink(element);
+        // The focus comes from the mouse, which does not show a focus ring.
+        case PseudoClass::FocusVisible: return false;
+        case PseudoClass::FocusWithin: return state_.focus && isStateLinkOrAncestor(element);
+        case PseudoClass::OnlyChild: return position.siblings.size() <= 1;
+        case PseudoClass::OnlyOfType:
+            return std::none_of(position.siblings.begin(), position.siblings.end(),
+                                [&](const Element* sibling) {
+                                    return sibling != &element &&
+                                           sibling->localName == element.localName;
+                                });
+    }
+    return false;
+}
+
+bool Matcher::matchesNth(const SimpleSelector& simple, const Position& position) const {
+    const bool ofType =
+        simple.kind == SimpleKind::NthOfType || simple.kind == SimpleKind::NthLastOfType;
+    const bool fromEnd =
+        simple.kind == SimpleKind::NthLastChild || simple.kind == SimpleKind::NthLastOfType;
+    const bool hasOf = simple.list.count > 0;
+    if (hasOf && !matchesAny(simple.list, position)) return false;
+    const auto counts = [&](std::size_t i) {
+        const Element& sibling = *position.siblings[i];
+        if (ofType) return sibling.localName == position.element->localName;
+        return !hasOf || matchesAny(simple.list, SiblingAt(position, i));
+    };
+    // The root has no siblings and stands first.
+    std::int64_t index = 1;
+    if (!position.siblings.empty()) {
+        if (fromEnd) {
+            for (std::size_t i = position.index + 1; i < position.siblings.size(); ++i) {
+                index += counts(i) ? 1 : 0;
+            }
+        } else {
+            for (std::size_t i = 0; i < position.index; ++i) index += counts(i) ? 1 : 0;
+        }
+    }
+    return IsAnPlusB(index, simple.a, simple.b);
+}
+
+}  // namespace
+
+std::optional<Specificity> MatchSelectorList(const SelectorList& list, const Element& element,
+                                             const InteractionState& state,
+                                             const SelectorContext& context) {
+    const SelectorList::Impl& impl = list.impl();
+    const Matcher matcher(impl, state, context);
+    const Position subject = PositionOf(element);
+    // The list is sorted by specificity, highest first: the first match is the answer.
+    for (std::uint32_t i = 0; i < impl.top.count; ++i) {
+        const ComplexSelector& complex = impl.complexes[impl.top.first + i];
+        if (matcher.matches(complex, subject)) return complex.specificity;
+    }
+    return std::nullopt;
+}
+
+}  // namespace colvane::css
