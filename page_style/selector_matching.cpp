@@ -87,12 +87,8 @@ bool MatchesAttributeValue(AttributeOp op, std::string_view actual, std::string_
     switch (op) {
         case AttributeOp::Exists: return true;
         case AttributeOp::Equals: return SameText(actual, wanted, ignoreCase);
-        case AttributeOp::Includes:
-            // A word with whitespace in it, or no word at all, is never one of the words.
-            if (wanted.empty() || std::any_of(wanted.begin(), wanted.end(), IsAsciiWhitespace)) {
-                return false;
-            }
-            return HasWord(actual, wanted, ignoreCase);
+        // The words have no whitespace and are never empty, so neither is a value they match.
+        case AttributeOp::Includes: return HasWord(actual, wanted, ignoreCase);
         case AttributeOp::DashMatch:
             return SameText(actual, wanted, ignoreCase) ||
                    (actual.size() > wanted.size() && actual[wanted.size()] == '-' &&
@@ -172,7 +168,8 @@ Outcome Matcher::matchFrom(const ComplexSelector& complex, std::uint32_t last,
     switch (compound.combinator) {
         case Combinator::None: return Outcome::Matches;
         case Combinator::Descendant:
-            for (const Element* ancestor = parent; ancestor != nullptr; ancestor = ancestor->parent) {
+            for (const Element* ancestor = parent; ancestor != nullptr;
+                 ancestor = ancestor->parent) {
                 const Outcome outcome = matchFrom(complex, last - 1, PositionOf(*ancestor));
                 if (outcome == Outcome::Matches || outcome == Outcome::FailsCompletely) {
                     return outcome;
@@ -244,11 +241,10 @@ bool Matcher::matchesPseudoClass(PseudoClass pseudo, const Position& position) c
         case PseudoClass::FocusWithin: return state_.focus && isStateLinkOrAncestor(element);
         case PseudoClass::OnlyChild: return position.siblings.size() <= 1;
         case PseudoClass::OnlyOfType:
-            return std::none_of(position.siblings.begin(), position.siblings.end(),
-                                [&](const Element* sibling) {
-                                    return sibling != &element &&
-                                           sibling->localName == element.localName;
-                                });
+            return std::none_of(
+                position.siblings.begin(), position.siblings.end(), [&](const Element* sibling) {
+                    return sibling != &element && sibling->localName == element.localName;
+                });
     }
     return false;
 }

@@ -37,7 +37,15 @@ enum class SimpleKind : std::uint8_t {
     Not,            // list
 };
 
-enum class AttributeOp : std::uint8_t { Exists, Equals, Includes, DashMatch, Prefix, Suffix, Substring };
+enum class AttributeOp : std::uint8_t {
+    Exists,
+    Equals,
+    Includes,
+    DashMatch,
+    Prefix,
+    Suffix,
+    Substring
+};
 
 enum class PseudoClass : std::uint8_t {
     Root,
@@ -57,7 +65,7 @@ struct SimpleSelector {
     SimpleKind kind = SimpleKind::Never;
     AttributeOp op = AttributeOp::Exists;
     PseudoClass pseudo = PseudoClass::Root;
-    bool ignoreCase = false;  // attribute values compared ASCII case-insensitively
+    bool ignoreCase = false;    // attribute values compared ASCII case-insensitively
     std::int32_t a = 0, b = 0;  // An+B
     SelectorRange name;         // in the text
     SelectorRange value;        // in the text

@@ -208,14 +208,14 @@ std::optional<AnPlusB> ParseAnPlusB(Values values) {
 
 /// Attribute values that the HTML standard compares ASCII case-insensitively when the selector
 /// has no flag (its "case-sensitivity of selectors"), sorted for binary search.
-constexpr auto kCaseInsensitiveAttributes = std::to_array<std::string_view>({
-    "accept",   "accept-charset", "align",    "alink",    "axis",      "bgcolor",    "charset",
-    "checked",  "clear",          "codetype", "color",    "compact",   "declare",    "defer",
-    "dir",      "direction",      "disabled", "enctype",  "face",      "frame",      "hreflang",
-    "http-equiv", "lang",         "language", "link",     "media",     "method",     "multiple",
-    "nohref",   "noresize",       "noshade",  "nowrap",   "readonly",  "rel",        "rev",
-    "rules",    "scope",          "scrolling", "selected", "shape",    "target",     "text",
-    "type",     "valign",         "valuetype", "vlink"});
+constexpr auto kCaseInsensitiveAttributes = std::to_array<std::string_view>(
+    {"accept",     "accept-charset", "align",     "alink",    "axis",     "bgcolor", "charset",
+     "checked",    "clear",          "codetype",  "color",    "compact",  "declare", "defer",
+     "dir",        "direction",      "disabled",  "enctype",  "face",     "frame",   "hreflang",
+     "http-equiv", "lang",           "language",  "link",     "media",    "method",  "multiple",
+     "nohref",     "noresize",       "noshade",   "nowrap",   "readonly", "rel",     "rev",
+     "rules",      "scope",          "scrolling", "selected", "shape",    "target",  "text",
+     "type",       "valign",         "valuetype", "vlink"});
 static_assert(std::is_sorted(kCaseInsensitiveAttributes.begin(), kCaseInsensitiveAttributes.end()));
 
 bool HasCaseInsensitiveValue(std::string_view lowerName) {
@@ -224,20 +224,33 @@ bool HasCaseInsensitiveValue(std::string_view lowerName) {
 }
 
 /// Pseudo-elements that take no argument.
-constexpr auto kPseudoElements = std::to_array<std::string_view>({
-    "after",          "backdrop",         "before",       "checkmark",
-    "column",         "cue",              "cue-region",   "details-content",
-    "file-selector-button", "first-letter", "first-line", "grammar-error",
-    "marker",         "picker-icon",      "placeholder",  "scroll-marker",
-    "scroll-marker-group", "search-text", "selection",    "spelling-error",
-    "target-text"});
+constexpr auto kPseudoElements = std::to_array<std::string_view>({"after",
+                                                                  "backdrop",
+                                                                  "before",
+                                                                  "checkmark",
+                                                                  "column",
+                                                                  "cue",
+                                                                  "cue-region",
+                                                                  "details-content",
+                                                                  "file-selector-button",
+                                                                  "first-letter",
+                                                                  "first-line",
+                                                                  "grammar-error",
+                                                                  "marker",
+                                                                  "picker-icon",
+                                                                  "placeholder",
+                                                                  "scroll-marker",
+                                                                  "scroll-marker-group",
+                                                                  "search-text",
+                                                                  "selection",
+                                                                  "spelling-error",
+                                                                  "target-text"});
 
 /// Functional pseudo-elements; their arguments are checked only for being there.
-constexpr auto kFunctionalPseudoElements = std::to_array<std::string_view>({
-    "cue",        "cue-region",           "highlight",
-    "part",       "picker",               "scroll-button",
-    "slotted",    "view-transition-group", "view-transition-image-pair",
-    "view-transition-new", "view-transition-old"});
+constexpr auto kFunctionalPseudoElements = std::to_array<std::string_view>(
+    {"cue", "cue-region", "highlight", "part", "picker", "scroll-button", "slotted",
+     "view-transition-group", "view-transition-image-pair", "view-transition-new",
+     "view-transition-old"});
 
 /// The four pseudo-elements that may also be written with one colon.
 constexpr auto kLegacyPseudoElements =
@@ -346,7 +359,8 @@ class SelectorParser {
         std::size_t text, simples, compounds, complexes;
     };
     [[nodiscard]] Mark mark() const {
-        return {out_.text.size(), out_.simples.size(), out_.compounds.size(), out_.complexes.size()};
+        return {out_.text.size(), out_.simples.size(), out_.compounds.size(),
+                out_.complexes.size()};
     }
     void rollback(const Mark& m) {
         out_.text.resize(m.text);
@@ -536,7 +550,8 @@ bool SelectorParser::parseCompound(Cursor& cursor, int depth, bool allowPseudoEl
             simple.name = keep(cursor.peek(1).token.value);
             ++spec.classes;
             cursor.advance(2);
-        } else if (value.kind == ComponentValue::Kind::Block && value.token.type == TokenType::LeftSquare) {
+        } else if (value.kind == ComponentValue::Kind::Block &&
+                   value.token.type == TokenType::LeftSquare) {
             if (pseudoElement || !parseAttribute(value.children)) return false;
             ++spec.classes;
             cursor.advance();
@@ -649,8 +664,9 @@ bool SelectorParser::parsePseudoClass(const ComponentValue& value, int depth, Sp
     const std::string_view name = LowerKeyword(value.token.value, buffer);
     SimpleSelector simple;
     if (value.kind != ComponentValue::Kind::Function) {
-        const auto* known = std::find_if(kPseudoClasses.begin(), kPseudoClasses.end(),
-                                         [&](const KeywordPseudoClass& k) { return k.name == name; });
+        const auto* known =
+            std::find_if(kPseudoClasses.begin(), kPseudoClasses.end(),
+                         [&](const KeywordPseudoClass& k) { return k.name == name; });
         if (known == kPseudoClasses.end()) return false;
         simple.kind = known->kind;
         simple.pseudo = known->pseudo;
@@ -687,7 +703,7 @@ bool SelectorParser::parseNth(const ComponentValue& function, SimpleKind kind, i
     const Values arguments = function.children;
     // "An+B of S": An+B never contains the identifier "of".
     const auto of = std::find_if(arguments.begin(), arguments.end(),
-                                  [](const ComponentValue& v) { return IsKeyword(v, "of"); });
+                                 [](const ComponentValue& v) { return IsKeyword(v, "of"); });
     const auto ofIndex = static_cast<std::size_t>(of - arguments.begin());
     const std::optional<AnPlusB> anb = ParseAnPlusB(arguments.first(ofIndex));
     if (!anb) return false;
