@@ -40,9 +40,7 @@ std::string_view LowerKeyword(std::string_view name, std::array<char, kMaxKeywor
 }
 
 bool IsKeyword(const ComponentValue& value, std::string_view lower) {
-    if (!value.is(TokenType::Ident) || value.token.value.size() != lower.size()) return false;
-    return std::equal(lower.begin(), lower.end(), value.token.value.begin(),
-                      [](char l, char c) { return l == AsciiLower(c); });
+    return value.is(TokenType::Ident) && EqualsIgnoringAsciiCase(value.token.value, lower);
 }
 
 bool IsDelim(const ComponentValue& value, char c) {
@@ -348,7 +346,10 @@ SelectorRange MoveToArray(std::vector<T>& stack, std::size_t start, std::vector<
 
 class SelectorParser {
   public:
-    SelectorParser(SelectorList::Impl& out, ParserScratch& scratch) : out_(out), stack_(scratch) {}
+    /// `forgiving`: whether :is() and :where() drop what they do not understand (in a rule) or
+    /// not (in @supports selector(), where a selector is supported only when all of it is).
+    SelectorParser(SelectorList::Impl& out, ParserScratch& scratch, bool forgiving)
+        : out_(out), stack_(scratch), forgiving_(forgiving) {}
 
     /// A comma-separated list of complex selectors, stored as one run; none when it is invalid.
     std::optional<ParsedList> parseList(Values values, ListMode mode, int depth);
@@ -395,6 +396,7 @@ class SelectorParser {
 
     SelectorList::Impl& out_;
     ParserScratch& stack_;
+    bool forgiving_;
 
   public:
     /// Set when the input is nested or long beyond the bounds: then the whole list is invalid,
@@ -579,7 +581,8 @@ bool SelectorParser::parseCompound(Cursor& cursor, int depth, bool allowPseudoEl
                 if (!Contains(kFunctionalPseudoElements, lower) || Trim(name.children).empty()) {
                     return false;
                 }
-            } else if (lower.starts_with(kWebkitPrefix)) {
+            } else if (EqualsIgnoringAsciiCase(name.token.value.substr(0, kWebkitPrefix.size()),
+                                               kWebkitPrefix)) {
                 webkitPseudoElement = true;
             } else if (!Contains(kPseudoElements, lower)) {
                 return false;
@@ -689,7 +692,8 @@ bool SelectorParser::parsePseudoClass(const ComponentValue& value, int depth, Sp
         return false;
     }
     const std::optional<ParsedList> list =
-        parseList(value.children, negation ? ListMode::Strict : ListMode::Forgiving, depth + 1);
+        parseList(value.children, negation || !forgiving_ ? ListMode::Strict : ListMode::Forgiving,
+                  depth + 1);
     if (!list) return false;
     simple.kind = negation ? SimpleKind::Not : SimpleKind::Is;
     simple.list = list->range;
@@ -734,13 +738,15 @@ bool SelectorParser::parseNth(const ComponentValue& function, SimpleKind kind, i
 
 SelectorList::SelectorList(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
 
-std::optional<SelectorList> ParseSelectorList(std::span<const ComponentValue> prelude) {
+namespace {
+
+std::optional<SelectorList> Parse(std::span<const ComponentValue> prelude, bool forgiving) {
     thread_local ParserScratch scratch;
     scratch.simples.clear();
     scratch.compounds.clear();
     scratch.complexes.clear();
     auto impl = std::make_shared<SelectorList::Impl>();
-    SelectorParser parser(*impl, scratch);
+    SelectorParser parser(*impl, scratch, forgiving);
     const std::optional<ParsedList> list = parser.parseList(Trim(prelude), ListMode::Top, 0);
     if (!list) return std::nullopt;
     impl->top = list->range;
@@ -751,6 +757,18 @@ std::optional<SelectorList> ParseSelectorList(std::span<const ComponentValue> pr
                          return x.specificity > y.specificity;
                      });
     return SelectorList(std::move(impl));
+}
+
+}  // namespace
+
+std::optional<SelectorList> ParseSelectorList(std::span<const ComponentValue> prelude) {
+    return Parse(prelude, true);
+}
+
+bool SupportsSelector(std::span<const ComponentValue> selector) {
+    const bool list = std::any_of(selector.begin(), selector.end(),
+                                  [](const ComponentValue& v) { return v.is(TokenType::Comma); });
+    return !list && Parse(selector, false).has_value();
 }
 
 }  // namespace colvane::css

@@ -37,7 +37,12 @@ struct SelectorContext {
 };
 
 /// The selector list of a style rule's prelude, or none when it is invalid.
-[[nodiscard]] std::optional<SelectorList> ParseSelectorList(std::span<const ComponentValue> prelude);
+[[nodiscard]] std::optional<SelectorList> ParseSelectorList(
+    std::span<const ComponentValue> prelude);
+
+/// Whether the reader supports the selector of @supports selector(...): one complex selector
+/// that parses with nothing dropped, so an unknown selector inside :is() is not supported.
+[[nodiscard]] bool SupportsSelector(std::span<const ComponentValue> selector);
 
 /// The highest specificity among the list's selectors that match `element` in `state`, or none.
 [[nodiscard]] std::optional<Specificity> MatchSelectorList(const SelectorList& list,

@@ -135,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
         // pseudo-elements
         ValidityCase{"::before", true}, ValidityCase{"::BEFORE", true},
         ValidityCase{":Before", true}, ValidityCase{"a::marker", true},
-        ValidityCase{"::-webkit-foo", true}, ValidityCase{"::-webkit-scrollbar:hover", true},
+        ValidityCase{"::-webkit-foo", true},
+        ValidityCase{"::-webkit-datetime-edit-fields-wrapper", true},
+        ValidityCase{"::-WebKit-scrollbar", true}, ValidityCase{"::-webkit-scrollbar:hover", true},
         ValidityCase{"::-moz-selection", false}, ValidityCase{"a::before:hover", false},
         ValidityCase{"a::before.x", false}, ValidityCase{"a::before span", false},
         ValidityCase{"a ::before", true}, ValidityCase{"::before > a", false},
@@ -163,6 +165,33 @@ TEST(SelectorValidity, SignsInAnPlusB) {
         EXPECT_FALSE(Parse(selector).has_value()) << selector;
     }
     EXPECT_TRUE(Parse(":nth-child(2n +5)").has_value());
+}
+
+// As Chromium answers CSS.supports("selector(...)").
+TEST(SupportsSelector, AllOfOneSelectorMustBeUnderstood) {
+    const struct {
+        const char* selector;
+        bool supported;
+    } cases[] = {
+        {"a", true},
+        {"a b", true},
+        {"a, b", false},
+        {":is(a)", true},
+        {":is(:foo)", false},
+        {":where(:foo, a)", false},
+        {":is()", false},
+        {":not(:is(:foo))", false},
+        {":is(a, ::before)", false},
+        {"a::before", true},
+        {"|a", true},
+        {"", false},
+        {":-webkit-any-link", true},
+    };
+    for (const auto& c : cases) {
+        TextArena arena;
+        const ComponentValues values = ParseComponentValues(c.selector, arena);
+        EXPECT_EQ(SupportsSelector(values), c.supported) << c.selector;
+    }
 }
 
 // ---- Matching and specificity ----
