@@ -368,4 +368,22 @@ std::span<const ComponentValue> TrimWhitespace(std::span<const ComponentValue> v
     return values;
 }
 
+bool IsAnyValue(std::span<const ComponentValue> values) {
+    for (const ComponentValue& v : values) {
+        if (v.kind != ComponentValue::Kind::Token) {
+            if (!IsAnyValue(v.children)) return false;
+            continue;
+        }
+        switch (v.token.type) {
+            case TokenType::BadString:
+            case TokenType::BadUrl:
+            case TokenType::RightParen:
+            case TokenType::RightSquare:
+            case TokenType::RightCurly: return false;
+            default: break;
+        }
+    }
+    return true;
+}
+
 }  // namespace colvane::css

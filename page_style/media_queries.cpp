@@ -59,53 +59,7 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-bool IsIdent(const ComponentValue* v, std::string_view lower) {
-    return v != nullptr && v->is(TokenType::Ident) && EqualsIgnoringAsciiCase(v->token.value, lower);
-}
-
-bool IsDelim(const ComponentValue& v, char c) {
-    return v.is(TokenType::Delim) && v.token.value.size() == 1 && v.token.value[0] == c;
-}
-
-/// Component values with whitespace stepped over.
-class Cursor {
-  public:
-    explicit Cursor(std::span<const ComponentValue> values) : values_(values) {}
-
-    const ComponentValue* Peek() {
-        while (pos_ < values_.size() && values_[pos_].is(TokenType::Whitespace)) ++pos_;
-        return pos_ < values_.size() ? &values_[pos_] : nullptr;
-    }
-    const ComponentValue* Next() {
-        const ComponentValue* v = Peek();
-        if (v != nullptr) ++pos_;
-        return v;
-    }
-    bool AtEnd() { return Peek() == nullptr; }
-
-  private:
-    std::span<const ComponentValue> values_;
-    std::size_t pos_ = 0;
-};
-
-/// <any-value>: no bad string or url, and no closing bracket without its opening one.
-bool IsAnyValue(std::span<const ComponentValue> values) {
-    for (const ComponentValue& v : values) {
-        if (v.kind != ComponentValue::Kind::Token) {
-            if (!IsAnyValue(v.children)) return false;
-            continue;
-        }
-        switch (v.token.type) {
-            case TokenType::BadString:
-            case TokenType::BadUrl:
-            case TokenType::RightParen:
-            case TokenType::RightSquare:
-            case TokenType::RightCurly: return false;
-            default: break;
-        }
-    }
-    return true;
-}
+using Cursor = ComponentCursor;
 
 // Values ----------------------------------------------------------------------------------------
 
@@ -188,12 +142,12 @@ std::optional<Quantity> EvaluateSum(std::span<const ComponentValue> values) {
         std::optional<Quantity> result;
         char op = '*';
         bool first = true;
-        while (!cursor.AtEnd()) {
-            const ComponentValue* v = cursor.Next();
+        while (!cursor.atEnd()) {
+            const ComponentValue* v = cursor.next();
             if (!first) {
-                if (!IsDelim(*v, '*') && !IsDelim(*v, '/')) return std::nullopt;
+                if (!v->isDelim('*') && !v->isDelim('/')) return std::nullopt;
                 op = v->token.value[0];
-                v = cursor.Next();
+                v = cursor.next();
                 if (v == nullptr) return std::nullopt;
             }
             std::optional<Quantity> term;
@@ -224,7 +178,7 @@ std::optional<Quantity> EvaluateSum(std::span<const ComponentValue> values) {
     };
     for (std::size_t i = 0; i <= values.size(); ++i) {
         const bool end = i == values.size();
-        const bool op = !end && (IsDelim(values[i], '+') || IsDelim(values[i], '-')) && i > 0 &&
+        const bool op = !end && (values[i].isDelim('+') || values[i].isDelim('-')) && i > 0 &&
                         i + 1 < values.size() && values[i - 1].is(TokenType::Whitespace) &&
                         values[i + 1].is(TokenType::Whitespace);
         if (!end && !op) continue;
@@ -282,11 +236,11 @@ std::optional<Quantity> QuantityOfValue(const ComponentValue& v) {
 /// <mf-value>: a number, dimension, identifier or ratio; none for anything else.
 std::optional<MediaValue> ParseMediaValue(std::span<const ComponentValue> values) {
     Cursor cursor(values);
-    const ComponentValue* first = cursor.Next();
+    const ComponentValue* first = cursor.next();
     if (first == nullptr) return std::nullopt;
     MediaValue value;
     if (first->is(TokenType::Ident)) {
-        if (!cursor.AtEnd()) return std::nullopt;
+        if (!cursor.atEnd()) return std::nullopt;
         value.kind = MediaValue::Kind::Ident;
         value.ident = first->token.value;
         return value;
@@ -296,12 +250,12 @@ std::optional<MediaValue> ParseMediaValue(std::span<const ComponentValue> values
     value.kind = quantity->kind;
     value.value = quantity->value;
     value.integer = first->is(TokenType::Number) && first->token.integer;
-    if (cursor.AtEnd()) return value;
+    if (cursor.atEnd()) return value;
     // <ratio> = <number [0,inf]> [ / <number [0,inf]> ]
-    const ComponentValue* slash = cursor.Next();
-    if (value.kind != MediaValue::Kind::Number || !IsDelim(*slash, '/')) return std::nullopt;
-    const ComponentValue* second = cursor.Next();
-    if (second == nullptr || !cursor.AtEnd()) return std::nullopt;
+    const ComponentValue* slash = cursor.next();
+    if (value.kind != MediaValue::Kind::Number || !slash->isDelim('/')) return std::nullopt;
+    const ComponentValue* second = cursor.next();
+    if (second == nullptr || !cursor.atEnd()) return std::nullopt;
     const auto denominator = QuantityOfValue(*second);
     if (!denominator || denominator->kind != MediaValue::Kind::Number) return std::nullopt;
     value.kind = MediaValue::Kind::Ratio;
@@ -506,11 +460,11 @@ Truth EvaluateMediaFeature(std::span<const ComponentValue> contents) {
     if (contents[0].is(TokenType::Ident)) {
         const std::string name = Lower(contents[0].token.value);
         Cursor rest(contents.subspan(1));
-        if (rest.AtEnd()) {
+        if (rest.atEnd()) {
             if (name.starts_with("min-") || name.starts_with("max-")) return Truth::Unknown;
             return EvaluateBoolean(name);
         }
-        if (rest.Peek()->is(TokenType::Colon)) {
+        if (rest.peek()->is(TokenType::Colon)) {
             std::size_t colon = 1;
             while (!contents[colon].is(TokenType::Colon)) ++colon;
             const auto value = ParseMediaValue(contents.subspan(colon + 1));
@@ -527,14 +481,14 @@ Truth EvaluateMediaFeature(std::span<const ComponentValue> contents) {
         const ComponentValue& v = contents[i];
         std::optional<Comparison> c;
         std::size_t length = 1;
-        const bool equalsNext = i + 1 < contents.size() && IsDelim(contents[i + 1], '=');
-        if (IsDelim(v, '<')) {
+        const bool equalsNext = i + 1 < contents.size() && contents[i + 1].isDelim('=');
+        if (v.isDelim('<')) {
             c = equalsNext ? Comparison::LessOrEqual : Comparison::Less;
             length = equalsNext ? 2 : 1;
-        } else if (IsDelim(v, '>')) {
+        } else if (v.isDelim('>')) {
             c = equalsNext ? Comparison::GreaterOrEqual : Comparison::Greater;
             length = equalsNext ? 2 : 1;
-        } else if (IsDelim(v, '=')) {
+        } else if (v.isDelim('=')) {
             c = Comparison::Equal;
         }
         if (!c) continue;
@@ -586,7 +540,7 @@ std::optional<Truth> ParseMediaCondition(Cursor& cursor, bool allowOr);
 
 /// <media-in-parens>: none when the next value is no parenthesised block or function.
 std::optional<Truth> ParseMediaInParens(Cursor& cursor) {
-    const ComponentValue* v = cursor.Next();
+    const ComponentValue* v = cursor.next();
     if (v == nullptr) return std::nullopt;
     if (v->kind == ComponentValue::Kind::Function) {
         if (!IsAnyValue(v->children)) return std::nullopt;
@@ -596,7 +550,7 @@ std::optional<Truth> ParseMediaInParens(Cursor& cursor) {
         return std::nullopt;
     }
     Cursor inner(v->children);
-    if (const auto condition = ParseMediaCondition(inner, true); condition && inner.AtEnd()) {
+    if (const auto condition = ParseMediaCondition(inner, true); condition && inner.atEnd()) {
         return condition;
     }
     if (!IsAnyValue(v->children)) return std::nullopt;
@@ -606,19 +560,19 @@ std::optional<Truth> ParseMediaInParens(Cursor& cursor) {
 /// <media-condition>, or <media-condition-without-or> when `allowOr` is false. The caller checks
 /// that nothing follows it.
 std::optional<Truth> ParseMediaCondition(Cursor& cursor, bool allowOr) {
-    if (IsIdent(cursor.Peek(), "not")) {
-        cursor.Next();
+    if (cursor.peekIdent("not")) {
+        cursor.next();
         const auto operand = ParseMediaInParens(cursor);
         if (!operand) return std::nullopt;
         return Not(*operand);
     }
     auto result = ParseMediaInParens(cursor);
     if (!result) return std::nullopt;
-    const bool isAnd = IsIdent(cursor.Peek(), "and");
-    if (!isAnd && !(allowOr && IsIdent(cursor.Peek(), "or"))) return result;
+    const bool isAnd = cursor.peekIdent("and");
+    if (!isAnd && !(allowOr && cursor.peekIdent("or"))) return result;
     const std::string_view keyword = isAnd ? "and" : "or";
-    while (IsIdent(cursor.Peek(), keyword)) {
-        cursor.Next();
+    while (cursor.peekIdent(keyword)) {
+        cursor.next();
         const auto operand = ParseMediaInParens(cursor);
         if (!operand) return std::nullopt;
         result = isAnd ? And(*result, *operand) : Or(*result, *operand);
@@ -629,29 +583,29 @@ std::optional<Truth> ParseMediaCondition(Cursor& cursor, bool allowOr) {
 /// One <media-query>; none when it does not match the grammar (it is then "not all").
 std::optional<Truth> EvaluateMediaQuery(std::span<const ComponentValue> query) {
     Cursor cursor(query);
-    const ComponentValue* first = cursor.Peek();
+    const ComponentValue* first = cursor.peek();
     if (first == nullptr) return std::nullopt;
     // A media type comes first, after "not" or "only"; otherwise the query is a condition
     // ("not" followed by parentheses).
     bool startsWithType = first->is(TokenType::Ident);
-    if (IsIdent(first, "not")) {
+    if (first->isIdent("not")) {
         Cursor afterNot = cursor;
-        afterNot.Next();
-        startsWithType = afterNot.Peek() != nullptr && afterNot.Peek()->is(TokenType::Ident);
+        afterNot.next();
+        startsWithType = afterNot.peek() != nullptr && afterNot.peek()->is(TokenType::Ident);
     }
     if (!startsWithType) {
         const auto result = ParseMediaCondition(cursor, true);
-        if (!result || !cursor.AtEnd()) return std::nullopt;
+        if (!result || !cursor.atEnd()) return std::nullopt;
         return result;
     }
     bool negate = false;
-    if (IsIdent(cursor.Peek(), "not")) {
+    if (cursor.peekIdent("not")) {
         negate = true;
-        cursor.Next();
-    } else if (IsIdent(cursor.Peek(), "only")) {
-        cursor.Next();
+        cursor.next();
+    } else if (cursor.peekIdent("only")) {
+        cursor.next();
     }
-    const ComponentValue* type = cursor.Next();
+    const ComponentValue* type = cursor.next();
     if (type == nullptr || !type->is(TokenType::Ident)) return std::nullopt;
     const std::string typeName = Lower(type->token.value);
     if (typeName == "only" || typeName == "not" || typeName == "and" || typeName == "or" ||
@@ -659,10 +613,10 @@ std::optional<Truth> EvaluateMediaQuery(std::span<const ComponentValue> query) {
         return std::nullopt;
     }
     Truth result = FromBool(typeName == "all" || typeName == "screen");
-    if (!cursor.AtEnd()) {
-        if (!IsIdent(cursor.Next(), "and")) return std::nullopt;
+    if (!cursor.atEnd()) {
+        if (!cursor.next()->isIdent("and")) return std::nullopt;
         const auto condition = ParseMediaCondition(cursor, false);
-        if (!condition || !cursor.AtEnd()) return std::nullopt;
+        if (!condition || !cursor.atEnd()) return std::nullopt;
         result = And(result, *condition);
     }
     return negate ? Not(result) : result;
