@@ -22,6 +22,9 @@ struct Element {
     std::vector<Element*> children;  // element children in document order
     /// a, area or link element with an href attribute: matches :link / :visited / :any-link.
     bool isLink = false;
+    /// It has text of its own (a text child, even whitespace): with no children it would
+    /// otherwise match :empty. The reading's link has none.
+    bool hasText = false;
 
     [[nodiscard]] const Attribute* attribute(std::string_view lowerName) const {
         for (const Attribute& a : attributes) {

@@ -5,6 +5,7 @@
 // siblings stop as soon as no further candidate can succeed: "a ~ b ~ c" against a thousand
 // siblings stays linear instead of going over every pair.
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <span>
 
@@ -110,6 +111,107 @@ bool IsAnPlusB(std::int64_t index, std::int32_t a, std::int32_t b) {
     const std::int64_t offset = index - b;
     if (a == 0) return offset == 0;
     return offset % a == 0 && offset / a >= 0;
+}
+
+bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+/// The input's type attribute in lower case; a missing or unknown type is "text".
+std::string_view InputType(const Element& input) {
+    const Attribute* type = input.attribute("type");
+    if (type == nullptr) return "text";
+    for (std::string_view known :
+         {"button", "checkbox", "color", "date",   "datetime-local", "email",
+          "file",   "hidden",   "image", "month",  "number",         "password",
+          "radio",  "range",    "reset", "search", "submit",         "tel",
+          "text",   "time",     "url",   "week"}) {
+        if (SameText(type->value, known, true)) return known;
+    }
+    return "text";
+}
+
+/// Inputs whose value the user types: the only ones that are read-write or show a placeholder.
+bool IsTextField(const Element& element) {
+    return element.localName == "input" &&
+           IsOneOf(InputType(element),
+                   {"text", "search", "url", "tel", "email", "password", "number", "date", "month",
+                    "week", "time", "datetime-local"});
+}
+
+bool IsFormControl(const Element& element) {
+    return IsOneOf(element.localName,
+                   {"button", "input", "select", "textarea", "optgroup", "option", "fieldset"});
+}
+
+bool IsDisabled(const Element& element) {
+    return IsFormControl(element) && element.attribute("disabled") != nullptr;
+}
+
+bool IsRequired(const Element& element) {
+    if (element.attribute("required") == nullptr) return false;
+    if (element.localName == "select" || element.localName == "textarea") return true;
+    return element.localName == "input" &&
+           (IsTextField(element) || IsOneOf(InputType(element), {"checkbox", "radio", "file"}));
+}
+
+/// The nearest contenteditable attribute with a known value decides.
+bool IsEditable(const Element& element) {
+    for (const Element* e = &element; e != nullptr; e = e->parent) {
+        const Attribute* editable = e->attribute("contenteditable");
+        if (editable == nullptr) continue;
+        if (editable->value.empty() || SameText(editable->value, "true", true) ||
+            SameText(editable->value, "plaintext-only", true)) {
+            return true;
+        }
+        if (SameText(editable->value, "false", true)) return false;
+    }
+    return false;
+}
+
+/// Inputs and text areas by their own attributes, whatever the editing around them; other
+/// elements by editing.
+bool IsReadWrite(const Element& element) {
+    if (element.localName == "input" || element.localName == "textarea") {
+        return (element.localName == "textarea" || IsTextField(element)) &&
+               element.attribute("readonly") == nullptr && !IsDisabled(element);
+    }
+    return IsEditable(element);
+}
+
+bool ShowsPlaceholder(const Element& element) {
+    const Attribute* placeholder = element.attribute("placeholder");
+    if (placeholder == nullptr || placeholder->value.empty()) return false;
+    if (element.localName == "textarea") return !element.hasText;
+    if (!IsTextField(element)) return false;
+    const Attribute* value = element.attribute("value");
+    return value == nullptr || value->value.empty();
+}
+
+/// Left to right unless the nearest dir attribute says otherwise; "auto" would look at the text,
+/// which the tree does not hold, and is taken as left to right.
+bool IsRightToLeft(const Element& element) {
+    for (const Element* e = &element; e != nullptr; e = e->parent) {
+        const Attribute* dir = e->attribute("dir");
+        if (dir == nullptr) continue;
+        if (SameText(dir->value, "rtl", true)) return true;
+        if (SameText(dir->value, "ltr", true) || SameText(dir->value, "auto", true)) return false;
+    }
+    return false;
+}
+
+/// Whether the element's language (its nearest lang attribute) is `range` or starts with it and
+/// a "-"; an empty lang attribute means an unknown language.
+bool MatchesLanguage(const Element& element, std::string_view range) {
+    for (const Element* e = &element; e != nullptr; e = e->parent) {
+        const Attribute* lang = e->attribute("lang");
+        if (lang == nullptr) continue;
+        const std::string_view language = lang->value;
+        return !language.empty() && language.size() >= range.size() &&
+               SameText(language.substr(0, range.size()), range, true) &&
+               (language.size() == range.size() || language[range.size()] == '-');
+    }
+    return false;
 }
 
 class Matcher {
@@ -222,6 +324,7 @@ bool Matcher::matchesSimple(const SimpleSelector& simple, const Position& positi
         case SimpleKind::NthLastOfType: return matchesNth(simple, position);
         case SimpleKind::Is: return matchesAny(simple.list, position);
         case SimpleKind::Not: return !matchesAny(simple.list, position);
+        case SimpleKind::Lang: return MatchesLanguage(element, impl_.str(simple.value));
     }
     return false;
 }
@@ -245,6 +348,25 @@ bool Matcher::matchesPseudoClass(PseudoClass pseudo, const Position& position) c
                 position.siblings.begin(), position.siblings.end(), [&](const Element* sibling) {
                     return sibling != &element && sibling->localName == element.localName;
                 });
+        case PseudoClass::Empty: return element.children.empty() && !element.hasText;
+        // A custom element is defined by a script, and the page's scripts do not run.
+        case PseudoClass::Defined: return element.localName.find('-') == std::string::npos;
+        case PseudoClass::Disabled: return IsDisabled(element);
+        case PseudoClass::Enabled: return IsFormControl(element) && !IsDisabled(element);
+        case PseudoClass::Checked:
+            if (element.localName == "option") return element.attribute("selected") != nullptr;
+            return element.localName == "input" &&
+                   IsOneOf(InputType(element), {"checkbox", "radio"}) &&
+                   element.attribute("checked") != nullptr;
+        case PseudoClass::Required: return IsRequired(element);
+        case PseudoClass::Optional:
+            return IsOneOf(element.localName, {"input", "select", "textarea", "button"}) &&
+                   !IsRequired(element);
+        case PseudoClass::ReadOnly: return !IsReadWrite(element);
+        case PseudoClass::ReadWrite: return IsReadWrite(element);
+        case PseudoClass::PlaceholderShown: return ShowsPlaceholder(element);
+        case PseudoClass::DirLtr: return !IsRightToLeft(element);
+        case PseudoClass::DirRtl: return IsRightToLeft(element);
     }
     return false;
 }

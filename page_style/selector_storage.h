@@ -35,6 +35,7 @@ enum class SimpleKind : std::uint8_t {
     NthLastOfType,  // a, b
     Is,             // list: :is() and :where()
     Not,            // list
+    Lang,           // value: the language range, in lower case
 };
 
 enum class AttributeOp : std::uint8_t {
@@ -59,6 +60,18 @@ enum class PseudoClass : std::uint8_t {
     FocusWithin,
     OnlyChild,
     OnlyOfType,
+    Empty,
+    Defined,
+    Disabled,
+    Enabled,
+    Checked,
+    Required,
+    Optional,
+    ReadOnly,
+    ReadWrite,
+    PlaceholderShown,
+    DirLtr,
+    DirRtl,
 };
 
 struct SimpleSelector {

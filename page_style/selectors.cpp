@@ -287,6 +287,26 @@ constexpr auto kPseudoClasses = std::to_array<KeywordPseudoClass>({
     {"first-of-type", SimpleKind::NthOfType, PseudoClass::Root, 0, 1},
     {"last-of-type", SimpleKind::NthLastOfType, PseudoClass::Root, 0, 1},
     {"only-of-type", SimpleKind::PseudoClass, PseudoClass::OnlyOfType, 0, 0},
+    {"empty", SimpleKind::PseudoClass, PseudoClass::Empty, 0, 0},
+    {"defined", SimpleKind::PseudoClass, PseudoClass::Defined, 0, 0},
+    {"disabled", SimpleKind::PseudoClass, PseudoClass::Disabled, 0, 0},
+    {"enabled", SimpleKind::PseudoClass, PseudoClass::Enabled, 0, 0},
+    {"checked", SimpleKind::PseudoClass, PseudoClass::Checked, 0, 0},
+    {"required", SimpleKind::PseudoClass, PseudoClass::Required, 0, 0},
+    {"optional", SimpleKind::PseudoClass, PseudoClass::Optional, 0, 0},
+    {"read-only", SimpleKind::PseudoClass, PseudoClass::ReadOnly, 0, 0},
+    {"read-write", SimpleKind::PseudoClass, PseudoClass::ReadWrite, 0, 0},
+    {"placeholder-shown", SimpleKind::PseudoClass, PseudoClass::PlaceholderShown, 0, 0},
+    // States that a page read without its scripts, without a fragment in its address and
+    // outside any shadow tree never has.
+    {"target", SimpleKind::Never, PseudoClass::Root, 0, 0},
+    {"host", SimpleKind::Never, PseudoClass::Root, 0, 0},
+    {"autofill", SimpleKind::Never, PseudoClass::Root, 0, 0},
+    {"-webkit-autofill", SimpleKind::Never, PseudoClass::Root, 0, 0},
+    {"modal", SimpleKind::Never, PseudoClass::Root, 0, 0},
+    {"popover-open", SimpleKind::Never, PseudoClass::Root, 0, 0},
+    {"fullscreen", SimpleKind::Never, PseudoClass::Root, 0, 0},
+    {"picture-in-picture", SimpleKind::Never, PseudoClass::Root, 0, 0},
 });
 
 /// The order in which a compound's simple selectors are tried: what fails fastest and most often
@@ -303,6 +323,7 @@ int MatchCost(SimpleKind kind) {
         case SimpleKind::NthLastChild:
         case SimpleKind::NthOfType:
         case SimpleKind::NthLastOfType: return 6;
+        case SimpleKind::Lang: return 5;
         case SimpleKind::Is:
         case SimpleKind::Not: return 7;
     }
@@ -378,6 +399,8 @@ class SelectorParser {
     bool parseAttribute(Values contents);
     bool parsePseudoClass(const ComponentValue& value, int depth, Specificity& spec);
     bool parseNth(const ComponentValue& function, SimpleKind kind, int depth, Specificity& spec);
+    bool parseLangOrDir(const ComponentValue& function, bool lang, Specificity& spec);
+    bool parseHost(const ComponentValue& function, int depth, Specificity& spec);
 
     SelectorRange keep(std::string_view text) {
         const SelectorRange range{static_cast<std::uint32_t>(out_.text.size()),
@@ -679,6 +702,8 @@ bool SelectorParser::parsePseudoClass(const ComponentValue& value, int depth, Sp
         push(simple);
         return true;
     }
+    if (name == "lang" || name == "dir") return parseLangOrDir(value, name == "lang", spec);
+    if (name == "host" || name == "host-context") return parseHost(value, depth, spec);
     if (name == "nth-child") return parseNth(value, SimpleKind::NthChild, depth, spec);
     if (name == "nth-last-child") return parseNth(value, SimpleKind::NthLastChild, depth, spec);
     if (name == "nth-of-type") return parseNth(value, SimpleKind::NthOfType, depth, spec);
@@ -731,6 +756,45 @@ bool SelectorParser::parseNth(const ComponentValue& function, SimpleKind kind, i
         spec += list->highest;
     }
     push(simple);
+    return true;
+}
+
+bool SelectorParser::parseLangOrDir(const ComponentValue& function, bool lang, Specificity& spec) {
+    const Values argument = Trim(function.children);
+    if (argument.size() != 1 || !argument.front().is(TokenType::Ident)) return false;
+    SimpleSelector simple;
+    if (lang) {
+        simple.kind = SimpleKind::Lang;
+        simple.value = keepLower(argument.front().token.value);
+    } else if (IsKeyword(argument.front(), "ltr") || IsKeyword(argument.front(), "rtl")) {
+        simple.kind = SimpleKind::PseudoClass;
+        simple.pseudo =
+            IsKeyword(argument.front(), "ltr") ? PseudoClass::DirLtr : PseudoClass::DirRtl;
+    } else {
+        return false;
+    }
+    ++spec.classes;
+    push(simple);
+    return true;
+}
+
+bool SelectorParser::parseHost(const ComponentValue& function, int depth, Specificity& spec) {
+    // :host(compound) and :host-context(compound) match shadow hosts, and the page's own sheets
+    // style no shadow tree: only the argument's validity and specificity count.
+    if (depth + 1 > kMaxSelectorNesting) {
+        overLimit = true;
+        return false;
+    }
+    const Mark before = mark();
+    const std::optional<ParsedList> list =
+        parseList(function.children, ListMode::Strict, depth + 1);
+    const bool compound =
+        list && list->range.count == 1 && out_.complexes[list->range.first].compounds.count == 1;
+    rollback(before);
+    if (!compound) return false;
+    ++spec.classes;
+    spec += list->highest;
+    push(SimpleSelector{});
     return true;
 }
 

@@ -132,6 +132,18 @@ INSTANTIATE_TEST_SUITE_P(
         ValidityCase{":nth-child(2n+1 of .x)", true}, ValidityCase{":nth-child(odd of)", false},
         ValidityCase{":nth-child(1 of)", false}, ValidityCase{":nth-of-type(1 of p)", false},
         ValidityCase{":nth-last-child(1 of a)", true}, ValidityCase{":nth-child(1 of :foo)", false},
+        // pseudo-classes of forms, languages and states a page without scripts does not reach
+        ValidityCase{":lang(en)", true}, ValidityCase{":lang(\"en\")", false},
+        ValidityCase{":lang(en, fr)", false}, ValidityCase{":lang(*-US)", false},
+        ValidityCase{":lang()", false}, ValidityCase{":lang(1)", false},
+        ValidityCase{":dir(rtl)", true}, ValidityCase{":host", true},
+        ValidityCase{":host(.x)", true}, ValidityCase{":host(a b)", false},
+        ValidityCase{":host(::before)", false}, ValidityCase{":host()", false},
+        ValidityCase{":host-context(.x)", true}, ValidityCase{":is(:host)", true},
+        ValidityCase{":host:hover", true}, ValidityCase{":host::before", true},
+        ValidityCase{"a :host", true}, ValidityCase{":target", true},
+        ValidityCase{":target-within", false}, ValidityCase{":-webkit-autofill", true},
+        ValidityCase{":read-write", true}, ValidityCase{":placeholder-shown", true},
         // pseudo-elements
         ValidityCase{"::before", true}, ValidityCase{"::BEFORE", true},
         ValidityCase{":Before", true}, ValidityCase{"a::marker", true},
@@ -584,6 +596,104 @@ TEST(SelectorSiblings, LoopsOverManySiblingsFindEveryCandidate) {
         ASSERT_TRUE(list.has_value()) << c.selector;
         EXPECT_EQ(MatchSelectorList(*list, *c.subject, {}).has_value(), c.matches) << c.selector;
     }
+}
+
+// ---- Forms, languages, emptiness ----
+
+/// html[lang=en-US] > body > [x-foo, inputs, select, textareas, fieldset, divs, button, a]: the
+/// expectations are what Chromium matched on the same markup.
+struct FormPage {
+    Element html = Make("html", {{"lang", "en-US"}}), body = Make("body");
+    std::vector<Element> children;
+    std::vector<std::string> names;
+
+    FormPage() {
+        const auto add = [&](std::string name, Element element) {
+            names.push_back(std::move(name));
+            children.push_back(std::move(element));
+        };
+        add("x-foo", Make("x-foo"));
+        add("i1", Make("input", {{"placeholder", "p"}}));
+        add("i2", Make("input", {{"placeholder", "p"}, {"value", "v"}}));
+        add("i3", Make("input", {{"type", "checkbox"}, {"checked", ""}}));
+        add("i4", Make("input", {{"type", "RADIO"}, {"checked", ""}, {"disabled", ""}}));
+        add("i5", Make("input", {{"type", "submit"}, {"required", ""}}));
+        add("s1", Make("select", {{"required", ""}}));
+        add("t1", Make("textarea", {{"readonly", ""}}));
+        add("t2", Make("textarea", {{"placeholder", "x"}}));
+        add("f1", Make("fieldset", {{"disabled", ""}}));
+        add("d1", Make("div", {{"contenteditable", ""}}));
+        add("d2", Make("div", {{"contenteditable", "false"}}));
+        add("i6", Make("input", {{"type", "color"}}));
+        add("i7", Make("input", {{"type", "hidden"}, {"required", ""}}));
+        add("b1", Make("button"));
+        add("a1", Make("a", {{"href", "x"}, {"lang", ""}}));
+        children.back().isLink = true;
+        children.back().hasText = true;
+        std::vector<Element*> pointers;
+        for (Element& child : children) pointers.push_back(&child);
+        Page::Adopt(html, {&body});
+        Page::Adopt(body, pointers);
+    }
+    FormPage(const FormPage&) = delete;
+    FormPage& operator=(const FormPage&) = delete;
+
+    std::string matching(const SelectorList& list) const {
+        std::string found;
+        const auto note = [&](const Element& e, std::string_view name) {
+            if (!MatchSelectorList(list, e, {})) return;
+            if (!found.empty()) found += ' ';
+            found += name;
+        };
+        note(html, "html");
+        note(body, "body");
+        for (std::size_t i = 0; i < children.size(); ++i) note(children[i], names[i]);
+        return found;
+    }
+};
+
+TEST(SelectorForms, MatchWhatChromiumMatchesOnTheSameMarkup) {
+    const struct {
+        const char* selector;
+        const char* expected;
+    } cases[] = {
+        {":lang(en)", "html body x-foo i1 i2 i3 i4 i5 s1 t1 t2 f1 d1 d2 i6 i7 b1"},
+        {":lang(EN-us)", "html body x-foo i1 i2 i3 i4 i5 s1 t1 t2 f1 d1 d2 i6 i7 b1"},
+        {":lang(e)", ""},
+        {":read-write", "i1 i2 t2 d1"},
+        {":read-only", "html body x-foo i3 i4 i5 s1 t1 f1 d2 i6 i7 b1 a1"},
+        {":defined", "html body i1 i2 i3 i4 i5 s1 t1 t2 f1 d1 d2 i6 i7 b1 a1"},
+        {":placeholder-shown", "i1 t2"},
+        {":checked", "i3 i4"},
+        {":disabled", "i4 f1"},
+        {":enabled", "i1 i2 i3 i5 s1 t1 t2 i6 i7 b1"},
+        {":required", "s1"},
+        {":optional", "i1 i2 i3 i4 i5 t1 t2 i6 i7 b1"},
+        {":empty", "x-foo i1 i2 i3 i4 i5 s1 t1 t2 f1 d1 d2 i6 i7 b1"},
+        {":dir(ltr)", "html body x-foo i1 i2 i3 i4 i5 s1 t1 t2 f1 d1 d2 i6 i7 b1 a1"},
+        {":dir(rtl)", ""},
+        {":target, :host, :host(*), :autofill, :modal, :popover-open, :fullscreen", ""},
+        {":checked ~ :disabled + *", "i5 d1"},
+    };
+    FormPage page;
+    for (const auto& c : cases) {
+        const auto list = Parse(c.selector);
+        ASSERT_TRUE(list.has_value()) << c.selector;
+        EXPECT_EQ(page.matching(*list), c.expected) << c.selector;
+    }
+}
+
+TEST(SelectorForms, DirectionAndEditingFollowTheNearestAttribute) {
+    FormPage page;
+    page.body.attributes.push_back({"dir", "RTL"});
+    page.body.attributes.push_back({"contenteditable", "true"});
+    page.children[0].attributes.push_back({"dir", "ltr"});
+    const auto rtl = Parse(":dir(rtl)");
+    const auto editable = Parse("body > :read-write");
+    ASSERT_TRUE(rtl && editable);
+    EXPECT_EQ(page.matching(*rtl), "body i1 i2 i3 i4 i5 s1 t1 t2 f1 d1 d2 i6 i7 b1 a1");
+    // Inputs and text areas keep their own rules; d2 says false for itself.
+    EXPECT_EQ(page.matching(*editable), "x-foo i1 i2 s1 t2 f1 d1 b1 a1");
 }
 
 }  // namespace
