@@ -145,6 +145,36 @@ TEST_F(CommandTest, ColourDialogRemembersTheLastConfirmedColour) {
     EXPECT_EQ(Find<QGroupBox>("alO")->title(), "ＡＬＩＮＫ 010203");
 }
 
+TEST_F(CommandTest, ColourMenuItemsDoWhatTheSwatchesDo) {
+    const std::pair<const char*, ColorRole> items[] = {{"KColorBg", ColorRole::Back},
+                                                       {"KColorTx", ColorRole::Text},
+                                                       {"KColorLi", ColorRole::Link},
+                                                       {"KColorVl", ColorRole::Vlink},
+                                                       {"KColorAl", ColorRole::Alink}};
+    int n = 0;
+    for (const auto& [item, role] : items) {
+        const ColorScheme before = form->scheme();
+        desktop.colors = {QColor(n, 255 - n, n / 2), std::nullopt};
+        Item(item)->trigger();
+        EXPECT_EQ(Colour(role), (Rgb{n, 255 - n, n / 2})) << item;
+        for (ColorRole other : kRoles) {
+            if (other == role) continue;
+            for (std::size_t c = 0; c < kChannelCount; ++c) {
+                EXPECT_EQ(Component(other, c), before.Component(other, c)) << item;
+            }
+        }
+        const ColorScheme picked = form->scheme();
+        Item(item)->trigger();  // cancelled
+        EXPECT_EQ(form->scheme(), picked) << item;
+        n += 40;
+    }
+    // One dialog for all: it opens with the colour last confirmed, whichever role asked.
+    ASSERT_EQ(desktop.colorDialogOpenedWith.size(), 10u);
+    EXPECT_EQ(desktop.colorDialogOpenedWith[0], QColor(Qt::black));
+    EXPECT_EQ(desktop.colorDialogOpenedWith[3], QColor(40, 215, 20));
+    EXPECT_EQ(desktop.colorDialogOpenedWith[9], QColor(160, 95, 80));
+}
+
 TEST_F(CommandTest, PickedOffLevelColourStaysInRgb216) {
     Item("menNN")->trigger();
     desktop.colors = {QColor(100, 100, 100)};

@@ -116,6 +116,8 @@ struct MenuFact {
     const char* parent;
     bool checkable;
     bool checked;
+    const char* keys = "";
+    bool enabled = true;
 };
 
 TEST_F(WindowTest, MenusHaveTheirCaptionsOrderAndStates) {
@@ -125,8 +127,18 @@ TEST_F(WindowTest, MenusHaveTheirCaptionsOrderAndStates) {
         {"N1", "", "KF1", false, false},
         {"Exit1", "終了(&X)", "KF1", false, false},
         {"Edit1", "編集(&E)", "MainMenu1", false, false},
+        {"KUndo", "元に戻す(&U)", "Edit1", false, false, "Ctrl+Z", false},
+        {"KRedo", "やり直し(&R)", "Edit1", false, false, "Ctrl+Y, Ctrl+Shift+Z", false},
+        {"N3", "", "Edit1", false, false},
         {"KP1", "現在の設定をコピー(&C)", "Edit1", false, false},
         {"KPCss", "CSSとしてコピー(&S)", "Edit1", false, false},
+        {"N4", "", "Edit1", false, false},
+        {"KColorMenu", "色を選択(&K)", "Edit1", false, false},
+        {"KColorBg", "背景(&B)...", "KColorMenu", false, false},
+        {"KColorTx", "テキスト(&T)...", "KColorMenu", false, false},
+        {"KColorLi", "リンク(&L)...", "KColorMenu", false, false},
+        {"KColorVl", "Ｖリンク(&V)...", "KColorMenu", false, false},
+        {"KColorAl", "Ａリンク(&A)...", "KColorMenu", false, false},
         {"C1", "変換（&C）", "MainMenu1", false, false},
         {"U1", "背景明度アップ(&U)", "C1", false, false},
         {"D1", "背景明度ダウン（&D）", "C1", false, false},
@@ -169,14 +181,18 @@ TEST_F(WindowTest, MenusHaveTheirCaptionsOrderAndStates) {
         EXPECT_EQ(action->text(), QString::fromUtf8(fact.caption)) << fact.name;
         EXPECT_EQ(action->isCheckable(), fact.checkable) << fact.name;
         EXPECT_EQ(action->isChecked(), fact.checked) << fact.name;
-        EXPECT_TRUE(action->shortcut().isEmpty()) << fact.name;
-        EXPECT_TRUE(action->isEnabled()) << fact.name;
+        QStringList keys;
+        for (const QKeySequence& key : action->shortcuts()) keys << key.toString();
+        EXPECT_EQ(keys.join(QStringLiteral(", ")), fact.keys) << fact.name;
+        EXPECT_EQ(action->isEnabled(), fact.enabled) << fact.name;
         if (QMenu* menu = action->menu()) {
             EXPECT_EQ(names(menu->actions()), order[fact.name]) << fact.name;
         }
     }
     EXPECT_TRUE(Item("N1")->isSeparator());
     EXPECT_TRUE(Item("N2")->isSeparator());
+    EXPECT_TRUE(Item("N3")->isSeparator());
+    EXPECT_TRUE(Item("N4")->isSeparator());
     ASSERT_NE(Item("VVisionNormal")->actionGroup(), nullptr);
     EXPECT_TRUE(Item("VVisionNormal")->actionGroup()->isExclusive());
     EXPECT_EQ(Item("VVisionNormal")->actionGroup()->actions().size(), 5);

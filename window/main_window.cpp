@@ -2,8 +2,11 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
@@ -78,6 +81,19 @@ constexpr std::array<VisionEntry, 5> kVisions{{
     {"VVisionAchromat", "1色覚(&A)", ColorVision::Achromat},
 }};
 
+struct PickEntry {
+    const char* name;
+    const char* caption;
+    ColorRole role;
+};
+constexpr std::array<PickEntry, kRoleCount> kPicks{{
+    {"KColorBg", "背景(&B)...", ColorRole::Back},
+    {"KColorTx", "テキスト(&T)...", ColorRole::Text},
+    {"KColorLi", "リンク(&L)...", ColorRole::Link},
+    {"KColorVl", "Ｖリンク(&V)...", ColorRole::Vlink},
+    {"KColorAl", "Ａリンク(&A)...", ColorRole::Alink},
+}};
+
 const QString kLinksNotDistinct = QStringLiteral(
     "文字とリンクの色を背景に対して4.5:1以上にしました。この背景色では、リンクを文字から3:1以上離す"
     "ことはできません。背景をもっと明るく、または暗くしてください。");
@@ -128,9 +144,18 @@ void TForm1::BuildControls() {
         groups_[RoleIndex(role)] = group;
         for (std::size_t channel = 0; channel < kChannelCount; ++channel) {
             const std::size_t component = ComponentIndex(role, channel);
-            Bind(group->numberBox(channel), &QLineEdit::textChanged,
-                 [this, component] { txtChange(component); });
-            Bind(group->slider(channel), &QScrollBar::valueChanged, [this] { scBarChange(); });
+            QLineEdit* box = group->numberBox(channel);
+            Slider* bar = group->slider(channel);
+            Bind(
+                box, &QLineEdit::textChanged, [this, component] { txtChange(component); }, box);
+            Bind(
+                bar, &QScrollBar::valueChanged, [this] { scBarChange(); }, bar);
+            // A press or release of the mouse ends a run of keys and begins or ends a drag or a
+            // held click: each is a step of its own.
+            connect(bar, &Slider::pressed, this, &TForm1::EndGesture);
+            connect(bar, &Slider::released, this, &TForm1::EndGesture);
+            // The number box's own undo would take Ctrl+Z from the window's.
+            box->installEventFilter(this);
         }
         Bind(group->randomButton(), &QPushButton::clicked, [this, role] { ColorRbClick(role); });
         Bind(group->swatch(), &Panel::clicked, [this, role] { colorPClick(role); });
@@ -195,6 +220,8 @@ void TForm1::BuildControls() {
     chain(btMem);
     chain(btRecall_);
     numberBox(0)->setFocus();
+    // Typing in a number box, or a run of keys on a slider, is one step until the focus leaves.
+    connect(qApp, &QApplication::focusChanged, this, &TForm1::EndGesture);
 }
 
 void TForm1::BuildMenus() {
@@ -232,8 +259,29 @@ void TForm1::BuildMenus() {
     item(file, "Exit1", "終了(&X)", [this] { Exit1Click(); });
 
     QMenu* edit = menu("Edit1", "編集(&E)");
+    // Undo and redo run as commands too; moving along the history is no step of its own.
+    auto historyItem = [&item, edit](const char* name, const char* caption, auto handler,
+                                     const QList<QKeySequence>& keys) {
+        QAction* action = item(edit, name, caption, handler);
+        action->setShortcuts(keys);
+        action->setEnabled(false);
+        return action;
+    };
+    undoItem_ = historyItem("KUndo", "元に戻す(&U)", [this] { UndoClick(); },
+                            {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    redoItem_ = historyItem(
+        "KRedo", "やり直し(&R)", [this] { RedoClick(); },
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    edit->addSeparator()->setObjectName(QStringLiteral("N3"));
     item(edit, "KP1", "現在の設定をコピー(&C)", [this] { KP1Click(); });
     item(edit, "KPCss", "CSSとしてコピー(&S)", [this] { KPCssClick(); });
+    edit->addSeparator()->setObjectName(QStringLiteral("N4"));
+    // The swatches take no focus; these items open the colour dialog for a role from the keyboard.
+    QMenu* pick = submenu(edit, "KColorMenu", "色を選択(&K)");
+    for (const PickEntry& entry : kPicks) {
+        const ColorRole role = entry.role;
+        item(pick, entry.name, entry.caption, [this, role] { colorPClick(role); });
+    }
 
     QMenu* convert = menu("C1", "変換（&C）");
     item(convert, "U1", "背景明度アップ(&U)", [this] { U1Click(); });
@@ -304,7 +352,11 @@ void TForm1::SetUpDialogs() {
 }
 
 template <class Command>
-void TForm1::Guarded(Command&& command) noexcept {
+void TForm1::Guarded(Command&& command, const QObject* gesture) noexcept {
+    // Commands nest (randB clicks the random buttons, which move sliders): the outermost one is
+    // the step.
+    const bool outermost = !stepStart_;
+    if (outermost) stepStart_ = scheme_;
     try {
         command();
     } catch (...) {
@@ -314,11 +366,76 @@ void TForm1::Guarded(Command&& command) noexcept {
             // Nothing is left to tell the user with; the program goes on.
         }
     }
+    if (!outermost) return;
+    try {
+        // A failed command may have changed the scheme before it failed; that is undone too.
+        RecordStep(*stepStart_, gesture);
+    } catch (...) {
+        // Out of memory for one more step: the history stays as it was.
+    }
+    stepStart_.reset();
 }
 
 template <class Sender, class Signal, class Handler>
-void TForm1::Bind(Sender* sender, Signal signal, Handler handler) {
-    connect(sender, signal, this, [this, handler] { Guarded(handler); });
+void TForm1::Bind(Sender* sender, Signal signal, Handler handler, const QObject* gesture) {
+    connect(sender, signal, this, [this, handler, gesture] { Guarded(handler, gesture); });
+}
+
+// ---- Undo and redo
+
+void TForm1::RecordStep(const ColorScheme& before, const QObject* gesture) {
+    if (scheme_ == before) return;
+    // A slider position or a number box's text changes many times in one gesture; the history
+    // takes the scheme once, at the gesture's first change.
+    if (gesture == nullptr || gesture != gesture_) {
+        if (undo_.size() == kUndoLimit) undo_.pop_front();
+        undo_.push_back(before);
+    }
+    gesture_ = gesture;
+    redo_.clear();
+    ShowHistoryState();
+}
+
+void TForm1::UndoClick() { StepAlong(undo_, redo_); }
+
+void TForm1::RedoClick() { StepAlong(redo_, undo_); }
+
+void TForm1::StepAlong(std::deque<ColorScheme>& from, std::deque<ColorScheme>& to) {
+    if (from.empty()) return;
+    EndGesture();
+    to.push_back(scheme_);
+    const ColorScheme scheme = from.back();
+    from.pop_back();
+    ShowRestored(scheme);
+}
+
+void TForm1::ShowRestored(const ColorScheme& scheme) {
+    scheme_ = scheme;
+    ShowMode(false);
+    // Moving along the history is no change to be recorded.
+    if (stepStart_) stepStart_ = scheme_;
+    ShowHistoryState();
+}
+
+void TForm1::ShowHistoryState() {
+    if (undoItem_->isEnabled() != !undo_.empty()) undoItem_->setEnabled(!undo_.empty());
+    if (redoItem_->isEnabled() != !redo_.empty()) redoItem_->setEnabled(!redo_.empty());
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // A number box takes Ctrl+Z and the redo keys for its own undo; leaving them unclaimed lets
+    // the window's undo and redo have them wherever the focus is.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const QAction* item : {undoItem_, redoItem_}) {
+            if (item->shortcuts().contains(pressed)) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---- Control synchronization
@@ -400,7 +517,9 @@ void TForm1::ShowTag(std::string tag) {
     shownTag_ = std::move(tag);
 }
 
-void TForm1::ShowColorMode() {
+void TForm1::ShowColorMode() { ShowMode(true); }
+
+void TForm1::ShowMode(bool apply) {
     {
         const QScopedValueRollback<bool> writing(updating_, true);
         const ColorMode mode = scheme_.Mode;
@@ -409,7 +528,9 @@ void TForm1::ShowColorMode() {
         for (std::size_t i = 0; i < kComponentCount; ++i) {
             slider(i)->setLargeStep(SliderLargeStep(mode));
         }
-        ApplyColorMode(scheme_);
+        // A scheme brought back from the history is shown as it was: in the 216-colour mode a
+        // value typed off the six levels stays until the next snap, as it did before.
+        if (apply) ApplyColorMode(scheme_);
         ClampColors(scheme_);
         ShowColors();
     }

@@ -19,6 +19,8 @@
 
 #include <QMainWindow>
 #include <array>
+#include <deque>
+#include <optional>
 #include <string>
 
 #include "scheme/color_scheme.h"
@@ -53,6 +55,12 @@ class TForm1 final : public QMainWindow {
     [[nodiscard]] bool updating() const { return updating_; }
     [[nodiscard]] ColorVision vision() const { return vision_; }
     [[nodiscard]] QWidget* clientArea() const { return client_; }
+    /// The schemes that undo and redo bring back, the latest last.
+    [[nodiscard]] const std::deque<ColorScheme>& undoSteps() const { return undo_; }
+    [[nodiscard]] const std::deque<ColorScheme>& redoSteps() const { return redo_; }
+
+    /// How many changes of the scheme undo can take back; the oldest go first.
+    static constexpr std::size_t kUndoLimit = 256;
 
     /// Any slider moved: all fifteen components from the slider positions, then the refresh.
     void scBarChange();
@@ -67,6 +75,11 @@ class TForm1 final : public QMainWindow {
     void LoadBodyTag(const QString& fileName);
     /// Files dropped on the window: the first one is loaded.
     void WMDropFiles(const QMimeData& mime);
+
+    /// 編集 > 元に戻す: brings back the scheme as it was before the last change.
+    void UndoClick();
+    /// 編集 > やり直し: makes the last undone change again.
+    void RedoClick();
 
     /// ファイル > HTMLファイル読み込み
     void KHTMLO1Click();
@@ -106,6 +119,7 @@ class TForm1 final : public QMainWindow {
     void colorPClick(ColorRole role);
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -123,11 +137,26 @@ class TForm1 final : public QMainWindow {
     [[nodiscard]] QLineEdit* numberBox(std::size_t component) const;
     [[nodiscard]] Slider* slider(std::size_t component) const;
     /// Runs a command; a failure that ends it is shown in the error report and goes no further.
+    /// The outermost command run this way is one step of the undo history when it changed the
+    /// scheme, however many updates it ran inside; a gesture's control (a slider or a number box)
+    /// makes its changes one step until the gesture ends.
     template <class Command>
-    void Guarded(Command&& command) noexcept;
-    /// Connects a signal to a handler run under Guarded.
+    void Guarded(Command&& command, const QObject* gesture = nullptr) noexcept;
+    /// Connects a signal to a handler run under Guarded, as a command or a gesture's change.
     template <class Sender, class Signal, class Handler>
-    void Bind(Sender* sender, Signal signal, Handler handler);
+    void Bind(Sender* sender, Signal signal, Handler handler, const QObject* gesture = nullptr);
+    /// Puts the scheme before a change on the undo history, unless the gesture's step is open.
+    void RecordStep(const ColorScheme& before, const QObject* gesture);
+    /// The next change starts a step of its own.
+    void EndGesture() { gesture_ = nullptr; }
+    /// Shows a scheme from the history exactly as it was: the sliders set up for its mode, the
+    /// components not snapped again.
+    void ShowRestored(const ColorScheme& scheme);
+    /// Shows the latest scheme of one history and puts the current one on the other.
+    void StepAlong(std::deque<ColorScheme>& from, std::deque<ColorScheme>& to);
+    /// ShowColorMode's steps; apply false leaves the components unsnapped.
+    void ShowMode(bool apply);
+    void ShowHistoryState();
 
     Desktop& desktop_;
     ColorScheme scheme_;
@@ -135,6 +164,10 @@ class TForm1 final : public QMainWindow {
     bool updating_ = false;
     ColorVision vision_ = ColorVision::Normal;
     std::string shownTag_;
+    std::deque<ColorScheme> undo_;
+    std::deque<ColorScheme> redo_;
+    std::optional<ColorScheme> stepStart_;  // the scheme before the outermost command running
+    const QObject* gesture_ = nullptr;      // the control whose step is still open
 
     QWidget* client_ = nullptr;
     Panel* backP_ = nullptr;
@@ -148,6 +181,8 @@ class TForm1 final : public QMainWindow {
     QAction* contrastMenu_ = nullptr;
     QAction* menFull_ = nullptr;
     QAction* menNN_ = nullptr;
+    QAction* undoItem_ = nullptr;
+    QAction* redoItem_ = nullptr;
     OpenDialogState* openDialog_ = nullptr;
     ColorDialogState* colorDialog_ = nullptr;
 };

@@ -59,6 +59,7 @@ void Slider::keyPressEvent(QKeyEvent* event) {
 }
 
 void Slider::mousePressEvent(QMouseEvent* event) {
+    emit pressed();
     QStyleOptionSlider option;
     initStyleOption(&option);
     const QStyle::SubControl part = style()->hitTestComplexControl(
@@ -78,6 +79,7 @@ void Slider::mouseMoveEvent(QMouseEvent* event) {
 void Slider::mouseReleaseEvent(QMouseEvent* event) {
     heldAt_.reset();
     QScrollBar::mouseReleaseEvent(event);
+    emit released();
 }
 
 void GroupBox::setCaption(const QString& caption) {

@@ -21,6 +21,12 @@ class Slider final : public QScrollBar {
     void setLargeStep(int step) { largeStep_ = step; }
     [[nodiscard]] int largeStep() const { return largeStep_; }
 
+  signals:
+    /// A mouse button went down on the slider, before the slider acts on it.
+    void pressed();
+    /// A mouse button went up on the slider.
+    void released();
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
