@@ -10,6 +10,7 @@
 #include <array>
 #include <string>
 
+#include "page_style/css_tokenizer.h"
 #include "page_style/named_colors.h"
 
 namespace colvane::css {
@@ -29,16 +30,6 @@ int HexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-bool EqualsAsciiCaseless(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i]) return false;
-    }
-    return true;
 }
 
 /// The next code point of `bytes` from `pos` by the WHATWG UTF-8 decoder, U+FFFD for each
@@ -87,7 +78,7 @@ std::optional<std::uint32_t> ParseLegacyColor(std::string_view value) {
     while (!value.empty() && IsAsciiWhitespace(value.front())) value.remove_prefix(1);
     while (!value.empty() && IsAsciiWhitespace(value.back())) value.remove_suffix(1);
     // 4. "transparent" is an error.
-    if (EqualsAsciiCaseless(value, "transparent")) return std::nullopt;
+    if (EqualsIgnoringAsciiCase(value, "transparent")) return std::nullopt;
     // 5. A named colour.
     if (const auto named = NamedColor(value)) return *named;
     // 6. "#" and three hex digits: each digit times 17.
