@@ -91,16 +91,10 @@ double LinearToSrgb(double v) {
 }
 double A98ToLinear(double v) { return std::copysign(std::pow(std::abs(v), 563.0 / 256.0), v); }
 double LinearToA98(double v) { return std::copysign(std::pow(std::abs(v), 256.0 / 563.0), v); }
-double ProPhotoToLinear(double v) {
-    const double a = std::abs(v);
-    if (a <= 16.0 / 512.0) return v / 16.0;
-    return std::copysign(std::pow(a, 1.8), v);
-}
-double LinearToProPhoto(double v) {
-    const double a = std::abs(v);
-    if (a < 1.0 / 512.0) return 16.0 * v;
-    return std::copysign(std::pow(a, 1.0 / 1.8), v);
-}
+// ProPhoto RGB as a pure 1.8 gamma, without the standard's short linear segment near black:
+// Chromium converts it so, and the reading shows what Chromium shows.
+double ProPhotoToLinear(double v) { return std::copysign(std::pow(std::abs(v), 1.8), v); }
+double LinearToProPhoto(double v) { return std::copysign(std::pow(std::abs(v), 1.0 / 1.8), v); }
 constexpr double kRec2020Alpha = 1.09929682680944;
 constexpr double kRec2020Beta = 0.018053968510807;
 double Rec2020ToLinear(double v) {
