@@ -29,12 +29,14 @@ constexpr Mat3 kLinearP3ToXyz{{{0.4865709486482162, 0.26566769316909306, 0.19821
 constexpr Mat3 kXyzToLinearP3{{{2.493496911941425, -0.9313836179191239, -0.40271078445071684},
                                {-0.8294889695615747, 1.7626640603183463, 0.023624685841943577},
                                {0.03584583024378447, -0.07617238926804182, 0.9568845240076872}}};
-constexpr Mat3 kLinearProPhotoToXyzD50{{{0.7977604896723027, 0.13518583717574031, 0.0313493495815248},
-                                        {0.2880711282292934, 0.7118432178101014, 0.00008565396060525902},
-                                        {0.0, 0.0, 0.8251046025104601}}};
-constexpr Mat3 kXyzD50ToLinearProPhoto{{{1.3457989731028281, -0.25558010007997534, -0.05110628506753401},
-                                        {-0.5446224939028347, 1.5082327413132781, 0.02053603239147973},
-                                        {0.0, 0.0, 1.2119675456389454}}};
+constexpr Mat3 kLinearProPhotoToXyzD50{
+    {{0.7977604896723027, 0.13518583717574031, 0.0313493495815248},
+     {0.2880711282292934, 0.7118432178101014, 0.00008565396060525902},
+     {0.0, 0.0, 0.8251046025104601}}};
+constexpr Mat3 kXyzD50ToLinearProPhoto{
+    {{1.3457989731028281, -0.25558010007997534, -0.05110628506753401},
+     {-0.5446224939028347, 1.5082327413132781, 0.02053603239147973},
+     {0.0, 0.0, 1.2119675456389454}}};
 constexpr Mat3 kLinearA98ToXyz{{{0.5766690429101305, 0.1855582379065463, 0.1882286462349947},
                                 {0.29734497525053605, 0.6273635662554661, 0.07529145849399788},
                                 {0.02703136138641234, 0.07068885253582723, 0.9913375368376388}}};
@@ -44,9 +46,10 @@ constexpr Mat3 kXyzToLinearA98{{{2.0415879038107465, -0.5650069742788596, -0.344
 constexpr Mat3 kLinearRec2020ToXyz{{{0.6369580483012914, 0.14461690358620832, 0.1688809751641721},
                                     {0.2627002120112671, 0.6779980715188708, 0.05930171646986196},
                                     {0.0, 0.028072693049087428, 1.060985057710791}}};
-constexpr Mat3 kXyzToLinearRec2020{{{1.7166511879712674, -0.35567078377639233, -0.25336628137365974},
-                                    {-0.6666843518324892, 1.6164812366349395, 0.01576854581391113},
-                                    {0.017639857445310783, -0.042770613257808524, 0.9421031212354738}}};
+constexpr Mat3 kXyzToLinearRec2020{
+    {{1.7166511879712674, -0.35567078377639233, -0.25336628137365974},
+     {-0.6666843518324892, 1.6164812366349395, 0.01576854581391113},
+     {0.017639857445310783, -0.042770613257808524, 0.9421031212354738}}};
 // Bradford chromatic adaptation between the D65 and D50 whites.
 constexpr Mat3 kD65ToD50{{{1.0479298208405488, 0.022946793341019088, -0.05019222954313557},
                           {0.029627815688159344, 0.990434484573249, -0.01707382502938514},
@@ -64,9 +67,10 @@ constexpr Mat3 kLmsToOklab{{{0.2104542553, 0.7936177850, -0.0040720468},
 constexpr Mat3 kLmsToXyz{{{1.2268798733741557, -0.5578149965554813, 0.28139105017721583},
                           {-0.04057576262431372, 1.1122868293970594, -0.07171106666151701},
                           {-0.07637294974672142, -0.4214933239627914, 1.5869240244272418}}};
-constexpr Mat3 kOklabToLms{{{0.99999999845051981432, 0.39633779217376785678, 0.21580375806075880339},
-                            {1.0000000088817607767, -0.1055613423236563494, -0.063854174771705903402},
-                            {1.0000000546724109177, -0.089484182094965759684, -1.2914855378640917399}}};
+constexpr Mat3 kOklabToLms{
+    {{0.99999999845051981432, 0.39633779217376785678, 0.21580375806075880339},
+     {1.0000000088817607767, -0.1055613423236563494, -0.063854174771705903402},
+     {1.0000000546724109177, -0.089484182094965759684, -1.2914855378640917399}}};
 
 constexpr Vec3 kD50White{0.3457 / 0.3585, 1.0, (1.0 - 0.3457 - 0.3585) / 0.3585};
 constexpr double kLabEpsilon = 216.0 / 24389.0;
@@ -217,7 +221,8 @@ Vec3 ToXyzD65(ColorSpace space, const Vec3& c) {
         case ColorSpace::DisplayP3Linear: return Multiply(kLinearP3ToXyz, c);
         case ColorSpace::A98Rgb: return Multiply(kLinearA98ToXyz, Apply(A98ToLinear, c));
         case ColorSpace::ProPhotoRgb:
-            return Multiply(kD50ToD65, Multiply(kLinearProPhotoToXyzD50, Apply(ProPhotoToLinear, c)));
+            return Multiply(kD50ToD65,
+                            Multiply(kLinearProPhotoToXyzD50, Apply(ProPhotoToLinear, c)));
         case ColorSpace::Rec2020: return Multiply(kLinearRec2020ToXyz, Apply(Rec2020ToLinear, c));
         case ColorSpace::XyzD50: return Multiply(kD50ToD65, c);
         case ColorSpace::XyzD65: return c;
@@ -244,12 +249,14 @@ Vec3 FromXyzD65(ColorSpace space, const Vec3& xyz) {
         case ColorSpace::DisplayP3Linear: return Multiply(kXyzToLinearP3, xyz);
         case ColorSpace::A98Rgb: return Apply(LinearToA98, Multiply(kXyzToLinearA98, xyz));
         case ColorSpace::ProPhotoRgb:
-            return Apply(LinearToProPhoto, Multiply(kXyzD50ToLinearProPhoto, Multiply(kD65ToD50, xyz)));
+            return Apply(LinearToProPhoto,
+                         Multiply(kXyzD50ToLinearProPhoto, Multiply(kD65ToD50, xyz)));
         case ColorSpace::Rec2020: return Apply(LinearToRec2020, Multiply(kXyzToLinearRec2020, xyz));
         case ColorSpace::XyzD50: return Multiply(kD65ToD50, xyz);
         case ColorSpace::XyzD65: return xyz;
         case ColorSpace::Lab: return XyzD50ToLab(Multiply(kD65ToD50, xyz));
-        case ColorSpace::Lch: return polar(ToPolar(XyzD50ToLab(Multiply(kD65ToD50, xyz))), kLchAchromatic);
+        case ColorSpace::Lch:
+            return polar(ToPolar(XyzD50ToLab(Multiply(kD65ToD50, xyz))), kLchAchromatic);
         case ColorSpace::Oklab: return XyzToOklab(xyz);
         case ColorSpace::Oklch: return polar(ToPolar(XyzToOklab(xyz)), kOklchAchromatic);
         case ColorSpace::Hsl: return SrgbToHsl(FromXyzD65(ColorSpace::Srgb, xyz));
@@ -263,13 +270,24 @@ bool IsSrgbForm(ColorSpace space) {
 }
 
 // Channels that stand for the same thing in different spaces: a missing one carries over.
-enum class Analogue : std::uint8_t { None, Red, Green, Blue, Lightness, Colorfulness, Hue, OpponentA, OpponentB };
+enum class Analogue : std::uint8_t {
+    None,
+    Red,
+    Green,
+    Blue,
+    Lightness,
+    Colorfulness,
+    Hue,
+    OpponentA,
+    OpponentB
+};
 
 Analogue AnalogueOf(ColorSpace space, std::size_t channel) {
     switch (space) {
         case ColorSpace::Lab:
         case ColorSpace::Oklab:
-            return std::array{Analogue::Lightness, Analogue::OpponentA, Analogue::OpponentB}[channel];
+            return std::array{Analogue::Lightness, Analogue::OpponentA,
+                              Analogue::OpponentB}[channel];
         case ColorSpace::Lch:
         case ColorSpace::Oklch:
             return std::array{Analogue::Lightness, Analogue::Colorfulness, Analogue::Hue}[channel];
@@ -300,7 +318,9 @@ SpaceColor ConvertColor(const SpaceColor& color, ColorSpace to) {
         Vec3 rgb = color.space == ColorSpace::Hsl   ? HslToSrgb(color.channels)
                    : color.space == ColorSpace::Hwb ? HwbToSrgb(color.channels)
                                                     : color.channels;
-        result = to == ColorSpace::Hsl ? SrgbToHsl(rgb) : to == ColorSpace::Hwb ? SrgbToHwb(rgb) : rgb;
+        result = to == ColorSpace::Hsl   ? SrgbToHsl(rgb)
+                 : to == ColorSpace::Hwb ? SrgbToHwb(rgb)
+                                         : rgb;
     } else {
         result = FromXyzD65(to, ToXyzD65(color.space, color.channels));
     }
@@ -349,12 +369,16 @@ SpaceColor MixColors(const SpaceColor& first, double firstWeight, const SpaceCol
         const double delta = h2 - h1;
         switch (hueMethod) {
             case HueMethod::Shorter:
-                if (delta > 180.0) h1 += 360.0;
-                else if (delta < -180.0) h2 += 360.0;
+                if (delta > 180.0)
+                    h1 += 360.0;
+                else if (delta < -180.0)
+                    h2 += 360.0;
                 break;
             case HueMethod::Longer:
-                if (delta > 0.0 && delta < 180.0) h1 += 360.0;
-                else if (delta > -180.0 && delta <= 0.0) h2 += 360.0;
+                if (delta > 0.0 && delta < 180.0)
+                    h1 += 360.0;
+                else if (delta > -180.0 && delta <= 0.0)
+                    h2 += 360.0;
                 break;
             case HueMethod::Increasing:
                 if (delta < 0.0) h2 += 360.0;
@@ -371,10 +395,12 @@ SpaceColor MixColors(const SpaceColor& first, double firstWeight, const SpaceCol
     out.alpha = alphaA * firstWeight + alphaB * secondWeight;
     for (std::size_t i = 0; i < 3; ++i) {
         if (static_cast<int>(i) == hue) {
-            out.channels[i] = NormalizeHue(a.channels[i] * firstWeight + b.channels[i] * secondWeight);
+            out.channels[i] =
+                NormalizeHue(a.channels[i] * firstWeight + b.channels[i] * secondWeight);
             continue;
         }
-        const double mixed = a.channels[i] * alphaA * firstWeight + b.channels[i] * alphaB * secondWeight;
+        const double mixed =
+            a.channels[i] * alphaA * firstWeight + b.channels[i] * alphaB * secondWeight;
         out.channels[i] = out.alpha != 0.0 ? mixed / out.alpha : mixed;
     }
     for (std::size_t i = 0; i < 3; ++i) {
@@ -387,7 +413,8 @@ SpaceColor MixColors(const SpaceColor& first, double firstWeight, const SpaceCol
 
 Rgba ToRgba(const SpaceColor& color) {
     const SpaceColor srgb = ConvertColor(color, ColorSpace::Srgb);
-    const double alpha = color.missing[3] || std::isnan(color.alpha) ? 0.0 : std::clamp(color.alpha, 0.0, 1.0);
+    const double alpha =
+        color.missing[3] || std::isnan(color.alpha) ? 0.0 : std::clamp(color.alpha, 0.0, 1.0);
     return {srgb.channels[0], srgb.channels[1], srgb.channels[2], alpha};
 }
 

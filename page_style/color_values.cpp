@@ -32,7 +32,6 @@ bool IsDelim(const ComponentValue& value, char c) {
     return value.is(TokenType::Delim) && value.token.value.size() == 1 && value.token.value[0] == c;
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // Arguments: a function's contents without whitespace, with its commas and "/" marked.
 
@@ -105,8 +104,8 @@ std::optional<double> AngleInDegrees(const Token& token) {
 
 // The math functions of CSS Values 4 that a colour channel may hold.
 constexpr std::array<std::string_view, 21> kMathFunctions{
-    "abs",  "acos", "asin", "atan", "atan2", "calc", "clamp", "cos", "exp", "hypot", "log",
-    "max",  "min",  "mod",  "pow",  "rem",   "round", "sign", "sin", "sqrt", "tan"};
+    "abs", "acos", "asin", "atan", "atan2", "calc",  "clamp", "cos", "exp",  "hypot", "log",
+    "max", "min",  "mod",  "pow",  "rem",   "round", "sign",  "sin", "sqrt", "tan"};
 
 bool IsMathFunction(const ComponentValue& value) {
     return value.kind == ComponentValue::Kind::Function &&
@@ -125,13 +124,16 @@ class Calculation {
     std::optional<Typed> Function(const ComponentValue& function, int depth) const {
         if (depth > kMaxNesting) return std::nullopt;
         const std::string_view name = function.token.value;
-        const auto is = [&](std::string_view lower) { return EqualsIgnoringAsciiCase(name, lower); };
+        const auto is = [&](std::string_view lower) {
+            return EqualsIgnoringAsciiCase(name, lower);
+        };
         if (is("calc")) return Sum(SplitItems(function.children), depth + 1);
         auto groups = SplitAtCommas(SplitItems(function.children));
         if (!groups) return std::nullopt;
         // round()'s optional first argument is its rounding strategy.
         std::string_view strategy = "nearest";
-        if (is("round") && groups->front().size() == 1 && groups->front().front().value->is(TokenType::Ident)) {
+        if (is("round") && groups->front().size() == 1 &&
+            groups->front().front().value->is(TokenType::Ident)) {
             const std::string_view word = groups->front().front().value->token.value;
             for (std::string_view known : {"nearest", "up", "down", "to-zero"}) {
                 if (EqualsIgnoringAsciiCase(word, known)) strategy = known;
@@ -144,7 +146,8 @@ class Calculation {
             if (!arg) return std::nullopt;
             args.push_back(*arg);
         }
-        const bool sameUnit = std::ranges::all_of(args, [&](const Typed& a) { return a.unit == args.front().unit; });
+        const bool sameUnit =
+            std::ranges::all_of(args, [&](const Typed& a) { return a.unit == args.front().unit; });
         const auto count = [&](std::size_t low, std::size_t high) {
             return args.size() >= low && args.size() <= high;
         };
@@ -154,7 +157,8 @@ class Calculation {
         if (is("min") || is("max")) {
             if (!sameUnit) return std::nullopt;
             const auto less = [](const Typed& x, const Typed& y) { return x.value < y.value; };
-            return is("min") ? *std::ranges::min_element(args, less) : *std::ranges::max_element(args, less);
+            return is("min") ? *std::ranges::min_element(args, less)
+                             : *std::ranges::max_element(args, less);
         }
         if (is("clamp")) {  // clamp(min, value, max): the minimum wins over the maximum
             if (!count(3, 3) || !sameUnit) return std::nullopt;
@@ -168,7 +172,8 @@ class Calculation {
         }
         if (is("round") || is("mod") || is("rem")) {
             // The step may only be left out for numbers.
-            if (!sameUnit || !count(is("round") && unit == Unit::Number ? 1 : 2, 2)) return std::nullopt;
+            if (!sameUnit || !count(is("round") && unit == Unit::Number ? 1 : 2, 2))
+                return std::nullopt;
             if (is("mod")) return Typed{a - b * std::floor(a / b), unit};
             if (is("rem")) return Typed{std::fmod(a, b), unit};
             const double steps = a / b;
@@ -183,7 +188,8 @@ class Calculation {
             return Typed{std::atan2(a, b) / kRadiansPerDegree, Unit::Angle};
         }
         if (is("pow") || is("log")) {
-            if (unit != Unit::Number || !sameUnit || !count(is("pow") ? 2 : 1, 2)) return std::nullopt;
+            if (unit != Unit::Number || !sameUnit || !count(is("pow") ? 2 : 1, 2))
+                return std::nullopt;
             if (is("pow")) return Typed{std::pow(a, b), Unit::Number};
             return Typed{args.size() == 2 ? std::log(a) / std::log(b) : std::log(a), Unit::Number};
         }
@@ -193,7 +199,10 @@ class Calculation {
         if (is("sin") || is("cos") || is("tan")) {
             if (unit == Unit::Percent) return std::nullopt;
             const double radians = unit == Unit::Angle ? a * kRadiansPerDegree : a;
-            return Typed{is("sin") ? std::sin(radians) : is("cos") ? std::cos(radians) : std::tan(radians), Unit::Number};
+            return Typed{is("sin")   ? std::sin(radians)
+                         : is("cos") ? std::cos(radians)
+                                     : std::tan(radians),
+                         Unit::Number};
         }
         if (unit != Unit::Number) return std::nullopt;
         if (is("sqrt")) return Typed{std::sqrt(a), Unit::Number};
@@ -222,7 +231,8 @@ class Calculation {
         return result;
     }
 
-    std::optional<Typed> Product(const std::vector<Item>& items, std::size_t& pos, int depth) const {
+    std::optional<Typed> Product(const std::vector<Item>& items, std::size_t& pos,
+                                 int depth) const {
         auto result = Term(items, pos, depth);
         while (result && pos < items.size()) {
             const Item& op = items[pos];
@@ -269,7 +279,8 @@ class Calculation {
     std::optional<Typed> Constant(std::string_view name) const {
         if (keywords_ != nullptr) {
             for (std::size_t i = 0; i < keywords_->names.size(); ++i) {
-                if (!keywords_->names[i].empty() && EqualsIgnoringAsciiCase(name, keywords_->names[i])) {
+                if (!keywords_->names[i].empty() &&
+                    EqualsIgnoringAsciiCase(name, keywords_->names[i])) {
                     return Typed{keywords_->values[i], Unit::Number};
                 }
             }
@@ -278,7 +289,8 @@ class Calculation {
         if (EqualsIgnoringAsciiCase(name, "pi")) return Typed{std::numbers::pi, Unit::Number};
         if (EqualsIgnoringAsciiCase(name, "infinity")) return Typed{HUGE_VAL, Unit::Number};
         if (EqualsIgnoringAsciiCase(name, "-infinity")) return Typed{-HUGE_VAL, Unit::Number};
-        if (EqualsIgnoringAsciiCase(name, "nan")) return Typed{0.0, Unit::Number};  // NaN is 0 in a colour
+        if (EqualsIgnoringAsciiCase(name, "nan"))
+            return Typed{0.0, Unit::Number};  // NaN is 0 in a colour
         return std::nullopt;
     }
 
@@ -290,8 +302,8 @@ class Calculation {
 
 /// What one channel of a colour function accepts.
 struct ChannelRule {
-    std::string_view keyword;  // its name in relative colour syntax
-    bool hue = false;          // a number of degrees or an angle, no percentage
+    std::string_view keyword;   // its name in relative colour syntax
+    bool hue = false;           // a number of degrees or an angle, no percentage
     double percentScale = 0.0;  // the number that 100% stands for
     double toInternal = 1.0;    // the factor from the number written to the space's unit
     double min = -HUGE_VAL;     // clamped to min..max at parse time
@@ -319,7 +331,8 @@ std::optional<Channel> ParseChannel(const ComponentValue& value, const ChannelRu
         if (const auto degrees = AngleInDegrees(token)) typed = Typed{*degrees, Unit::Angle};
     } else if (value.is(TokenType::Ident) && keywords != nullptr) {
         for (std::size_t i = 0; i < keywords->names.size(); ++i) {
-            if (!keywords->names[i].empty() && EqualsIgnoringAsciiCase(token.value, keywords->names[i])) {
+            if (!keywords->names[i].empty() &&
+                EqualsIgnoringAsciiCase(token.value, keywords->names[i])) {
                 typed = Typed{keywords->values[i], Unit::Number};
             }
         }
@@ -338,7 +351,8 @@ std::optional<Channel> ParseChannel(const ComponentValue& value, const ChannelRu
     }
     if (std::isnan(number)) number = 0.0;
     number = std::clamp(number, rule.min, rule.max);
-    return Channel{number * rule.toInternal, false, typed->unit == Unit::Percent ? Unit::Percent : Unit::Number};
+    return Channel{number * rule.toInternal, false,
+                   typed->unit == Unit::Percent ? Unit::Percent : Unit::Number};
 }
 
 constexpr ChannelRule kAlphaRule{"alpha", false, 1.0, 1.0, 0.0, 1.0};
@@ -365,10 +379,18 @@ const std::array<ColorFunction, 9> kColorFunctions{{
     {"hsl", ColorSpace::Hsl, {kHue, Hundredth("s", 0.0), Hundredth("l")}, true},
     {"hsla", ColorSpace::Hsl, {kHue, Hundredth("s", 0.0), Hundredth("l")}, true},
     {"hwb", ColorSpace::Hwb, {kHue, Hundredth("w"), Hundredth("b")}},
-    {"lab", ColorSpace::Lab, {{{"l", false, 100.0, 1.0, 0.0, 100.0}, {"a", false, 125.0}, {"b", false, 125.0}}}},
-    {"lch", ColorSpace::Lch, {{{"l", false, 100.0, 1.0, 0.0, 100.0}, {"c", false, 150.0, 1.0, 0.0}, kHue}}},
-    {"oklab", ColorSpace::Oklab, {{{"l", false, 1.0, 1.0, 0.0, 1.0}, {"a", false, 0.4}, {"b", false, 0.4}}}},
-    {"oklch", ColorSpace::Oklch, {{{"l", false, 1.0, 1.0, 0.0, 1.0}, {"c", false, 0.4, 1.0, 0.0}, kHue}}},
+    {"lab",
+     ColorSpace::Lab,
+     {{{"l", false, 100.0, 1.0, 0.0, 100.0}, {"a", false, 125.0}, {"b", false, 125.0}}}},
+    {"lch",
+     ColorSpace::Lch,
+     {{{"l", false, 100.0, 1.0, 0.0, 100.0}, {"c", false, 150.0, 1.0, 0.0}, kHue}}},
+    {"oklab",
+     ColorSpace::Oklab,
+     {{{"l", false, 1.0, 1.0, 0.0, 1.0}, {"a", false, 0.4}, {"b", false, 0.4}}}},
+    {"oklch",
+     ColorSpace::Oklch,
+     {{{"l", false, 1.0, 1.0, 0.0, 1.0}, {"c", false, 0.4, 1.0, 0.0}, kHue}}},
 }};
 
 /// The spaces of color() and of color-mix()'s "in".
@@ -400,7 +422,8 @@ constexpr std::size_t kPredefinedSpaces = 10;  // the first ten: those of color(
 std::optional<ColorSpace> SpaceByName(const ComponentValue& value, std::size_t count) {
     if (!value.is(TokenType::Ident)) return std::nullopt;
     for (std::size_t i = 0; i < count; ++i) {
-        if (EqualsIgnoringAsciiCase(value.token.value, kSpaceNames[i].name)) return kSpaceNames[i].space;
+        if (EqualsIgnoringAsciiCase(value.token.value, kSpaceNames[i].name))
+            return kSpaceNames[i].space;
     }
     return std::nullopt;
 }
@@ -428,7 +451,8 @@ class ColorParser {
         if (value.kind != ComponentValue::Kind::Function) return std::nullopt;
         const std::string_view name = token.value;
         for (const ColorFunction& function : kColorFunctions) {
-            if (EqualsIgnoringAsciiCase(name, function.name)) return Function(function, value.children, depth);
+            if (EqualsIgnoringAsciiCase(name, function.name))
+                return Function(function, value.children, depth);
         }
         if (EqualsIgnoringAsciiCase(name, "color")) return PredefinedColor(value.children, depth);
         if (EqualsIgnoringAsciiCase(name, "color-mix")) return ColorMix(value.children, depth);
@@ -444,41 +468,52 @@ class ColorParser {
         }
         for (std::size_t i = 0; i < digits.size(); ++i) {
             const char c = digits[i];
-            if (c >= '0' && c <= '9') d[i] = c - '0';
-            else if (c >= 'a' && c <= 'f') d[i] = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') d[i] = c - 'A' + 10;
-            else return std::nullopt;
+            if (c >= '0' && c <= '9')
+                d[i] = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                d[i] = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                d[i] = c - 'A' + 10;
+            else
+                return std::nullopt;
         }
         const bool shortForm = digits.size() <= 4;
         const auto channel = [&](std::size_t i) {
             return shortForm ? d[i] * 17 / 255.0 : (d[2 * i] * 16 + d[2 * i + 1]) / 255.0;
         };
         const bool hasAlpha = digits.size() == 4 || digits.size() == 8;
-        return SpaceColor{ColorSpace::Srgb, {channel(0), channel(1), channel(2)}, hasAlpha ? channel(3) : 1.0};
+        return SpaceColor{
+            ColorSpace::Srgb, {channel(0), channel(1), channel(2)}, hasAlpha ? channel(3) : 1.0};
     }
 
   private:
     std::optional<SpaceColor> Keyword(std::string_view name) const {
-        if (EqualsIgnoringAsciiCase(name, "transparent")) return SpaceColor{ColorSpace::Srgb, {}, 0.0};
+        if (EqualsIgnoringAsciiCase(name, "transparent"))
+            return SpaceColor{ColorSpace::Srgb, {}, 0.0};
         if (EqualsIgnoringAsciiCase(name, "currentcolor")) return FromRgba(context_.currentColor);
         if (const auto rgb = NamedColor(name)) return FromRgb(*rgb);
         if (const auto system = SystemColor(name, context_.dark)) return FromRgba(*system);
         return std::nullopt;
     }
 
-    static SpaceColor FromRgba(const Rgba& c) { return {ColorSpace::Srgb, {c.red, c.green, c.blue}, c.alpha}; }
+    static SpaceColor FromRgba(const Rgba& c) {
+        return {ColorSpace::Srgb, {c.red, c.green, c.blue}, c.alpha};
+    }
     static SpaceColor FromRgb(std::uint32_t rgb) {
-        return {ColorSpace::Srgb, {(rgb >> 16) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0}};
+        return {ColorSpace::Srgb,
+                {(rgb >> 16) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0}};
     }
 
     /// rgb(), hsl(), hwb(), lab(), lch(), oklab(), oklch().
-    std::optional<SpaceColor> Function(const ColorFunction& function, Values args, int depth) const {
+    std::optional<SpaceColor> Function(const ColorFunction& function, Values args,
+                                       int depth) const {
         const std::vector<Item> items = SplitItems(args);
         if (!items.empty() && IsIdent(*items.front().value, "from")) {
             if (items.size() < 2) return std::nullopt;
             return Relative(function, *items[1].value, std::span(items).subspan(2), depth);
         }
-        const bool commas = std::ranges::any_of(items, [](const Item& i) { return i.kind == Item::Kind::Comma; });
+        const bool commas =
+            std::ranges::any_of(items, [](const Item& i) { return i.kind == Item::Kind::Comma; });
         if (commas) return function.legacySyntax ? Legacy(function, items, depth) : std::nullopt;
         return Channels(function, items, nullptr, nullptr, depth);
     }
@@ -502,7 +537,8 @@ class ColorParser {
     }
 
     /// The relative form: the origin colour in the function's space gives the channel keywords.
-    std::optional<SpaceColor> Relative(const ColorFunction& function, const ComponentValue& originValue,
+    std::optional<SpaceColor> Relative(const ColorFunction& function,
+                                       const ComponentValue& originValue,
                                        std::span<const Item> items, int depth) const {
         const auto origin = Parse(originValue, depth + 1);
         if (!origin) return std::nullopt;
@@ -519,18 +555,21 @@ class ColorParser {
 
     /// The space-separated form: three channels and an optional "/ alpha".
     std::optional<SpaceColor> Channels(const ColorFunction& function, std::span<const Item> items,
-                                       const Keywords* keywords, const SpaceColor* origin, int depth) const {
+                                       const Keywords* keywords, const SpaceColor* origin,
+                                       int depth) const {
         if (items.size() != 3 && items.size() != 5) return std::nullopt;
         SpaceColor color{function.space};
         for (std::size_t i = 0; i < 3; ++i) {
             if (items[i].kind != Item::Kind::Value) return std::nullopt;
-            const auto channel = ParseChannel(*items[i].value, function.channels[i], keywords, depth);
+            const auto channel =
+                ParseChannel(*items[i].value, function.channels[i], keywords, depth);
             if (!channel) return std::nullopt;
             color.channels[i] = channel->value;
             color.missing[i] = channel->none;
         }
         if (items.size() == 5) {
-            if (items[3].kind != Item::Kind::Slash || items[4].kind != Item::Kind::Value) return std::nullopt;
+            if (items[3].kind != Item::Kind::Slash || items[4].kind != Item::Kind::Value)
+                return std::nullopt;
             const auto alpha = ParseChannel(*items[4].value, kAlphaRule, keywords, depth);
             if (!alpha) return std::nullopt;
             color.alpha = alpha->value;
@@ -552,7 +591,8 @@ class ColorParser {
 
     /// rgb(r, g, b[, a]) and hsl(h, s, l[, a]): no `none`; rgb's channels all numbers or all
     /// percentages, hsl's saturation and lightness percentages.
-    std::optional<SpaceColor> Legacy(const ColorFunction& function, const std::vector<Item>& items, int depth) const {
+    std::optional<SpaceColor> Legacy(const ColorFunction& function, const std::vector<Item>& items,
+                                     int depth) const {
         if (items.size() != 5 && items.size() != 7) return std::nullopt;
         std::vector<Item> values;
         for (std::size_t i = 0; i < items.size(); ++i) {
@@ -567,7 +607,8 @@ class ColorParser {
         SpaceColor color{function.space};
         std::array<Unit, 3> units{};
         for (std::size_t i = 0; i < 3; ++i) {
-            const auto channel = ParseChannel(*values[i].value, function.channels[i], nullptr, depth);
+            const auto channel =
+                ParseChannel(*values[i].value, function.channels[i], nullptr, depth);
             if (!channel) return std::nullopt;
             color.channels[i] = channel->value;
             units[i] = channel->unit;
@@ -626,9 +667,12 @@ class ColorParser {
         double p1 = percents[0].value_or(percents[1] ? 100.0 - *percents[1] : 50.0);
         double p2 = percents[1].value_or(100.0 - p1);
         const double sum = p1 + p2;
-        if (sum <= 0.0) return std::nullopt;
         const double alphaMultiplier = sum < 100.0 ? sum / 100.0 : 1.0;
-        return MixColors(colors[0], p1 / sum, colors[1], p2 / sum, space, hueMethod, alphaMultiplier);
+        if (sum == 0.0) {  // both 0%: an even mix with no alpha left, as the browser makes it
+            p1 = p2 = 50.0;
+        }
+        return MixColors(colors[0], p1 / (p1 + p2), colors[1], p2 / (p1 + p2), space, hueMethod,
+                         alphaMultiplier);
     }
 
     std::optional<double> MixPercentage(const ComponentValue& value, int depth) const {
@@ -639,12 +683,14 @@ class ColorParser {
         return typed->value;
     }
 
-    static std::optional<std::pair<ColorSpace, HueMethod>> InterpolationMethod(const std::vector<Item>& items) {
+    static std::optional<std::pair<ColorSpace, HueMethod>> InterpolationMethod(
+        const std::vector<Item>& items) {
         if (items.size() < 2 || !IsIdent(*items[0].value, "in")) return std::nullopt;
         const auto space = SpaceByName(*items[1].value, kSpaceNames.size());
         if (!space) return std::nullopt;
         if (items.size() == 2) return std::pair{*space, HueMethod::Shorter};
-        if (items.size() != 4 || HueIndex(*space) < 0 || !IsIdent(*items[3].value, "hue")) return std::nullopt;
+        if (items.size() != 4 || HueIndex(*space) < 0 || !IsIdent(*items[3].value, "hue"))
+            return std::nullopt;
         constexpr std::array<std::pair<std::string_view, HueMethod>, 4> kMethods{{
             {"shorter", HueMethod::Shorter},
             {"longer", HueMethod::Longer},
@@ -796,7 +842,8 @@ Rgba CompositeOver(const Rgba& top, const Rgba& bottom) {
         const int source = (ToLevel(t) * alpha * 2 + 255) / 510;  // rounded, halves up
         return (source + ((ToLevel(b) * (256 - alpha)) >> 8)) / 255.0;
     };
-    return {blend(top.red, bottom.red), blend(top.green, bottom.green), blend(top.blue, bottom.blue), 1.0};
+    return {blend(top.red, bottom.red), blend(top.green, bottom.green),
+            blend(top.blue, bottom.blue), 1.0};
 }
 
 HexColor ToHexColor(const Rgba& color) {
