@@ -214,6 +214,61 @@ bool MatchesLanguage(const Element& element, std::string_view range) {
     return false;
 }
 
+enum class Validity : std::uint8_t { NotChecked, Valid, Invalid };
+
+/// Constraint validation as far as attributes show it: a required control without a value is
+/// invalid. A select's options are not in the tree, so a required select counts as having none.
+Validity ValidityOf(const Element& element) {
+    const std::string_view name = element.localName;
+    if (name == "form" || name == "fieldset") return Validity::Valid;
+    if (IsDisabled(element)) return Validity::NotChecked;
+    bool missing = false;
+    if (name == "input") {
+        const std::string_view type = InputType(element);
+        if (IsOneOf(type, {"hidden", "reset", "button"})) return Validity::NotChecked;
+        if (IsTextField(element)) {
+            if (element.attribute("readonly") != nullptr) return Validity::NotChecked;
+            const Attribute* value = element.attribute("value");
+            missing = value == nullptr || value->value.empty();
+        } else if (type == "checkbox" || type == "radio") {
+            missing = element.attribute("checked") == nullptr;
+        } else {
+            missing = type == "file";
+        }
+    } else if (name == "textarea") {
+        if (element.attribute("readonly") != nullptr) return Validity::NotChecked;
+        missing = !element.hasText;
+    } else if (name == "select") {
+        missing = true;
+    } else if (name == "button") {
+        const Attribute* type = element.attribute("type");
+        if (type != nullptr &&
+            (SameText(type->value, "button", true) || SameText(type->value, "reset", true))) {
+            return Validity::NotChecked;
+        }
+    } else {
+        return Validity::NotChecked;
+    }
+    return IsRequired(element) && missing ? Validity::Invalid : Validity::Valid;
+}
+
+/// A progress bar without a value, or a radio button when no button of its group is checked.
+bool IsIndeterminate(const Element& element, std::span<Element* const> siblings) {
+    if (element.localName == "progress") return element.attribute("value") == nullptr;
+    if (element.localName != "input" || InputType(element) != "radio") return false;
+    const auto checkedRadio = [](const Element& e) {
+        return e.localName == "input" && InputType(e) == "radio" &&
+               e.attribute("checked") != nullptr;
+    };
+    if (checkedRadio(element)) return false;
+    const Attribute* name = element.attribute("name");
+    if (name == nullptr || name->value.empty()) return true;
+    return std::none_of(siblings.begin(), siblings.end(), [&](const Element* sibling) {
+        const Attribute* other = sibling->attribute("name");
+        return checkedRadio(*sibling) && other != nullptr && other->value == name->value;
+    });
+}
+
 class Matcher {
   public:
     Matcher(const SelectorList::Impl& impl, const InteractionState& state,
@@ -246,6 +301,10 @@ class Matcher {
     [[nodiscard]] bool matchesSimple(const SimpleSelector& simple, const Position& position) const;
     [[nodiscard]] bool matchesPseudoClass(PseudoClass pseudo, const Position& position) const;
     [[nodiscard]] bool matchesNth(const SimpleSelector& simple, const Position& position) const;
+    [[nodiscard]] bool matchesHas(SelectorRange list, const Position& position) const;
+    /// Whether `complex` matches a descendant of `element`.
+    [[nodiscard]] bool matchesDescendant(const ComplexSelector& complex,
+                                         const Element& element) const;
 
     /// The element whose interaction state this is.
     [[nodiscard]] bool isStateLink(const Element& element) const { return state_.link == &element; }
@@ -259,7 +318,38 @@ class Matcher {
     const SelectorList::Impl& impl_;
     const InteractionState& state_;
     const SelectorContext& context_;
+    /// The element whose :has() is being matched (:has() holds no other :has()).
+    mutable const Element* anchor_ = nullptr;
 };
+
+bool Matcher::matchesDescendant(const ComplexSelector& complex, const Element& element) const {
+    for (std::size_t i = 0; i < element.children.size(); ++i) {
+        const Position child{element.children[i], element.children, i};
+        if (matches(complex, child) || matchesDescendant(complex, *child.element)) return true;
+    }
+    return false;
+}
+
+bool Matcher::matchesHas(SelectorRange list, const Position& position) const {
+    const Element* outer = anchor_;
+    anchor_ = position.element;
+    bool found = false;
+    for (std::uint32_t i = 0; i < list.count && !found; ++i) {
+        const ComplexSelector& relative = impl_.complexes[list.first + i];
+        // The compound after the anchor says where the candidates are.
+        const Combinator leading = impl_.compounds[relative.compounds.first + 1].combinator;
+        if (leading == Combinator::Descendant || leading == Combinator::Child) {
+            found = matchesDescendant(relative, *position.element);
+            continue;
+        }
+        for (std::size_t j = position.index + 1; j < position.siblings.size() && !found; ++j) {
+            const Position sibling = SiblingAt(position, j);
+            found = matches(relative, sibling) || matchesDescendant(relative, *sibling.element);
+        }
+    }
+    anchor_ = outer;
+    return found;
+}
 
 Outcome Matcher::matchFrom(const ComplexSelector& complex, std::uint32_t last,
                            const Position& position) const {
@@ -325,6 +415,8 @@ bool Matcher::matchesSimple(const SimpleSelector& simple, const Position& positi
         case SimpleKind::Is: return matchesAny(simple.list, position);
         case SimpleKind::Not: return !matchesAny(simple.list, position);
         case SimpleKind::Lang: return MatchesLanguage(element, impl_.str(simple.value));
+        case SimpleKind::Has: return matchesHas(simple.list, position);
+        case SimpleKind::HasAnchor: return &element == anchor_;
     }
     return false;
 }
@@ -367,6 +459,9 @@ bool Matcher::matchesPseudoClass(PseudoClass pseudo, const Position& position) c
         case PseudoClass::PlaceholderShown: return ShowsPlaceholder(element);
         case PseudoClass::DirLtr: return !IsRightToLeft(element);
         case PseudoClass::DirRtl: return IsRightToLeft(element);
+        case PseudoClass::Valid: return ValidityOf(element) == Validity::Valid;
+        case PseudoClass::Invalid: return ValidityOf(element) == Validity::Invalid;
+        case PseudoClass::Indeterminate: return IsIndeterminate(element, position.siblings);
     }
     return false;
 }

@@ -36,6 +36,8 @@ enum class SimpleKind : std::uint8_t {
     Is,             // list: :is() and :where()
     Not,            // list
     Lang,           // value: the language range, in lower case
+    Has,            // list: relative selectors, each starting with a HasAnchor compound
+    HasAnchor,      // the element whose :has() is being matched
 };
 
 enum class AttributeOp : std::uint8_t {
@@ -72,6 +74,9 @@ enum class PseudoClass : std::uint8_t {
     PlaceholderShown,
     DirLtr,
     DirRtl,
+    Valid,
+    Invalid,
+    Indeterminate,
 };
 
 struct SimpleSelector {

@@ -256,6 +256,24 @@ constexpr auto kLegacyPseudoElements =
 
 constexpr std::string_view kWebkitPrefix = "-webkit-";
 
+/// What may follow a pseudo-element in its compound.
+enum class PseudoElementKind : std::uint8_t {
+    Plain,    // ::before and most others: :is() and :where() only
+    Element,  // ::file-selector-button, a real element: also the user action pseudo-classes
+    Webkit,   // the browser's own "::-webkit-" parts: also their own states (":horizontal")
+};
+
+bool MayFollow(PseudoElementKind kind, std::string_view lowerName, bool isFunction) {
+    if (isFunction) {
+        return lowerName == "is" || lowerName == "where" ||
+               (kind != PseudoElementKind::Plain && lowerName == "not");
+    }
+    if (kind == PseudoElementKind::Webkit) return true;
+    return kind == PseudoElementKind::Element &&
+           (lowerName == "hover" || lowerName == "active" || lowerName == "focus" ||
+            lowerName == "focus-visible" || lowerName == "focus-within");
+}
+
 template <std::size_t N>
 bool Contains(const std::array<std::string_view, N>& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -297,6 +315,9 @@ constexpr auto kPseudoClasses = std::to_array<KeywordPseudoClass>({
     {"read-only", SimpleKind::PseudoClass, PseudoClass::ReadOnly, 0, 0},
     {"read-write", SimpleKind::PseudoClass, PseudoClass::ReadWrite, 0, 0},
     {"placeholder-shown", SimpleKind::PseudoClass, PseudoClass::PlaceholderShown, 0, 0},
+    {"valid", SimpleKind::PseudoClass, PseudoClass::Valid, 0, 0},
+    {"invalid", SimpleKind::PseudoClass, PseudoClass::Invalid, 0, 0},
+    {"indeterminate", SimpleKind::PseudoClass, PseudoClass::Indeterminate, 0, 0},
     // States that a page read without its scripts, without a fragment in its address and
     // outside any shadow tree never has.
     {"target", SimpleKind::Never, PseudoClass::Root, 0, 0},
@@ -325,7 +346,9 @@ int MatchCost(SimpleKind kind) {
         case SimpleKind::NthLastOfType: return 6;
         case SimpleKind::Lang: return 5;
         case SimpleKind::Is:
-        case SimpleKind::Not: return 7;
+        case SimpleKind::Not:
+        case SimpleKind::HasAnchor: return 7;
+        case SimpleKind::Has: return 8;
     }
     return 8;
 }
@@ -341,6 +364,7 @@ enum class ListMode : std::uint8_t {
     Top,        // a rule's selector list: pseudo-elements allowed, one bad selector spoils all
     Forgiving,  // :is(), :where(): bad selectors are dropped
     Strict,     // :not(), :nth-child(of S): one bad selector spoils all
+    Relative,   // :has(): relative selectors, one bad selector spoils all
 };
 
 struct ParsedList {
@@ -391,7 +415,10 @@ class SelectorParser {
         out_.complexes.resize(m.complexes);
     }
 
-    bool parseComplex(Values values, int depth, bool allowPseudoElements, ComplexSelector& out);
+    /// `relative`: the leading combinator of a :has() argument, which then starts with the
+    /// anchor compound.
+    bool parseComplex(Values values, int depth, bool allowPseudoElements, ComplexSelector& out,
+                      std::optional<Combinator> relative = std::nullopt);
     bool parseCompound(Cursor& cursor, int depth, bool allowPseudoElements, Specificity& spec,
                        bool& hasPseudoElement);
     enum class TypeResult { None, Ok, Invalid };
@@ -401,6 +428,7 @@ class SelectorParser {
     bool parseNth(const ComponentValue& function, SimpleKind kind, int depth, Specificity& spec);
     bool parseLangOrDir(const ComponentValue& function, bool lang, Specificity& spec);
     bool parseHost(const ComponentValue& function, int depth, Specificity& spec);
+    bool parseHas(const ComponentValue& function, int depth, Specificity& spec);
 
     SelectorRange keep(std::string_view text) {
         const SelectorRange range{static_cast<std::uint32_t>(out_.text.size()),
@@ -420,6 +448,10 @@ class SelectorParser {
     SelectorList::Impl& out_;
     ParserScratch& stack_;
     bool forgiving_;
+
+    bool parseItem(Values item, ListMode mode, int depth, ComplexSelector& out);
+    /// Inside :has(), which may not hold another.
+    bool inHas_ = false;
 
   public:
     /// Set when the input is nested or long beyond the bounds: then the whole list is invalid,
@@ -441,7 +473,7 @@ std::optional<ParsedList> SelectorParser::parseList(Values values, ListMode mode
         itemStart = i + 1;
         const Mark before = mark();
         ComplexSelector complex;
-        if (!item.empty() && parseComplex(item, depth, mode == ListMode::Top, complex)) {
+        if (!item.empty() && parseItem(item, mode, depth, complex)) {
             result.highest = std::max(result.highest, complex.specificity);
             stack_.complexes.push_back(complex);
             continue;
@@ -454,8 +486,23 @@ std::optional<ParsedList> SelectorParser::parseList(Values values, ListMode mode
     return result;
 }
 
+bool SelectorParser::parseItem(Values item, ListMode mode, int depth, ComplexSelector& out) {
+    if (mode != ListMode::Relative) return parseComplex(item, depth, mode == ListMode::Top, out);
+    // A relative selector: an optional combinator, then a complex selector.
+    Combinator relative = Combinator::Descendant;
+    const ComponentValue& first = item.front();
+    if (IsDelim(first, '>') || IsDelim(first, '+') || IsDelim(first, '~')) {
+        relative = IsDelim(first, '>')   ? Combinator::Child
+                   : IsDelim(first, '+') ? Combinator::NextSibling
+                                         : Combinator::SubsequentSibling;
+        item = Trim(item.subspan(1));
+        if (item.empty()) return false;
+    }
+    return parseComplex(item, depth, false, out, relative);
+}
+
 bool SelectorParser::parseComplex(Values values, int depth, bool allowPseudoElements,
-                                  ComplexSelector& out) {
+                                  ComplexSelector& out, std::optional<Combinator> relative) {
     const std::size_t stackStart = stack_.compounds.size();
     const auto fail = [&] {
         stack_.compounds.resize(stackStart);
@@ -465,6 +512,14 @@ bool SelectorParser::parseComplex(Values values, int depth, bool allowPseudoElem
     Combinator combinator = Combinator::None;
     Specificity spec;
     bool hasPseudoElement = false;
+    if (relative) {
+        SimpleSelector anchor;
+        anchor.kind = SimpleKind::HasAnchor;
+        out_.simples.push_back(anchor);
+        stack_.compounds.push_back(
+            {{static_cast<std::uint32_t>(out_.simples.size() - 1), 1}, Combinator::None});
+        combinator = *relative;
+    }
     for (;;) {
         if (stack_.compounds.size() - stackStart >= kMaxCompoundsPerSelector) {
             overLimit = true;
@@ -555,10 +610,9 @@ bool SelectorParser::parseCompound(Cursor& cursor, int depth, bool allowPseudoEl
                                    Specificity& spec, bool& hasPseudoElement) {
     const std::size_t start = cursor.position();
     if (parseTypeSelector(cursor, spec) == TypeResult::Invalid) return false;
-    // After a pseudo-element: nothing, except the pseudo-classes of the browser's own
-    // "::-webkit-" pseudo-elements (scrollbar parts), which never match anyway.
+    // After a pseudo-element only some pseudo-classes, which never match there anyway.
     bool pseudoElement = false;
-    bool webkitPseudoElement = false;
+    PseudoElementKind pseudoElementKind = PseudoElementKind::Plain;
     std::array<char, kMaxKeywordLength> buffer{};
     while (!cursor.atEnd()) {
         const ComponentValue& value = cursor.peek();
@@ -588,7 +642,7 @@ bool SelectorParser::parseCompound(Cursor& cursor, int depth, bool allowPseudoEl
             if (!isFunction && !name.is(TokenType::Ident)) return false;
             const std::string_view lower = LowerKeyword(name.token.value, buffer);
             if (pseudoElement) {
-                if (doubleColon || !webkitPseudoElement) return false;
+                if (doubleColon || !MayFollow(pseudoElementKind, lower, isFunction)) return false;
                 cursor.advance(2);
                 continue;
             }
@@ -606,7 +660,9 @@ bool SelectorParser::parseCompound(Cursor& cursor, int depth, bool allowPseudoEl
                 }
             } else if (EqualsIgnoringAsciiCase(name.token.value.substr(0, kWebkitPrefix.size()),
                                                kWebkitPrefix)) {
-                webkitPseudoElement = true;
+                pseudoElementKind = PseudoElementKind::Webkit;
+            } else if (lower == "file-selector-button") {
+                pseudoElementKind = PseudoElementKind::Element;
             } else if (!Contains(kPseudoElements, lower)) {
                 return false;
             }
@@ -703,6 +759,7 @@ bool SelectorParser::parsePseudoClass(const ComponentValue& value, int depth, Sp
         return true;
     }
     if (name == "lang" || name == "dir") return parseLangOrDir(value, name == "lang", spec);
+    if (name == "has") return parseHas(value, depth, spec);
     if (name == "host" || name == "host-context") return parseHost(value, depth, spec);
     if (name == "nth-child") return parseNth(value, SimpleKind::NthChild, depth, spec);
     if (name == "nth-last-child") return parseNth(value, SimpleKind::NthLastChild, depth, spec);
@@ -774,6 +831,25 @@ bool SelectorParser::parseLangOrDir(const ComponentValue& function, bool lang, S
         return false;
     }
     ++spec.classes;
+    push(simple);
+    return true;
+}
+
+bool SelectorParser::parseHas(const ComponentValue& function, int depth, Specificity& spec) {
+    if (inHas_) return false;
+    if (depth + 1 > kMaxSelectorNesting) {
+        overLimit = true;
+        return false;
+    }
+    inHas_ = true;
+    const std::optional<ParsedList> list =
+        parseList(function.children, ListMode::Relative, depth + 1);
+    inHas_ = false;
+    if (!list) return false;
+    SimpleSelector simple;
+    simple.kind = SimpleKind::Has;
+    simple.list = list->range;
+    spec += list->highest;
     push(simple);
     return true;
 }

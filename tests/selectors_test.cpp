@@ -144,6 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
         ValidityCase{"a :host", true}, ValidityCase{":target", true},
         ValidityCase{":target-within", false}, ValidityCase{":-webkit-autofill", true},
         ValidityCase{":read-write", true}, ValidityCase{":placeholder-shown", true},
+        ValidityCase{":valid", true}, ValidityCase{":indeterminate", true},
+        ValidityCase{":has(> a)", true}, ValidityCase{":has(+ a)", true},
+        ValidityCase{":has(a, b)", true}, ValidityCase{":has()", false},
+        ValidityCase{":has(:has(a))", false}, ValidityCase{":has(::before)", false},
+        ValidityCase{":has(a, :foo)", false}, ValidityCase{":has(>)", false},
+        ValidityCase{":is(:has(a))", true}, ValidityCase{":not(:has(a))", true},
         // pseudo-elements
         ValidityCase{"::before", true}, ValidityCase{"::BEFORE", true},
         ValidityCase{":Before", true}, ValidityCase{"a::marker", true},
@@ -154,11 +160,20 @@ INSTANTIATE_TEST_SUITE_P(
         ValidityCase{"a::before.x", false}, ValidityCase{"a::before span", false},
         ValidityCase{"a ::before", true}, ValidityCase{"::before > a", false},
         ValidityCase{"::before::after", false}, ValidityCase{":before::after", false},
-        ValidityCase{"::selection:hover", false}, ValidityCase{"::highlight(x)", true},
-        ValidityCase{"::part(a b)", true}, ValidityCase{"::slotted(a)", true},
-        ValidityCase{"::slotted()", false}, ValidityCase{"::view-transition-group(*)", true},
-        ValidityCase{"::first-letter", true}, ValidityCase{"::nonsense", false},
-        ValidityCase{":first-line(x)", false},
+        ValidityCase{"::selection:hover", false},
+        ValidityCase{"::file-selector-button:hover", true},
+        ValidityCase{"::file-selector-button:focus-within", true},
+        ValidityCase{"::file-selector-button:first-child", false},
+        ValidityCase{"::file-selector-button:not(:hover)", true},
+        ValidityCase{"::before:where(.x)", true}, ValidityCase{"::marker:is(:hover)", true},
+        ValidityCase{"::before:not(:hover)", false}, ValidityCase{"::placeholder:hover", false},
+        ValidityCase{"::-webkit-scrollbar:window-inactive", true},
+        ValidityCase{"::-webkit-scrollbar.x", false},
+        ValidityCase{"::-webkit-scrollbar:nth-child(2)", false},
+        ValidityCase{"::highlight(x)", true}, ValidityCase{"::part(a b)", true},
+        ValidityCase{"::slotted(a)", true}, ValidityCase{"::slotted()", false},
+        ValidityCase{"::view-transition-group(*)", true}, ValidityCase{"::first-letter", true},
+        ValidityCase{"::nonsense", false}, ValidityCase{":first-line(x)", false},
         // combinators and commas
         ValidityCase{"a, ", false}, ValidityCase{", a", false}, ValidityCase{"a,,b", false},
         ValidityCase{"> a", false}, ValidityCase{"a >", false}, ValidityCase{"a > > b", false},
@@ -600,8 +615,8 @@ TEST(SelectorSiblings, LoopsOverManySiblingsFindEveryCandidate) {
 
 // ---- Forms, languages, emptiness ----
 
-/// html[lang=en-US] > body > [x-foo, inputs, select, textareas, fieldset, divs, button, a]: the
-/// expectations are what Chromium matched on the same markup.
+/// html[lang=en-US] > body > [x-foo, inputs, select, textareas, fieldset, divs, progress, radio
+/// buttons, button, a]: the expectations are what Chromium matched on the same markup.
 struct FormPage {
     Element html = Make("html", {{"lang", "en-US"}}), body = Make("body");
     std::vector<Element> children;
@@ -626,6 +641,12 @@ struct FormPage {
         add("d2", Make("div", {{"contenteditable", "false"}}));
         add("i6", Make("input", {{"type", "color"}}));
         add("i7", Make("input", {{"type", "hidden"}, {"required", ""}}));
+        add("p1", Make("progress"));
+        add("r1", Make("input", {{"type", "radio"}, {"name", "g"}}));
+        add("r2", Make("input", {{"type", "radio"}, {"name", "g"}, {"checked", ""}}));
+        add("r3", Make("input", {{"type", "radio"}}));
+        add("r4", Make("input", {{"type", "radio"}, {"name", "h"}}));
+        add("e1", Make("input", {{"type", "email"}, {"required", ""}, {"value", ""}}));
         add("b1", Make("button"));
         add("a1", Make("a", {{"href", "x"}, {"lang", ""}}));
         children.back().isLink = true;
@@ -657,23 +678,37 @@ TEST(SelectorForms, MatchWhatChromiumMatchesOnTheSameMarkup) {
         const char* selector;
         const char* expected;
     } cases[] = {
-        {":lang(en)", "html body x-foo i1 i2 i3 i4 i5 s1 t1 t2 f1 d1 d2 i6 i7 b1"},
-        {":lang(EN-us)", "html body x-foo i1 i2 i3 i4 i5 s1 t1 t2 f1 d1 d2 i6 i7 b1"},
+        {":lang(en)",
+         "html body x-foo i1 i2 i3 i4 i5 s1 t1 t2 f1 d1 d2 i6 i7 p1 r1 r2 r3 r4 e1 b1"},
+        {":lang(EN-us)",
+         "html body x-foo i1 i2 i3 i4 i5 s1 t1 t2 f1 d1 d2 i6 i7 p1 r1 r2 r3 r4 e1 b1"},
         {":lang(e)", ""},
-        {":read-write", "i1 i2 t2 d1"},
-        {":read-only", "html body x-foo i3 i4 i5 s1 t1 f1 d2 i6 i7 b1 a1"},
-        {":defined", "html body i1 i2 i3 i4 i5 s1 t1 t2 f1 d1 d2 i6 i7 b1 a1"},
+        {":read-write", "i1 i2 t2 d1 e1"},
+        {":read-only", "html body x-foo i3 i4 i5 s1 t1 f1 d2 i6 i7 p1 r1 r2 r3 r4 b1 a1"},
+        {":defined", "html body i1 i2 i3 i4 i5 s1 t1 t2 f1 d1 d2 i6 i7 p1 r1 r2 r3 r4 e1 b1 a1"},
         {":placeholder-shown", "i1 t2"},
-        {":checked", "i3 i4"},
+        {":checked", "i3 i4 r2"},
         {":disabled", "i4 f1"},
-        {":enabled", "i1 i2 i3 i5 s1 t1 t2 i6 i7 b1"},
-        {":required", "s1"},
-        {":optional", "i1 i2 i3 i4 i5 t1 t2 i6 i7 b1"},
-        {":empty", "x-foo i1 i2 i3 i4 i5 s1 t1 t2 f1 d1 d2 i6 i7 b1"},
-        {":dir(ltr)", "html body x-foo i1 i2 i3 i4 i5 s1 t1 t2 f1 d1 d2 i6 i7 b1 a1"},
+        {":enabled", "i1 i2 i3 i5 s1 t1 t2 i6 i7 r1 r2 r3 r4 e1 b1"},
+        {":required", "s1 e1"},
+        {":optional", "i1 i2 i3 i4 i5 t1 t2 i6 i7 r1 r2 r3 r4 b1"},
+        {":empty", "x-foo i1 i2 i3 i4 i5 s1 t1 t2 f1 d1 d2 i6 i7 p1 r1 r2 r3 r4 e1 b1"},
+        {":dir(ltr)",
+         "html body x-foo i1 i2 i3 i4 i5 s1 t1 t2 f1 d1 d2 i6 i7 p1 r1 r2 r3 r4 e1 b1 a1"},
         {":dir(rtl)", ""},
         {":target, :host, :host(*), :autofill, :modal, :popover-open, :fullscreen", ""},
         {":checked ~ :disabled + *", "i5 d1"},
+        {":valid", "i1 i2 i3 i5 t2 f1 i6 r1 r2 r3 r4 b1"},
+        {":invalid", "s1 e1"},
+        {":indeterminate", "p1 r3 r4"},
+        {":has(> a)", "body"},
+        {":has(a)", "html body"},
+        {":has(+ :disabled)", "i3 t2"},
+        {":has(~ [href])", "x-foo i1 i2 i3 i4 i5 s1 t1 t2 f1 d1 d2 i6 i7 p1 r1 r2 r3 r4 e1 b1"},
+        {"body:has(> :invalid) > :checked", "i3 i4 r2"},
+        {":has(> x-foo + input)", "body"},
+        {"html:has(> body > a)", "html"},
+        {":not(:has(*))", "x-foo i1 i2 i3 i4 i5 s1 t1 t2 f1 d1 d2 i6 i7 p1 r1 r2 r3 r4 e1 b1 a1"},
     };
     FormPage page;
     for (const auto& c : cases) {
@@ -691,9 +726,10 @@ TEST(SelectorForms, DirectionAndEditingFollowTheNearestAttribute) {
     const auto rtl = Parse(":dir(rtl)");
     const auto editable = Parse("body > :read-write");
     ASSERT_TRUE(rtl && editable);
-    EXPECT_EQ(page.matching(*rtl), "body i1 i2 i3 i4 i5 s1 t1 t2 f1 d1 d2 i6 i7 b1 a1");
+    EXPECT_EQ(page.matching(*rtl),
+              "body i1 i2 i3 i4 i5 s1 t1 t2 f1 d1 d2 i6 i7 p1 r1 r2 r3 r4 e1 b1 a1");
     // Inputs and text areas keep their own rules; d2 says false for itself.
-    EXPECT_EQ(page.matching(*editable), "x-foo i1 i2 s1 t2 f1 d1 b1 a1");
+    EXPECT_EQ(page.matching(*editable), "x-foo i1 i2 s1 t2 f1 d1 p1 e1 b1 a1");
 }
 
 }  // namespace
