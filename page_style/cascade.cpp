@@ -26,9 +26,12 @@ constexpr int kMaxImports = 256;
 /// that would grow beyond is invalid at computed-value time, so that a few custom properties that
 /// each repeat the previous one many times cannot exhaust memory.
 constexpr std::size_t kMaxSubstitutedValues = std::size_t{1} << 16;
-/// How long a chain of custom properties referring to each other may be: each link is a level of
-/// recursion. Longer chains are invalid at computed-value time.
-constexpr std::size_t kMaxReferenceDepth = 256;
+/// How deep substitution may recurse, through nested blocks and functions of a value and through
+/// custom properties that refer to each other; deeper values are invalid at computed-value time.
+constexpr std::size_t kMaxSubstitutionDepth = 512;
+/// How deeply a substituted value may nest, as deep as the parser lets a sheet nest, so that
+/// whatever reads the value meets no deeper nesting than a sheet can have.
+constexpr std::size_t kMaxValueNesting = 256;
 
 /// The browser's own style sheet, as far as it decides colours: the link colours of the three
 /// states (the system colours follow the element's colour scheme) and the elements that the
@@ -78,6 +81,16 @@ std::size_t DeepSize(std::span<const ComponentValue> values) {
     std::size_t size = values.size();
     for (const ComponentValue& value : values) size += DeepSize(value.children);
     return size;
+}
+
+std::size_t Nesting(std::span<const ComponentValue> values) {
+    std::size_t nesting = 0;
+    for (const ComponentValue& value : values) {
+        if (value.kind != ComponentValue::Kind::Token) {
+            nesting = std::max(nesting, 1 + Nesting(value.children));
+        }
+    }
+    return nesting;
 }
 
 // ---- Properties and their values ----------------------------------------------------------------
@@ -718,7 +731,7 @@ class SheetWalker {
             return;
         }
         if (imports_ >= kMaxImports) {
-            Note("多すぎる @import: " + urlText);
+            if (imports_++ == kMaxImports) Note("多すぎる @import: " + urlText);
             return;
         }
         ++imports_;
@@ -854,6 +867,7 @@ struct CustomValue {
     std::span<const ComponentValue> values;
     std::shared_ptr<const ComponentValues> storage;  // holds `values` when substitution made them
     std::size_t size = 0;  // component values, nested ones included
+    std::size_t nesting = 0;  // how deep its blocks and functions nest
 };
 /// Computed custom properties by name; a name that is absent has the guaranteed-invalid value.
 using CustomMap = std::unordered_map<std::string_view, CustomValue>;
@@ -868,9 +882,13 @@ class Substitution {
             computed_ = inherited_;
             return;
         }
+        // Resolved in the order the winning declarations appear, so that the result does not
+        // depend on the order of a hash table when the bounds cut a long chain.
+        std::vector<std::pair<std::uint32_t, std::string_view>> order;
         for (auto& [name, candidates] : declarations.custom) {
             Slot& slot = slots_[name];
             const Candidate* winner = Winner(candidates);
+            order.emplace_back(winner ? winner->priority.order : 0, name);
             const WideKeyword keyword = winner ? winner->declaration->keyword : WideKeyword::Unset;
             if (keyword == WideKeyword::Initial) {
                 slot.state = State::Done;
@@ -880,13 +898,14 @@ class Substitution {
             } else if (!winner->declaration->hasVar) {
                 slot.state = State::Done;
                 const std::span<const ComponentValue> values = winner->declaration->value;
-                slot.value = CustomValue{values, nullptr, DeepSize(values)};
+                slot.value = CustomValue{values, nullptr, DeepSize(values), Nesting(values)};
             } else {
                 slot.declared = winner->declaration->value;
             }
         }
+        std::sort(order.begin(), order.end());
         auto computed = std::make_shared<CustomMap>(inherited_ ? *inherited_ : CustomMap{});
-        for (auto& [name, slot] : slots_) {
+        for (const auto& [position, name] : order) {
             if (const CustomValue* value = Resolve(name)) {
                 (*computed)[name] = *value;
             } else {
@@ -901,7 +920,8 @@ class Substitution {
     /// `value` with every var() replaced, or none when it is invalid at computed-value time.
     std::optional<ComponentValues> Substitute(std::span<const ComponentValue> value) {
         ComponentValues out;
-        if (!SubstituteInto(value, out)) return std::nullopt;
+        std::size_t nesting = 0;
+        if (!SubstituteInto(value, out, 0, nesting)) return std::nullopt;
         return out;
     }
 
@@ -930,7 +950,7 @@ class Substitution {
             cycleFloor_ = std::min(cycleFloor_, slot.depth);
             return nullptr;
         }
-        if (depth_ >= kMaxReferenceDepth) {
+        if (depth_ >= kMaxSubstitutionDepth) {
             slot.state = State::Done;
             return nullptr;
         }
@@ -938,7 +958,8 @@ class Substitution {
         slot.depth = depth_++;
         const std::size_t producedBefore = produced_;
         auto out = std::make_shared<ComponentValues>();
-        const bool valid = SubstituteInto(slot.declared, *out);
+        std::size_t nesting = 0;
+        const bool valid = SubstituteInto(slot.declared, *out, 0, nesting);
         --depth_;
         slot.state = State::Done;
         if (cycleFloor_ <= slot.depth) {
@@ -947,7 +968,7 @@ class Substitution {
             return nullptr;
         }
         if (!valid) return nullptr;
-        slot.value = CustomValue{*out, out, produced_ - producedBefore};
+        slot.value = CustomValue{*out, out, produced_ - producedBefore, nesting};
         return &*slot.value;
     }
 
@@ -956,22 +977,37 @@ class Substitution {
         return produced_ <= kMaxSubstitutedValues;
     }
 
-    bool SubstituteInto(std::span<const ComponentValue> values, ComponentValues& out) {
+    /// Appends `values` with var() replaced to `out`, which sits `level` blocks deep in the
+    /// value being made; `nesting` grows to the depth reached.
+    bool SubstituteInto(std::span<const ComponentValue> values, ComponentValues& out,
+                        std::size_t level, std::size_t& nesting) {
         for (const ComponentValue& value : values) {
             if (IsFunction(value, "var")) {
                 const std::optional<VarReference> reference = ParseVarFunction(value);
                 if (!reference) return false;
                 if (const CustomValue* resolved = Resolve(reference->name)) {
                     if (!Count(resolved->size)) return false;
+                    if (level + resolved->nesting > kMaxValueNesting) return false;
+                    nesting = std::max(nesting, level + resolved->nesting);
                     out.insert(out.end(), resolved->values.begin(), resolved->values.end());
-                } else if (!reference->hasFallback ||
-                           !SubstituteInto(reference->fallback, out)) {
+                } else if (!reference->hasFallback || depth_ >= kMaxSubstitutionDepth) {
                     return false;
+                } else {
+                    ++depth_;
+                    const bool valid = SubstituteInto(reference->fallback, out, level, nesting);
+                    --depth_;
+                    if (!valid) return false;
                 }
             } else if (value.kind != ComponentValue::Kind::Token) {
-                if (!Count(1)) return false;
+                if (!Count(1) || level + 1 > kMaxValueNesting || depth_ >= kMaxSubstitutionDepth) {
+                    return false;
+                }
+                nesting = std::max(nesting, level + 1);
                 ComponentValue copy{value.kind, value.token, {}};
-                if (!SubstituteInto(value.children, copy.children)) return false;
+                ++depth_;
+                const bool valid = SubstituteInto(value.children, copy.children, level + 1, nesting);
+                --depth_;
+                if (!valid) return false;
                 out.push_back(std::move(copy));
             } else {
                 if (!Count(1)) return false;
