@@ -34,13 +34,14 @@ constexpr std::size_t kMaxSubstitutionDepth = 512;
 constexpr std::size_t kMaxValueNesting = 256;
 
 /// The browser's own style sheet, as far as it decides colours: the link colours of the three
-/// states (the system colours follow the element's colour scheme) and the elements that the
-/// `hidden` attribute takes out of the rendering.
+/// states, which follow the element's colour scheme, and the elements that the `hidden`
+/// attribute takes out of the rendering. A pressed link is not ActiveText: that system colour
+/// stays #ff0000 in the dark scheme, where the browser presses links in #ff9e9e.
 constexpr std::string_view kUserAgentSheet = R"css(
 [hidden]:not([hidden="until-found" i]) { display: none }
 a:link { color: LinkText }
 a:visited { color: VisitedText }
-a:any-link:active { color: ActiveText }
+a:any-link:active { color: light-dark(#ff0000, #ff9e9e) }
 )css";
 
 bool IsIdent(const ComponentValue& value, std::string_view lower) {
@@ -320,8 +321,9 @@ bool IsLengthUnit(std::string_view unit) {
 }
 
 /// [ <bg-layer> , ]* <final-bg-layer>: images, positions and sizes, repeat styles, attachments
-/// and boxes in any layer, a colour in the final one. `quirks` allows hex colours without "#".
-std::optional<BackgroundValue> ParseBackground(std::span<const ComponentValue> value, bool quirks) {
+/// and boxes in any layer, a colour in the final one. The browser takes no quirks here: no hex
+/// colours without "#" and no unitless lengths.
+std::optional<BackgroundValue> ParseBackground(std::span<const ComponentValue> value) {
     static constexpr std::array<std::string_view, 19> kKeywords{
         "left", "right", "top", "bottom", "center", "auto", "cover", "contain", "repeat",
         "repeat-x", "repeat-y", "space", "round", "no-repeat", "scroll", "fixed", "local",
@@ -334,7 +336,6 @@ std::optional<BackgroundValue> ParseBackground(std::span<const ComponentValue> v
                std::any_of(kMoreKeywords.begin(), kMoreKeywords.end(),
                            [&](std::string_view k) { return IsIdent(word, k); });
     };
-    const ColorContext colorCheck{.dark = false, .hashlessHex = quirks};
     BackgroundValue result;
     const std::vector<std::span<const ComponentValue>> layers = SplitAtCommas(value);
     for (std::size_t l = 0; l < layers.size(); ++l) {
@@ -345,7 +346,7 @@ std::optional<BackgroundValue> ParseBackground(std::span<const ComponentValue> v
         for (const ComponentValue* word : words) {
             const auto takeColor = [&]() {
                 if (!finalLayer || result.color != nullptr) return false;
-                if (!ParseColor({word, 1}, colorCheck)) return false;
+                if (!ParseColor({word, 1})) return false;
                 result.color = word;
                 return true;
             };
@@ -356,12 +357,9 @@ std::optional<BackgroundValue> ParseBackground(std::span<const ComponentValue> v
             } else if (word->is(TokenType::Ident)) {
                 if (!isKeyword(*word) && !takeColor()) return std::nullopt;
             } else if (word->is(TokenType::Number)) {
-                // A unitless position, or in quirks mode perhaps a hex colour without "#".
-                if (word->token.number != 0.0 && quirks) takeColor();
+                if (word->token.number != 0.0) return std::nullopt;
             } else if (word->is(TokenType::Dimension)) {
-                if (!IsLengthUnit(word->token.unit) && !(quirks && takeColor())) {
-                    return std::nullopt;
-                }
+                if (!IsLengthUnit(word->token.unit)) return std::nullopt;
             } else if (word->is(TokenType::Percentage)) {
                 // a position or size
             } else if (word->is(TokenType::Delim)) {
@@ -450,7 +448,7 @@ std::optional<CascadeDeclaration> Classify(std::string_view name,
         case DeclarationKind::Custom: return declaration;
         case DeclarationKind::All: return std::nullopt;
         case DeclarationKind::Background:
-            if (!ParseBackground(value, quirks)) return std::nullopt;
+            if (!ParseBackground(value)) return std::nullopt;
             return declaration;
         case DeclarationKind::Longhand:
             if (!IsValidLonghand(declaration.property, value, quirks)) return std::nullopt;
@@ -956,7 +954,6 @@ class Substitution {
         }
         slot.state = State::InProgress;
         slot.depth = depth_++;
-        const std::size_t producedBefore = produced_;
         auto out = std::make_shared<ComponentValues>();
         std::size_t nesting = 0;
         const bool valid = SubstituteInto(slot.declared, *out, 0, nesting);
@@ -968,7 +965,7 @@ class Substitution {
             return nullptr;
         }
         if (!valid) return nullptr;
-        slot.value = CustomValue{*out, out, produced_ - producedBefore, nesting};
+        slot.value = CustomValue{*out, out, DeepSize(*out), nesting};
         return &*slot.value;
     }
 
@@ -1078,7 +1075,7 @@ Specified SpecifiedValue(Property property, std::vector<Candidate>& candidates,
         if (specified.kind != Specified::Kind::Value) return specified;
         const bool valid =
             declaration.kind == DeclarationKind::Background
-                ? ParseBackground(specified.value, quirks).has_value()
+                ? ParseBackground(specified.value).has_value()
                 : declaration.kind == DeclarationKind::Longhand &&
                       IsValidLonghand(property, specified.value, quirks);
         if (!valid) {
@@ -1087,7 +1084,7 @@ Specified SpecifiedValue(Property property, std::vector<Candidate>& candidates,
         }
     }
     if (declaration.kind == DeclarationKind::Background) {
-        const BackgroundValue background = *ParseBackground(specified.value, quirks);
+        const BackgroundValue background = *ParseBackground(specified.value);
         specified.backgroundColor = background.color;
         specified.backgroundImage = background.image;
     }

@@ -14,13 +14,16 @@ namespace {
 
 /// html > (head, body > (p, a#l.c href)), wired as the page reading wires it.
 struct Tree {
-    Element html{"html", {}};
-    Element head{"head", {}};
-    Element body{"body", {{"id", "b"}}};
-    Element paragraph{"p", {}};
-    Element link{"a", {{"id", "l"}, {"class", "c"}, {"href", "x.html"}}};
+    Element html, head, body, paragraph, link;
 
     Tree() {
+        html.localName = "html";
+        head.localName = "head";
+        body.localName = "body";
+        body.attributes = {{"id", "b"}};
+        paragraph.localName = "p";
+        link.localName = "a";
+        link.attributes = {{"id", "l"}, {"class", "c"}, {"href", "x.html"}};
         link.isLink = true;
         head.parent = body.parent = &html;
         html.children = {&head, &body};
@@ -31,20 +34,20 @@ struct Tree {
 
 /// A page in pieces: its sheet, the BODY attribute hints, style attributes, imported files.
 struct Page {
-    std::string css;
-    std::string hints;  // a first author sheet with source BodyAttribute
-    std::string htmlStyle;
-    std::string bodyStyle;
-    std::string meta;  // <meta name="color-scheme">
+    std::string css{};
+    std::string hints{};  // a first author sheet with source BodyAttribute
+    std::string htmlStyle{};
+    std::string bodyStyle{};
+    std::string meta{};  // <meta name="color-scheme">
     bool quirks = false;
-    std::map<std::string, std::string> files;  // what @import finds
+    std::map<std::string, std::string> files{};  // what @import finds
     bool bodyHidden = false;
 };
 
 /// Parses the page's texts and keeps them alive while the cascade runs over them.
-class Run {
+class Cascaded {
   public:
-    explicit Run(const Page& page) {
+    explicit Cascaded(const Page& page) {
         if (page.bodyHidden) tree_.body.attributes.push_back({"hidden", ""});
         for (const auto& [name, text] : page.files) files_.emplace(name, ParseStyleSheet(text));
         CascadeInput input;
@@ -124,7 +127,7 @@ class CascadeTest : public testing::TestWithParam<Case> {};
 
 TEST_P(CascadeTest, GivesTheBrowsersColour) {
     const Case& c = GetParam();
-    const Run run(c.page);
+    const Cascaded run(c.page);
     EXPECT_EQ(Describe(Pick(run.result, c.where).value), c.expected) << c.page.css;
 }
 
@@ -558,6 +561,12 @@ INSTANTIATE_TEST_SUITE_P(
              "#00ff00"},
         Case{"HashlessInQuirks", {.css = "body { background-color: 00ff00 }", .quirks = true},
              Where::BodyBackground, "#00ff00"},
+        Case{"NoHashlessInShorthand", {.css = "body { background: 00ff00 }", .quirks = true},
+             Where::BodyBackground, "transparent"},
+        Case{"NoUnitlessLengthInShorthand",
+             {.css = "body { background: lime } body { background: red 10 20 }", .quirks = true},
+             Where::BodyBackground,
+             "#00ff00"},
         Case{"HashlessNotInStandards", {.css = "body { background-color: 00ff00 }"},
              Where::BodyBackground, "transparent"},
         Case{"DarkOnlyMeta", {.meta = "dark"}, Where::BodyColor, "#ffffff"},
@@ -583,7 +592,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 TEST(CascadeSourceTest, TellsWhereEachColourWasSet) {
-    const Run run({.css = "a:visited { color: lime }",
+    const Cascaded run({.css = "a:visited { color: lime }",
                    .hints = ":where(body) { color: #ff0000 }",
                    .htmlStyle = "background-color: blue"});
     EXPECT_EQ(run.result.html.backgroundColor.source, ValueSource::StyleSheet);
@@ -596,9 +605,9 @@ TEST(CascadeSourceTest, TellsWhereEachColourWasSet) {
 }
 
 TEST(CascadeSourceTest, InheritedColourKeepsItsSource) {
-    const Run run({.css = "a { color: unset }", .hints = ":where(body) { color: #ff0000 }"});
+    const Cascaded run({.css = "a { color: unset }", .hints = ":where(body) { color: #ff0000 }"});
     EXPECT_EQ(run.result.link.source, ValueSource::StyleSheet);
-    const Run inherited({.hints = ":where(body) { color: #ff0000 }"});
+    const Cascaded inherited({.hints = ":where(body) { color: #ff0000 }"});
     EXPECT_EQ(inherited.result.body.color.source, ValueSource::BodyAttribute);
 }
 
@@ -634,7 +643,7 @@ TEST(CascadeElementTest, DisplayContainImageAndScheme) {
          Display::Other, false, false, false, false},
     };
     for (const Expect& e : cases) {
-        const Run run({.css = e.css});
+        const Cascaded run({.css = e.css});
         EXPECT_EQ(run.result.html.display, e.htmlDisplay) << e.css;
         EXPECT_EQ(run.result.body.display, e.bodyDisplay) << e.css;
         EXPECT_EQ(run.result.html.contained, e.htmlContained) << e.css;
@@ -645,22 +654,22 @@ TEST(CascadeElementTest, DisplayContainImageAndScheme) {
 }
 
 TEST(CascadeElementTest, HiddenBodyIsNotDisplayed) {
-    EXPECT_EQ(Run({.bodyHidden = true}).result.body.display, Display::None);
-    EXPECT_EQ(Run({.css = "body { display: block }", .bodyHidden = true}).result.body.display,
+    EXPECT_EQ(Cascaded({.bodyHidden = true}).result.body.display, Display::None);
+    EXPECT_EQ(Cascaded({.css = "body { display: block }", .bodyHidden = true}).result.body.display,
               Display::Other);
 }
 
 TEST(CascadeElementTest, DarkSchemeIsReported) {
-    const Run dark({.meta = "only dark"});
+    const Cascaded dark({.meta = "only dark"});
     EXPECT_TRUE(dark.result.html.darkScheme);
     EXPECT_TRUE(dark.result.body.darkScheme);
-    const Run light({.css = "body { color-scheme: light }", .meta = "dark"});
+    const Cascaded light({.css = "body { color-scheme: light }", .meta = "dark"});
     EXPECT_TRUE(light.result.html.darkScheme);
     EXPECT_FALSE(light.result.body.darkScheme);
 }
 
 TEST(CascadeImportTest, CycleEndsInANote) {
-    const Run run({.css = "@import 'x.css'; a { color: lime }",
+    const Cascaded run({.css = "@import 'x.css'; a { color: lime }",
                    .files = {{"x.css", "@import 'y.css'; a { color: red }"},
                              {"y.css", "@import 'x.css';"}}});
     EXPECT_EQ(Describe(run.result.link.value), "#00ff00");
@@ -672,7 +681,7 @@ TEST(CascadeImportTest, DepthIsBounded) {
     for (int i = 0; i < 40; ++i) {
         page.files[std::to_string(i) + ".css"] = "@import '" + std::to_string(i + 1) + ".css';";
     }
-    const Run run(page);
+    const Cascaded run(page);
     EXPECT_EQ(run.imports, 15);  // the page's sheet and 15 imported levels
     ASSERT_EQ(run.result.notes.size(), 1u);
     EXPECT_EQ(run.result.notes[0], "深すぎる @import: 15.css");
@@ -686,7 +695,7 @@ TEST(CascadeImportTest, RepeatedImportsAreBounded) {
         page.files[std::to_string(i) + ".css"] = "@import '" + next + "'; @import '" + next + "';";
     }
     page.files["12.css"] = "a { color: lime }";
-    const Run run(page);
+    const Cascaded run(page);
     EXPECT_EQ(run.imports, 256);
     EXPECT_EQ(Describe(run.result.link.value), "#00ff00");
     ASSERT_EQ(run.result.notes.size(), 1u);
@@ -703,7 +712,7 @@ TEST(CascadeBoundsTest, ExponentialVariablesAreInvalid) {
         css += ";";
     }
     css += " } a { color: var(--v30, #123456) } body { color: var(--v1, red) }";
-    const Run run({.css = css});
+    const Cascaded run({.css = css});
     EXPECT_EQ(Describe(run.result.link.value), "#123456");
     // Small values still substitute: lime repeated ten times is no colour, so body inherits.
     EXPECT_EQ(Describe(run.result.body.color.value), "#000000");
@@ -722,8 +731,8 @@ TEST(CascadeBoundsTest, LongReferenceChainsEnd) {
     }
     backwards += " --v0: lime }";
     forwards += " }";
-    EXPECT_EQ(Describe(Run({.css = backwards}).result.link.value), "#123456");
-    EXPECT_EQ(Describe(Run({.css = forwards}).result.link.value), "#00ff00");
+    EXPECT_EQ(Describe(Cascaded({.css = backwards}).result.link.value), "#123456");
+    EXPECT_EQ(Describe(Cascaded({.css = forwards}).result.link.value), "#00ff00");
 }
 
 TEST(CascadeBoundsTest, DeeplyNestedReferencesEnd) {
@@ -735,7 +744,7 @@ TEST(CascadeBoundsTest, DeeplyNestedReferencesEnd) {
                std::to_string(i - 1) + ")" + std::string(200, ')') + ";";
     }
     css += " color: var(--v300, #123456) }";
-    const Run run({.css = css});
+    const Cascaded run({.css = css});
     EXPECT_EQ(Describe(run.result.link.value), "#123456");
 }
 
