@@ -568,9 +568,7 @@ class SheetWalker {
             if (!IsRelevantName(property)) return true;
             return Classify(property, TrimWhitespace(value), false, input_.quirks).has_value();
         };
-        hooks_.selector = [](std::span<const ComponentValue> selector) {
-            return ParseSelectorList(selector).has_value();
-        };
+        hooks_.selector = SupportsSelector;
     }
 
     void Walk(const StyleSheet& sheet, CascadeOrigin origin, ValueSource source) {
@@ -714,7 +712,7 @@ class SheetWalker {
             prelude = TrimWhitespace(prelude.subspan(1));
         }
         if (!prelude.empty() && IsFunction(prelude[0], "supports")) {
-            if (!MatchImportSupports(prelude[0])) return;
+            if (!MatchImportSupports(prelude[0].children, hooks_)) return;
             prelude = TrimWhitespace(prelude.subspan(1));
         }
         if (!MatchMediaQueryList(prelude)) return;
@@ -742,24 +740,6 @@ class SheetWalker {
         importChain_.push_back(imported);
         WalkRules(imported->rules, *imported, inner, true);
         importChain_.pop_back();
-    }
-
-    /// supports() holds a condition or, as a shorthand, one declaration without parentheses.
-    bool MatchImportSupports(const ComponentValue& function) {
-        const std::span<const ComponentValue> inside = TrimWhitespace(function.children);
-        std::size_t i = 0;
-        if (!inside.empty() && inside[0].is(TokenType::Ident)) {
-            i = 1;
-            while (i < inside.size() && inside[i].is(TokenType::Whitespace)) ++i;
-        }
-        if (i > 0 && i < inside.size() && inside[i].is(TokenType::Colon)) {
-            ComponentValue parenthesised;
-            parenthesised.kind = ComponentValue::Kind::Block;
-            parenthesised.token.type = TokenType::LeftParen;
-            parenthesised.children.assign(inside.begin(), inside.end());
-            return MatchSupportsCondition({&parenthesised, 1}, hooks_);
-        }
-        return MatchSupportsCondition(inside, hooks_);
     }
 
     void Note(std::string text) {
