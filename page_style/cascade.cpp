@@ -33,6 +33,9 @@ constexpr std::size_t kMaxSubstitutionDepth = 512;
 /// whatever reads the value meets no deeper nesting than a sheet can have.
 constexpr std::size_t kMaxValueNesting = 256;
 
+/// Addresses in notes are cut to this many bytes, as the page reading cuts the addresses it names.
+constexpr std::size_t kMaxNoteAddress = 80;
+
 /// The browser's own style sheet, as far as it decides colours: the link colours of the three
 /// states, which follow the element's colour scheme, and the elements that the `hidden`
 /// attribute takes out of the rendering. A pressed link is not ActiveText: that system colour
@@ -44,8 +47,12 @@ a:visited { color: VisitedText }
 a:any-link:active { color: light-dark(#ff0000, #ff9e9e) }
 )css";
 
-bool IsIdent(const ComponentValue& value, std::string_view lower) {
-    return value.is(TokenType::Ident) && EqualsIgnoringAsciiCase(value.token.value, lower);
+/// An address for a note: cut at a character boundary when it is long.
+std::string NoteAddress(std::string_view address) {
+    if (address.size() <= kMaxNoteAddress) return std::string(address);
+    std::size_t cut = kMaxNoteAddress;
+    while (cut > 0 && (static_cast<unsigned char>(address[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(address.substr(0, cut)) + "…";
 }
 
 bool IsFunction(const ComponentValue& value, std::string_view lower) {
@@ -188,23 +195,23 @@ struct SchemeList {
 std::optional<SchemeList> ParseColorScheme(std::span<const ComponentValue> value) {
     const std::vector<const ComponentValue*> words = NonWhitespace(value);
     if (words.empty()) return std::nullopt;
-    if (words.size() == 1 && IsIdent(*words[0], "normal")) return SchemeList{};
+    if (words.size() == 1 && words[0]->isIdent("normal")) return SchemeList{};
     SchemeList list{false};
     int only = 0;
     int schemes = 0;
     for (const ComponentValue* word : words) {
         if (!word->is(TokenType::Ident)) return std::nullopt;
-        if (IsIdent(*word, "only")) {
+        if (word->isIdent("only")) {
             ++only;
             continue;
         }
-        if (IsIdent(*word, "normal") || IsIdent(*word, "none") || IsIdent(*word, "default") ||
+        if (word->isIdent("normal") || word->isIdent("none") || word->isIdent("default") ||
             WideKeywordOf({word, 1}) != WideKeyword::None) {
             return std::nullopt;
         }
         ++schemes;
-        list.light = list.light || IsIdent(*word, "light");
-        list.dark = list.dark || IsIdent(*word, "dark");
+        list.light = list.light || word->isIdent("light");
+        list.dark = list.dark || word->isIdent("dark");
     }
     if (only > 1 || schemes == 0) return std::nullopt;
     return list;
@@ -233,16 +240,16 @@ std::optional<Display> ParseDisplay(std::span<const ComponentValue> value) {
         if (!word->is(TokenType::Ident)) return std::nullopt;
     }
     if (words.size() == 1) {
-        if (IsIdent(*words[0], "none")) return Display::None;
-        if (IsIdent(*words[0], "contents")) return Display::Contents;
+        if (words[0]->isIdent("none")) return Display::None;
+        if (words[0]->isIdent("contents")) return Display::Contents;
         for (std::string_view keyword : kSingle) {
-            if (IsIdent(*words[0], keyword)) return Display::Other;
+            if (words[0]->isIdent(keyword)) return Display::Other;
         }
         return std::nullopt;
     }
     for (const ComponentValue* word : words) {
         const bool known = std::any_of(kCombinable.begin(), kCombinable.end(),
-                                       [&](std::string_view k) { return IsIdent(*word, k); });
+                                       [&](std::string_view k) { return word->isIdent(k); });
         if (!known) return std::nullopt;
     }
     return Display::Other;
@@ -253,8 +260,8 @@ std::optional<bool> ParseContain(std::span<const ComponentValue> value) {
     const std::vector<const ComponentValue*> words = NonWhitespace(value);
     if (words.empty()) return std::nullopt;
     if (words.size() == 1) {
-        if (IsIdent(*words[0], "none")) return false;
-        if (IsIdent(*words[0], "strict") || IsIdent(*words[0], "content")) return true;
+        if (words[0]->isIdent("none")) return false;
+        if (words[0]->isIdent("strict") || words[0]->isIdent("content")) return true;
     }
     static constexpr std::array<std::string_view, 5> kKeywords{"size", "inline-size", "layout",
                                                                "style", "paint"};
@@ -262,7 +269,7 @@ std::optional<bool> ParseContain(std::span<const ComponentValue> value) {
     for (const ComponentValue* word : words) {
         unsigned bit = 0;
         for (std::size_t k = 0; k < kKeywords.size(); ++k) {
-            if (IsIdent(*word, kKeywords[k])) bit = 1u << k;
+            if (word->isIdent(kKeywords[k])) bit = 1u << k;
         }
         if (bit == 0 || (seen & bit) != 0) return std::nullopt;
         seen |= bit;
@@ -299,7 +306,7 @@ std::optional<bool> ParseBackgroundImage(std::span<const ComponentValue> value) 
         if (words.size() != 1) return std::nullopt;
         if (IsImage(*words[0])) {
             image = true;
-        } else if (!IsIdent(*words[0], "none")) {
+        } else if (!words[0]->isIdent("none")) {
             return std::nullopt;
         }
     }
@@ -332,9 +339,9 @@ std::optional<BackgroundValue> ParseBackground(std::span<const ComponentValue> v
                                                                    "border-area"};
     const auto isKeyword = [](const ComponentValue& word) {
         return std::any_of(kKeywords.begin(), kKeywords.end(),
-                           [&](std::string_view k) { return IsIdent(word, k); }) ||
+                           [&](std::string_view k) { return word.isIdent(k); }) ||
                std::any_of(kMoreKeywords.begin(), kMoreKeywords.end(),
-                           [&](std::string_view k) { return IsIdent(word, k); });
+                           [&](std::string_view k) { return word.isIdent(k); });
     };
     BackgroundValue result;
     const std::vector<std::span<const ComponentValue>> layers = SplitAtCommas(value);
@@ -350,10 +357,10 @@ std::optional<BackgroundValue> ParseBackground(std::span<const ComponentValue> v
                 result.color = word;
                 return true;
             };
-            if (IsIdent(*word, "none") || IsImage(*word)) {
+            if (word->isIdent("none") || IsImage(*word)) {
                 if (layerImage) return std::nullopt;
                 layerImage = true;
-                result.image = result.image || !IsIdent(*word, "none");
+                result.image = result.image || !word->isIdent("none");
             } else if (word->is(TokenType::Ident)) {
                 if (!isKeyword(*word) && !takeColor()) return std::nullopt;
             } else if (word->is(TokenType::Number)) {
@@ -701,7 +708,7 @@ class SheetWalker {
         Context inner = context;
         bool layered = false;
         std::vector<std::string_view> layerName;
-        if (!prelude.empty() && IsIdent(prelude[0], "layer")) {
+        if (!prelude.empty() && prelude[0].isIdent("layer")) {
             layered = true;
             prelude = TrimWhitespace(prelude.subspan(1));
         } else if (!prelude.empty() && IsFunction(prelude[0], "layer")) {
@@ -721,20 +728,19 @@ class SheetWalker {
             inner.layer = layerName.empty() ? layers.Anonymous(context.layer)
                                             : Declare(layerName, context.layer);
         }
-        const std::string urlText(url);
         if (importChain_.size() >= kMaxImportDepth) {
-            Note("深すぎる @import: " + urlText);
+            Note("入れ子の深すぎる @import は読み込みません: " + NoteAddress(url));
             return;
         }
         if (imports_ >= kMaxImports) {
-            if (imports_++ == kMaxImports) Note("多すぎる @import: " + urlText);
+            if (imports_++ == kMaxImports) Note("@import が多すぎるため残りは読み込みません");
             return;
         }
         ++imports_;
         const StyleSheet* imported = input_.resolveImport ? input_.resolveImport(url, sheet) : nullptr;
         if (imported == nullptr) return;
         if (std::find(importChain_.begin(), importChain_.end(), imported) != importChain_.end()) {
-            Note("循環する @import: " + urlText);
+            Note("循環する @import は読み込みません: " + NoteAddress(url));
             return;
         }
         importChain_.push_back(imported);
@@ -1150,7 +1156,7 @@ class StyleComputer {
         ElementDeclarations declarations = Collect(link, state, true);
         Substitution substitution(declarations, unvisited.custom);
         return ComputeColor(declarations.longhands[Index(Property::Color)], substitution,
-                            unvisited.dark, &parent);
+                            unvisited.dark, &parent, true);
     }
 
   private:
@@ -1204,8 +1210,10 @@ class StyleComputer {
         return declarations;
     }
 
+    /// The computed colour; `visited` when computing a visited link's, where -webkit-link stands
+    /// for the visited link colour as in the browser's own sheet.
     ComputedColor ComputeColor(std::vector<Candidate>& candidates, Substitution& substitution,
-                               bool dark, const Style* parent) {
+                               bool dark, const Style* parent, bool visited = false) {
         const Rgba canvasText = SystemColor("canvastext", dark).value_or(Rgba{});
         // The root inherits nothing: its colour starts as the scheme's text colour.
         const ComputedColor inherited =
@@ -1222,9 +1230,13 @@ class StyleComputer {
             case Specified::Kind::Initial: return {canvasText, source};
             case Specified::Kind::Value: break;
         }
+        const std::span<const ComponentValue> value = TrimWhitespace(specified.value);
+        if (visited && value.size() == 1 && value[0].isIdent("-webkit-link")) {
+            return {SystemColor("visitedtext", dark).value_or(inherited.value), source};
+        }
         const ColorContext context{
             .dark = dark, .hashlessHex = quirks(), .currentColor = inherited.value};
-        return {ParseColor(specified.value, context).value_or(inherited.value), source};
+        return {ParseColor(value, context).value_or(inherited.value), source};
     }
 
     ComputedColor ComputeBackgroundColor(std::vector<Candidate>& candidates,

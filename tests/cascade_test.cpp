@@ -420,6 +420,12 @@ INSTANTIATE_TEST_SUITE_P(
              "#00ff00"},
         Case{"LinkOnlyColourIgnoredWhenVisited", {.css = "a:link { color: red }"},
              Where::Visited, "#551a8b"},
+        Case{"WebkitLinkIsVisitedColourWhenVisited",
+             {.css = "a { color: red } a { color: -webkit-link }"},
+             Where::Visited,
+             "#551a8b"},
+        Case{"WebkitLinkUnvisited", {.css = "a { color: red } a { color: -webkit-link }"},
+             Where::Link, "#0000ee"},
         Case{"AnyLinkAppliesToBoth", {.css = "a:any-link { color: lime }"}, Where::Visited,
              "#00ff00"},
         Case{"HintVlink",
@@ -673,7 +679,7 @@ TEST(CascadeImportTest, CycleEndsInANote) {
                    .files = {{"x.css", "@import 'y.css'; a { color: red }"},
                              {"y.css", "@import 'x.css';"}}});
     EXPECT_EQ(Describe(run.result.link.value), "#00ff00");
-    EXPECT_EQ(run.result.notes, std::vector<std::string>{"循環する @import: x.css"});
+    EXPECT_EQ(run.result.notes, std::vector<std::string>{"循環する @import は読み込みません: x.css"});
 }
 
 TEST(CascadeImportTest, DepthIsBounded) {
@@ -684,7 +690,7 @@ TEST(CascadeImportTest, DepthIsBounded) {
     const Cascaded run(page);
     EXPECT_EQ(run.imports, 15);  // the page's sheet and 15 imported levels
     ASSERT_EQ(run.result.notes.size(), 1u);
-    EXPECT_EQ(run.result.notes[0], "深すぎる @import: 15.css");
+    EXPECT_EQ(run.result.notes[0], "入れ子の深すぎる @import は読み込みません: 15.css");
 }
 
 TEST(CascadeImportTest, RepeatedImportsAreBounded) {
@@ -698,8 +704,7 @@ TEST(CascadeImportTest, RepeatedImportsAreBounded) {
     const Cascaded run(page);
     EXPECT_EQ(run.imports, 256);
     EXPECT_EQ(Describe(run.result.link.value), "#00ff00");
-    ASSERT_EQ(run.result.notes.size(), 1u);
-    EXPECT_TRUE(run.result.notes[0].starts_with("多すぎる @import: ")) << run.result.notes[0];
+    EXPECT_EQ(run.result.notes, std::vector<std::string>{"@import が多すぎるため残りは読み込みません"});
 }
 
 TEST(CascadeBoundsTest, ExponentialVariablesAreInvalid) {
