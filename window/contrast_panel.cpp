@@ -20,8 +20,7 @@ constexpr int kRowHeight = 17;
 constexpr Rect kName{6, 0, 94, kRowHeight};
 constexpr Rect kRatio{100, 0, 36, kRowHeight};
 constexpr Rect kVerdict{142, 0, 60, kRowHeight};
-constexpr PackedColor kPassColor = 0;
-constexpr PackedColor kFailColor = 0x000000C8;  // dark red
+constexpr PackedColor kFailColor = 0x000000C8;  // dark red, lightened on a dark background
 
 /// The object names of the rows, in the order of kContrastPairs.
 constexpr std::array<const char*, kContrastPairs.size()> kRowNames{
@@ -70,11 +69,26 @@ void ContrastRow::setResult(const QString& ratio, const QString& verdict, bool f
     update();
 }
 
-QColor ContrastRow::resultColor() const { return ToQColor(fails_ ? kFailColor : kPassColor); }
+QColor ContrastRow::captionColor() const { return palette().color(QPalette::WindowText); }
+
+QColor ContrastRow::backgroundColor() const { return palette().color(QPalette::Window); }
+
+QColor ContrastRow::resultColor() const {
+    if (!fails_) return captionColor();
+    const QColor background = backgroundColor();
+    if (background != failOn_) {
+        failOn_ = background;
+        // 7:1 rather than the 4.5:1 it must keep: the thin strokes of small antialiased glyphs
+        // read lighter than their pen, and the verdict that says "fails" must never be the
+        // text that is hard to read.
+        failColor_ = ReadableOn(ToQColor(kFailColor), background, kAaaRatio);
+    }
+    return failColor_;
+}
 
 void ContrastRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setPen(captionColor());
     painter.drawText(ToQRect(kName), Qt::AlignLeft | Qt::AlignVCenter, caption_);
     painter.setPen(resultColor());
     painter.drawText(ToQRect(kRatio), Qt::AlignRight | Qt::AlignVCenter, ratio_);

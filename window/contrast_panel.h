@@ -1,6 +1,6 @@
 // The contrast check below the tag box: for each pair of the scheme's colours that a reader must
 // tell apart, the WCAG 2.2 contrast ratio (cut, never rounded up, to two decimals) and its
-// verdict, failing rows in dark red. The window places the panel and hands it the colours it
+// verdict, failing rows in red. The window places the panel and hands it the colours it
 // shows, as the chosen colour vision sees them; the caption names that vision.
 #pragma once
 
@@ -24,8 +24,13 @@ class ContrastRow final : public QWidget {
     void setResult(const QString& ratio, const QString& verdict, bool fails);
     [[nodiscard]] const QString& ratioText() const { return ratio_; }
     [[nodiscard]] const QString& verdictText() const { return verdict_; }
-    /// The colour of the ratio and the verdict: dark red when the pair fails.
+    /// The colour of the caption: the palette's text colour.
+    [[nodiscard]] QColor captionColor() const;
+    /// The colour of the ratio and the verdict: the caption's when the pair passes, else a red
+    /// that keeps 7:1 against the background of the palette in use, light or dark.
     [[nodiscard]] QColor resultColor() const;
+    /// What the row's texts stand on: the palette's window colour.
+    [[nodiscard]] QColor backgroundColor() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,6 +40,8 @@ class ContrastRow final : public QWidget {
     QString ratio_;
     QString verdict_;
     bool fails_ = false;
+    mutable QColor failOn_;  // the background the failing colour was last chosen for
+    mutable QColor failColor_;
 };
 
 class ContrastPanel final : public QGroupBox {

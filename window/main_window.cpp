@@ -161,7 +161,7 @@ void TForm1::BuildControls() {
         Bind(group->swatch(), &Panel::clicked, [this, role] { colorPClick(role); });
     }
 
-    auto* randB = new QPushButton(QStringLiteral("乱数設定（&R）"), client_);
+    auto* randB = new Button(QStringLiteral("乱数設定（&R）"), client_);
     Place(randB, "randB", kRandB);
     randB->setAccessibleName(QStringLiteral("乱数設定"));
     randB->setAccessibleDescription(QStringLiteral("五つの色をすべて乱数で決めます"));
@@ -188,13 +188,13 @@ void TForm1::BuildControls() {
     contrastPanel_ = new ContrastPanel(client_);
     Place(contrastPanel_, "ContrastPanel", kContrastPanel);
 
-    auto* btMem = new QPushButton(QStringLiteral("記憶（&M）"), client_);
+    auto* btMem = new Button(QStringLiteral("記憶（&M）"), client_);
     Place(btMem, "btMem", kBtMem);
     btMem->setAccessibleName(QStringLiteral("記憶"));
     btMem->setAccessibleDescription(QStringLiteral("今の配色を記憶します"));
     Bind(btMem, &QPushButton::clicked, [this] { btMemClick(); });
 
-    btRecall_ = new QPushButton(QStringLiteral("再生（&L）"), client_);
+    btRecall_ = new Button(QStringLiteral("再生（&L）"), client_);
     Place(btRecall_, "btRecall", kBtRecall);
     btRecall_->setAccessibleName(QStringLiteral("再生"));
     btRecall_->setAccessibleDescription(QStringLiteral("記憶した配色に戻します"));
@@ -662,10 +662,7 @@ void TForm1::colorPClick(ColorRole role) {
     const std::optional<QColor> chosen = desktop_.ChooseColor(*colorDialog_);
     if (!chosen) return;
     colorDialog_->color = *chosen;
-    const PackedColor packed = PackColor(static_cast<std::uint32_t>(chosen->red()),
-                                         static_cast<std::uint32_t>(chosen->green()),
-                                         static_cast<std::uint32_t>(chosen->blue()));
-    SetRoleHex(scheme_, role, static_cast<HexColor>(SwapRedBlue(packed)));
+    SetRoleHex(scheme_, role, static_cast<HexColor>(SwapRedBlue(ToPacked(*chosen))));
     ClampColors(scheme_);
     ShowColors();
 }

@@ -109,7 +109,7 @@ RoleGroup::RoleGroup(ColorRole role, QWidget* parent)
                 break;
             }
             case Kind::RandomButton: {
-                randomButton_ = new QPushButton(QStringLiteral("乱数"), this);
+                randomButton_ = new Button(QStringLiteral("乱数"), this);
                 Place(randomButton_, name.c_str(), member.rect);
                 randomButton_->setAccessibleName(spoken + QStringLiteral("の乱数"));
                 randomButton_->setAccessibleDescription(spoken +

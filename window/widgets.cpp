@@ -2,9 +2,12 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionSlider>
+
+#include "scheme/contrast.h"
 
 namespace colvane {
 
@@ -37,6 +40,12 @@ std::pair<int, int> Slider::ThumbSpan() const {
     const QRect thumb =
         style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
     return {thumb.left(), thumb.right()};
+}
+
+void Slider::paintEvent(QPaintEvent* event) {
+    QScrollBar::paintEvent(event);
+    // Scroll bars show no focus in any style; a colour slider taken by the keyboard must.
+    if (hasFocus()) DrawFocusFrame(*this);
 }
 
 void Slider::keyPressEvent(QKeyEvent* event) {
@@ -132,6 +141,55 @@ void Panel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         emit clicked();
     }
+}
+
+void Button::paintEvent(QPaintEvent* event) {
+    QPushButton::paintEvent(event);
+    if (hasFocus()) DrawFocusFrame(*this);
+}
+
+void DrawFocusFrame(QWidget& widget) {
+    // A focus indicator needs 3:1 against what it stands on (WCAG 2.2, non-text contrast).
+    constexpr double kIndicatorRatio = 3.0;
+    constexpr int kWidth = 2;
+    const QPalette& colors = widget.palette();
+    QPainter painter(&widget);
+    QPen pen(ReadableOn(colors.color(QPalette::Highlight), colors.color(QPalette::Window),
+                        kIndicatorRatio));
+    pen.setWidth(kWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    // The pen is centred on the path: a rectangle half its width inside the edge.
+    const QRectF inner =
+        QRectF(widget.rect()).adjusted(kWidth / 2.0, kWidth / 2.0, -kWidth / 2.0, -kWidth / 2.0);
+    painter.drawRect(inner);
+}
+
+QColor ReadableOn(const QColor& color, const QColor& background, double ratio) {
+    const PackedColor back = ToPacked(background);
+    const PackedColor start = ToPacked(color);
+    if (ContrastRatio(start, back) >= ratio) return color;
+    // The middle grey of equal contrast to white and black has luminance sqrt(1.05 * 0.05) - 0.05;
+    // white keeps 4.58:1 or more against anything darker, black against anything lighter.
+    const bool towardsWhite = RelativeLuminance(back) < 0.1791;
+    const std::uint32_t end = towardsWhite ? 255u : 0u;
+    constexpr std::uint32_t kSteps = 32;
+    PackedColor blend = start;
+    for (std::uint32_t step = 1; step <= kSteps; ++step) {
+        auto mix = [&](std::uint32_t from) {
+            return (from * (kSteps - step) + end * step + kSteps / 2) / kSteps;
+        };
+        blend = PackColor(mix(RedOf(start)), mix(GreenOf(start)), mix(BlueOf(start)));
+        if (ContrastRatio(blend, back) >= ratio) break;
+    }
+    return ToQColor(blend);
+}
+
+PackedColor ToPacked(const QColor& color) {
+    return PackColor(static_cast<std::uint32_t>(color.red()),
+                     static_cast<std::uint32_t>(color.green()),
+                     static_cast<std::uint32_t>(color.blue()));
 }
 
 QColor ToQColor(PackedColor color) {

@@ -3,6 +3,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <optional>
 #include <utility>
@@ -28,6 +29,7 @@ class Slider final : public QScrollBar {
     void released();
 
   protected:
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -81,7 +83,27 @@ class Panel : public QLabel {
     PackedColor font_ = 0xFFFFFFFFu;
 };
 
+/// A push button that shows the keyboard focus with a frame of full strength, over whatever the
+/// style draws. Adds nothing else: to Qt it is the QPushButton it is drawn as.
+class Button final : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+/// Draws the frame that shows the widget has the keyboard focus, inside its edge, in the
+/// palette's highlight (or its text colour where the highlight would not stand out).
+void DrawFocusFrame(QWidget& widget);
+
 /// The QColor of a packed 0x00BBGGRR colour.
 [[nodiscard]] QColor ToQColor(PackedColor color);
+/// The packed 0x00BBGGRR colour of a QColor.
+[[nodiscard]] PackedColor ToPacked(const QColor& color);
+
+/// The colour, or the least blend of it towards white or black (whichever the background stands
+/// further from) that keeps at least the contrast ratio against the background.
+[[nodiscard]] QColor ReadableOn(const QColor& color, const QColor& background, double ratio);
 
 }  // namespace colvane
