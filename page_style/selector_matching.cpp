@@ -480,7 +480,11 @@ bool Matcher::matchesNth(const SimpleSelector& simple, const Position& position)
     };
     // The root has no siblings and stands first.
     std::int64_t index = 1;
-    if (!position.siblings.empty()) {
+    if (!position.siblings.empty() && !ofType && !hasOf) {
+        // Every sibling counts: the position says it.
+        index += static_cast<std::int64_t>(fromEnd ? position.siblings.size() - 1 - position.index
+                                                   : position.index);
+    } else if (!position.siblings.empty()) {
         if (fromEnd) {
             for (std::size_t i = position.index + 1; i < position.siblings.size(); ++i) {
                 index += counts(i) ? 1 : 0;

@@ -47,14 +47,6 @@ bool IsDelim(const ComponentValue& value, char c) {
     return value.is(TokenType::Delim) && value.token.value.size() == 1 && value.token.value[0] == c;
 }
 
-Values Trim(Values values) {
-    while (!values.empty() && values.front().is(TokenType::Whitespace)) values = values.subspan(1);
-    while (!values.empty() && values.back().is(TokenType::Whitespace)) {
-        values = values.first(values.size() - 1);
-    }
-    return values;
-}
-
 /// A read position in a run of component values.
 class Cursor {
   public:
@@ -158,7 +150,7 @@ std::optional<std::int32_t> ParseBAfterNName(std::string_view rest, Cursor& curs
 bool StartsWithN(std::string_view text) { return !text.empty() && AsciiLower(text.front()) == 'n'; }
 
 std::optional<AnPlusB> ParseAnPlusB(Values values) {
-    Cursor cursor(Trim(values));
+    Cursor cursor(TrimWhitespace(values));
     if (cursor.atEnd()) return std::nullopt;
     const ComponentValue& first = cursor.peek();
     AnPlusB result;
@@ -469,7 +461,7 @@ std::optional<ParsedList> SelectorParser::parseList(Values values, ListMode mode
     std::size_t itemStart = 0;
     for (std::size_t i = 0; i <= values.size(); ++i) {
         if (i < values.size() && !values[i].is(TokenType::Comma)) continue;
-        const Values item = Trim(values.subspan(itemStart, i - itemStart));
+        const Values item = TrimWhitespace(values.subspan(itemStart, i - itemStart));
         itemStart = i + 1;
         const Mark before = mark();
         ComplexSelector complex;
@@ -495,7 +487,7 @@ bool SelectorParser::parseItem(Values item, ListMode mode, int depth, ComplexSel
         relative = IsDelim(first, '>')   ? Combinator::Child
                    : IsDelim(first, '+') ? Combinator::NextSibling
                                          : Combinator::SubsequentSibling;
-        item = Trim(item.subspan(1));
+        item = TrimWhitespace(item.subspan(1));
         if (item.empty()) return false;
     }
     return parseComplex(item, depth, false, out, relative);
@@ -655,7 +647,8 @@ bool SelectorParser::parseCompound(Cursor& cursor, int depth, bool allowPseudoEl
             }
             if (!allowPseudoElements) return false;
             if (isFunction) {
-                if (!Contains(kFunctionalPseudoElements, lower) || Trim(name.children).empty()) {
+                if (!Contains(kFunctionalPseudoElements, lower) ||
+                    TrimWhitespace(name.children).empty()) {
                     return false;
                 }
             } else if (EqualsIgnoringAsciiCase(name.token.value.substr(0, kWebkitPrefix.size()),
@@ -680,7 +673,7 @@ bool SelectorParser::parseCompound(Cursor& cursor, int depth, bool allowPseudoEl
 }
 
 bool SelectorParser::parseAttribute(Values contents) {
-    Cursor cursor(Trim(contents));
+    Cursor cursor(TrimWhitespace(contents));
     SimpleSelector simple;
     simple.kind = SimpleKind::Attribute;
     // The name, with "*|" (any namespace) or "|" (none: an HTML attribute's) before it.
@@ -817,7 +810,7 @@ bool SelectorParser::parseNth(const ComponentValue& function, SimpleKind kind, i
 }
 
 bool SelectorParser::parseLangOrDir(const ComponentValue& function, bool lang, Specificity& spec) {
-    const Values argument = Trim(function.children);
+    const Values argument = TrimWhitespace(function.children);
     if (argument.size() != 1 || !argument.front().is(TokenType::Ident)) return false;
     SimpleSelector simple;
     if (lang) {
@@ -887,7 +880,8 @@ std::optional<SelectorList> Parse(std::span<const ComponentValue> prelude, bool 
     scratch.complexes.clear();
     auto impl = std::make_shared<SelectorList::Impl>();
     SelectorParser parser(*impl, scratch, forgiving);
-    const std::optional<ParsedList> list = parser.parseList(Trim(prelude), ListMode::Top, 0);
+    const std::optional<ParsedList> list =
+        parser.parseList(TrimWhitespace(prelude), ListMode::Top, 0);
     if (!list) return std::nullopt;
     impl->top = list->range;
     // The first selector that matches is then the most specific one that does.
