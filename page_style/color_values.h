@@ -36,7 +36,9 @@ struct ColorContext {
                                              const ColorContext& context = {});
 
 /// The colour of a system colour keyword (Canvas, CanvasText, LinkText, VisitedText, ActiveText,
-/// ButtonFace, ...), light or dark, or none for another name. ASCII case-insensitive.
+/// ButtonFace, ...), light or dark, or none for another name. ASCII case-insensitive. The
+/// deprecated CSS 2 names and the browser's own -webkit-link and -webkit-activelink (its default
+/// link colours; a pressed link in the dark scheme is #ff9e9e, not ActiveText) are included.
 [[nodiscard]] std::optional<Rgba> SystemColor(std::string_view name, bool dark);
 
 /// `top` painted over the opaque `bottom` (source-over).

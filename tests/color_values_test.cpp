@@ -331,6 +331,38 @@ INSTANTIATE_TEST_SUITE_P(
                     ColorCase{"Highlight", 0x3367D1, 0}, ColorCase{"buttonface", 0xEFEFEF, 0},
                     ColorCase{"-webkit-link", 0x0000EE, 0}));
 
+// Values as frameworks write them once their custom properties are substituted (Bootstrap's
+// rgba() lists, Bulma's hsl() with calc(), Tailwind's oklch() and color-mix() with transparent).
+INSTANTIATE_TEST_SUITE_P(
+    Frameworks, CssColorTest,
+    testing::Values(ColorCase{"rgba(13, 110, 253, 1)", 0x0D6EFD, 0},
+                    ColorCase{"rgba(13,110,253,.5)", 0x86B6FE, 0},
+                    ColorCase{"rgb(59 130 246 / 1)", 0x3B82F6, 0},
+                    ColorCase{"rgb(59 130 246 / .5)", 0x9DC0FA, 0},
+                    ColorCase{"hsl(221deg, 14%, calc(100% - 4%))", 0xF3F4F6, 0},
+                    ColorCase{"hsla(221, 14%, calc(96% + 0%), 1)", 0xF3F4F6, 0},
+                    ColorCase{"hsl(221 14% calc(96% - 10%))", 0xD6D9E0, 0},
+                    ColorCase{"hsla(171deg, 100%, 41%, 0.5)", 0x7FE8D8, 0},
+                    ColorCase{"oklch(62.3% 0.214 259.815)", 0x2B7FFF, 1},
+                    ColorCase{"oklch(97.1% 0.013 17.38)", 0xFEF2F2, 1},
+                    ColorCase{"color-mix(in oklab, oklch(62.3% 0.214 259.815) 50%, transparent)",
+                              0x95BFFF, 1},
+                    ColorCase{"color-mix(in srgb, #0d6efd 50%, transparent)", 0x86B6FE, 0},
+                    ColorCase{"color-mix(in oklab, red 10%, transparent)", 0xFFE5E5, 1},
+                    ColorCase{"rgb(255 255 255 / 0.95)", 0xFFFFFF, 0},
+                    ColorCase{"#0000", 0xFFFFFF, 0}, ColorCase{"#00000000", 0xFFFFFF, 0},
+                    ColorCase{"rgba(0,0,0,.075)", 0xECECEC, 0},
+                    ColorCase{"rgb(33, 37, 41)", 0x212529, 0},
+                    ColorCase{"hsl(0deg 0% 100% / 0.8)", 0xFFFFFF, 0},
+                    ColorCase{"color-mix(in oklch, oklch(0.7 0.2 30), white 20%)", 0xFF8572, 1},
+                    ColorCase{"oklch(from oklch(0.6 0.2 250) calc(l + 0.1) c h)", 0x00A1FF, 1},
+                    ColorCase{"hsl(from #0d6efd h s calc(l - 10))", 0x0257D5, 0},
+                    ColorCase{"rgb(from #0d6efd r g b / 0.25)", 0xC2DBFE, 0},
+                    ColorCase{"lab(from #0d6efd l a b / 50%)", 0x86B6FE, 1},
+                    ColorCase{"oklch(0.5 0.1 250deg)", 0x32669A, 1},
+                    ColorCase{"color(display-p3 0.2 0.4 0.9 / 0.8)", 0x4886F1, 1},
+                    ColorCase{"hsla(221,14%,calc(100% - 4%),1)", 0xF3F4F6, 0}));
+
 // Forms that the browser rejects (it keeps the declaration before them).
 class InvalidColorTest : public testing::TestWithParam<std::string> {};
 
