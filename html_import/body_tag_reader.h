@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -67,5 +68,10 @@ void ApplyBodyTag(ColorScheme& scheme, std::string_view tag);
 ///                                                   "ﾌｧｲﾙへのｱｸｾｽが拒否されました"
 ///   anything else                                   "I/O ｴﾗｰ (errno)"
 [[nodiscard]] std::string FileErrorText(int error, const std::filesystem::path& path);
+
+/// The text of the error report for a failure that ended a command, in UTF-8: FileErrorText for
+/// a FileError or another system error, the message of any other exception ("不明なエラー" for
+/// what is none), with a full stop appended when its last character sorts after ".".
+[[nodiscard]] std::string FailureReportText(std::exception_ptr failure);
 
 }  // namespace colvane

@@ -32,4 +32,22 @@ std::string FileErrorText(int error, const std::filesystem::path& path) {
     }
 }
 
+std::string FailureReportText(std::exception_ptr failure) {
+    std::string text;
+    try {
+        std::rethrow_exception(std::move(failure));
+    } catch (const FileError& error) {
+        text = FileErrorText(error.code().value(), error.path());
+    } catch (const std::system_error& error) {
+        text = FileErrorText(error.code().value(), {});
+    } catch (const std::exception& error) {
+        text = error.what();
+    } catch (...) {
+        text = "不明なエラー";
+    }
+    // Every byte of a multi-byte UTF-8 character sorts after ".", as the character itself does.
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+    return text;
+}
+
 }  // namespace colvane
