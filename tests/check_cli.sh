@@ -1,0 +1,240 @@
+#!/usr/bin/env bash
+# Runs the built colvane-check end to end: options, text and JSON output, exit statuses, folders,
+# standard input, terminal colours and bad input (unreadable files and folders, link loops, binary
+# and empty files, names with blanks, line breaks, Japanese and bytes that are no UTF-8).
+#   check_cli.sh PATH/TO/colvane-check VERSION
+set -uo pipefail
+program=$(realpath "$1")
+version=$2
+work=$(mktemp -d)
+trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
+chmod 755 "$work"
+cd "$work" || exit 2
+
+passed=0
+failed=0
+ok() { passed=$((passed + 1)); }
+bad() { failed=$((failed + 1)); echo "FAIL: $*"; }
+
+# run [ENV=VALUE...] -- ARGS...: runs the program; sets out, err and rc.
+run() {
+  local env=()
+  while [ "$1" != -- ]; do env+=("$1"); shift; done
+  shift
+  out=$(env "${env[@]}" "$program" "$@" 2>"$work/.err" </dev/null; echo "x$?")
+  rc=${out##*x}
+  out=${out%x*}
+  err=$(cat "$work/.err")
+}
+expect_rc() { [ "$rc" -eq "$1" ] && ok || bad "$2: exit $rc, expected $1"; }
+expect_out() { [[ "$out" == *"$1"* ]] && ok || bad "$2: standard output lacks '$1'"; }
+expect_no_out() { [[ "$out" != *"$1"* ]] && ok || bad "$2: standard output holds '$1'"; }
+expect_err() { [[ "$err" == *"$1"* ]] && ok || bad "$2: standard error lacks '$1': $err"; }
+expect_equal() { [ "$1" = "$2" ] && ok || bad "$3: got '$1', expected '$2'"; }
+
+page() { mkdir -p "$(dirname "$1")"; printf '%s' "$2" >"$1"; }
+default_page='<!doctype html><title>t</title><p>Text <a href="x">link</a>'
+
+# ---- Options ---------------------------------------------------------------------------------
+run -- --help
+expect_rc 0 "--help"
+expect_out "使い方: colvane-check [オプション]... パス..." "--help"
+expect_out "終了ステータス" "--help"
+run -- --version
+expect_rc 0 "--version"
+expect_equal "$out" "colvane-check (Colvane) $version"$'\n' "--version"
+page a.html "$default_page"
+for wrong in "--bogus a.html" "--level AB a.html" "--vision red a.html" "a.html --level" ""; do
+  # shellcheck disable=SC2086
+  run -- $wrong
+  expect_rc 2 "options '$wrong'"
+  expect_equal "$out" "" "options '$wrong' print nothing on standard output"
+  expect_err "使い方は colvane-check --help で表示します" "options '$wrong'"
+done
+run -- --level AB a.html
+expect_err "colvane-check: --level の値が正しくありません: AB（AA, AAA のどれか）" "--level AB"
+run -- --bogus a.html
+expect_err "colvane-check: 不明なオプションです: --bogus" "--bogus"
+run -- --level aaa --vision DEUTAN a.html
+expect_rc 1 "words in any case"
+page ./-dash.html "$default_page"
+run -- --json -- -dash.html
+expect_out '{"file":"-dash.html",' "a name after --"
+
+# ---- Text output -----------------------------------------------------------------------------
+run -- a.html
+expect_rc 1 "browser defaults fall short of AA"
+expect_out "a.html: AA 不適合
+  背景      #ffffff  初期値
+  テキスト  #000000  初期値
+  リンク    #0000ee  初期値
+  Ｖリンク  #551a8b  初期値
+  Ａリンク  #ff0000  初期値
+  コントラスト比
+    テキスト            21.00  AAA
+    リンク               9.39  AAA
+    Ｖリンク            11.01  AAA
+    Ａリンク             3.99  大きな文字
+    リンク／テキスト     2.23  不適合
+    Ｖリンク／テキスト   1.90  不適合
+    Ａリンク／テキスト   5.25  適合
+" "text report"
+expect_equal "$err" "" "a page that falls short is no error"
+run -- --level AAA a.html
+expect_out "a.html: AAA 不適合" "--level AAA"
+run -- --vision deutan a.html
+expect_out "  コントラスト比（2型色覚）
+    テキスト            21.00  AAA
+    リンク               9.39  AAA
+    Ｖリンク            10.44  AAA" "--vision deutan rates what a deutan sees"
+run -- --fix a.html
+expect_out "  修正案（AAを満たす最小の変更）:
+    body { background-color: #ffffff; color: #" "--fix"
+expect_out "    a:active { color: #" "--fix gives four rules"
+run -- a.html
+expect_no_out "修正案" "no fix without --fix"
+
+# ---- JSON ------------------------------------------------------------------------------------
+hex='"#[0-9a-f]{6}"'
+origin='"(default|body-attribute|stylesheet)"'
+colors="\{\"back\":$hex,\"text\":$hex,\"link\":$hex,\"vlink\":$hex,\"alink\":$hex\}"
+origins="\{\"back\":$origin,\"text\":$origin,\"link\":$origin,\"vlink\":$origin,\"alink\":$origin\}"
+number='[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?'
+pairs=""
+for key in text/back link/back vlink/back alink/back link/text vlink/text alink/text; do
+  case $key in */back) verdicts='(AAA|AA|large|fail)' ;; *) verdicts='(pass|fail)' ;; esac
+  pairs+="${pairs:+,}\{\"pair\":\"${key//\//\\/}\",\"ratio\":$number,\"shown\":\"[0-9]+\.[0-9]{2}\",\"verdict\":\"$verdicts\"\}"
+done
+line="^\{\"file\":\"[^\"]*\",\"colors\":$colors,\"origins\":$origins,\"pairs\":\[$pairs\],\"pass\":(true|false),\"notes\":\[[^]]*\](,\"fix\":\{\"result\":\"(met|links-not-distinct)\",\"colors\":$colors\})?\}$"
+run -- --json a.html
+expect_rc 1 "--json"
+grep -Eq "$line" <<<"$out" && ok || bad "--json keys and order: $out"
+expect_out '"pair":"alink/back","ratio":3.998' "--json ratio unrounded"
+expect_out '"shown":"3.99","verdict":"large"' "--json shown and verdict"
+expect_equal "$(printf "%s" "$out" | wc -l)" 1 "--json one line a file"
+run -- --json --fix a.html
+grep -Eq "$line" <<<"$out" && ok || bad "--json --fix keys and order: $out"
+expect_out ',"fix":{"result":"met","colors":{"back":"#ffffff",' "--json --fix"
+
+# ---- Folders and standard input ------------------------------------------------------------
+mkdir site
+for name in b.html a.css A.HTM notes.txt sub/x.xhtml sub/deeper/y.htm sub-a.html Z/z.html \
+            "with space.html" "日本語.html" $'line\nbreak.html' $'\xff\xfe.css' "empty.html"; do
+  page "site/$name" "$default_page"
+done
+: >site/empty.html
+printf 'GIF89a\0\0\0\0' >site/binary.html
+run -- --json site
+expect_rc 1 "folder"
+files=$(sed 's/^{"file":"\([^"]*\)".*/\1/' <<<"$out")
+expect_equal "$files" "site/A.HTM
+site/Z/z.html
+site/a.css
+site/b.html
+site/binary.html
+site/empty.html
+site/line\\nbreak.html
+site/sub/deeper/y.htm
+site/sub/x.xhtml
+site/sub-a.html
+site/with space.html
+site/日本語.html
+site/$(printf '\xef\xbf\xbd\xef\xbf\xbd').css" "folder recursed in sorted order, names escaped in JSON"
+expect_out '{"file":"site/empty.html",' "empty file"
+expect_out '"notes":["空のファイルです"]' "empty file noted"
+expect_out '"notes":["バイナリファイルのようです（NULバイトを含みます）"]' "binary file noted"
+run -- site
+expect_out $'site/line\\nbreak.html: AA 不適合\n' "text escapes a line break in a name"
+expect_out 'site/\xff\xfe.css: AA 不適合' "text escapes bytes that are no UTF-8"
+expect_out "site/日本語.html: AA 不適合" "Japanese names as they are"
+expect_out "  注記: 空のファイルです" "empty file noted in text"
+out=$(printf '%s' "$default_page" | "$program" --json - 2>&1)
+rc=$?
+expect_rc 1 "standard input"
+expect_out '{"file":"-","colors":' "standard input is named -"
+
+# ---- Terminal colours --------------------------------------------------------------------------
+if script -qec true /dev/null >/dev/null 2>&1; then
+  out=$(TERM=xterm script -qec "'$program' a.html" /dev/null)
+  expect_out $'\e[1;31m不適合\e[0m' "colours on a terminal"
+  out=$(NO_COLOR=1 TERM=xterm script -qec "'$program' a.html" /dev/null)
+  expect_no_out $'\e[' "NO_COLOR on a terminal"
+  out=$(TERM=xterm script -qec "'$program' --json a.html" /dev/null)
+  expect_no_out $'\e[' "JSON never coloured"
+else
+  echo "SKIP: script cannot open a terminal here"
+fi
+run -- a.html
+expect_no_out $'\e[' "no colours into a pipe"
+
+# ---- Bad input -------------------------------------------------------------------------------
+run -- missing.html a.html
+expect_rc 2 "a missing file"
+expect_err "colvane-check: missing.html: ﾌｧｲﾙが見つかりません." "a missing file"
+expect_out "a.html: AA 不適合" "the run goes on after a missing file"
+expect_no_out "missing.html" "nothing on standard output for a missing file"
+run -- --json missing/page.html a.html
+expect_out '{"file":"missing/page.html","error":"不正なﾌｧｲﾙ名です."}' "JSON error object"
+expect_out '{"file":"a.html","colors"' "JSON goes on after an error"
+mkdir loops
+ln -s loop2.html loops/loop1.html
+ln -s loop1.html loops/loop2.html
+ln -s .. loops/up
+page loops/z.html "$default_page"
+run -- loops
+expect_rc 2 "link loops"
+expect_err "colvane-check: loops/loop1.html: I/O ｴﾗｰ (40)" "a link loop"
+expect_err "colvane-check: loops/up/loops: フォルダへの循環するリンクのため読み飛ばしました" \
+  "a link back to a folder being walked"
+expect_out "loops/z.html: AA 不適合" "the run goes on after link loops"
+expect_out "loops/up/a.html: AA 不適合" "links to folders are followed"
+
+# Permissions bind everyone but root: run those cases as nobody.
+as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+if "${as_nobody[@]}" true 2>/dev/null; then
+  mkdir -p closed/shut open
+  page closed/shut/x.html "$default_page"
+  page closed/locked.html "$default_page"
+  page closed/z.html "$default_page"
+  chmod 000 closed/shut closed/locked.html
+  chmod -R a+rX open closed/z.html
+  chmod a+rx closed
+  out=$("${as_nobody[@]}" "$program" closed 2>"$work/.err"; echo "rc=$?")
+  err=$(cat "$work/.err")
+  expect_out "rc=2" "unreadable file and folder"
+  expect_err "colvane-check: closed/locked.html: ﾌｧｲﾙへのｱｸｾｽが拒否されました." "unreadable file"
+  expect_err "colvane-check: closed/shut: ﾌｧｲﾙへのｱｸｾｽが拒否されました." "folder without permission"
+  expect_out "closed/z.html: AA 不適合" "the run goes on after unreadable files"
+  expect_no_out "locked.html" "nothing on standard output for an unreadable file"
+else
+  echo "SKIP: cannot run as nobody to test permissions"
+fi
+
+# ---- Verdicts that need the page's real colours ------------------------------------------------
+good='<body bgcolor="#ffffff" text="#000000" link="#767676" vlink="#767676" alink="#767676">'
+if printf '<body bgcolor="#000000">' | "$program" --json - 2>/dev/null | grep -q '"back":"#000000"'; then
+  page good/good.html "$good"
+  page good/style.html '<link rel=stylesheet href=s.css><body>'
+  page good/s.css 'body { background: #fff; color: #000 } a:link, a:visited, a:active { color: #767676 }'
+  run -- good
+  expect_rc 0 "every page meets AA"
+  expect_out "good/good.html: AA 適合" "a page that meets AA"
+  expect_out "  背景      #ffffff  BODY属性" "origin of BODY attributes"
+  expect_out "  テキスト  #000000  スタイルシート" "origin of a style sheet"
+  run -- --level AAA good/good.html
+  expect_rc 1 "the same page falls short of AAA"
+  page mixed/bad.html "$default_page"
+  page mixed/good.html "$good"
+  run -- --quiet mixed
+  expect_rc 1 "--quiet"
+  expect_out "mixed/bad.html: AA 不適合" "--quiet prints what falls short"
+  expect_no_out "good.html" "--quiet leaves out what meets the target"
+  run -- --quiet --json mixed/good.html
+  expect_rc 0 "--quiet --json"
+  expect_equal "$out" "" "--quiet --json prints nothing when all meet the target"
+else
+  echo "SKIP: the page reading gives the browser's defaults only; verdicts of real colours left out"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

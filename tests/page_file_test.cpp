@@ -1,0 +1,86 @@
+#include "check/page_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "html_import/body_tag_reader.h"
+#include "page_style/page_colors.h"
+#include "scratch_folder.h"
+
+namespace colvane::check {
+namespace {
+
+int ErrorOfRead(PageFile& file, const std::filesystem::path& path) {
+    try {
+        (void)file.Read(path);
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), path);
+        return error.code().value();
+    }
+    return 0;
+}
+
+TEST(PageFile, ReadsWholeFilesOneAfterAnotherIntoOneBuffer) {
+    const testing::ScratchFolder scratch;
+    const std::string large(300'000, 'x');
+    PageFile file;
+    EXPECT_EQ(file.Read(scratch.Write("large.html", large)), large);
+    EXPECT_EQ(file.Read(scratch.Write("small.html", "<body>")), "<body>");
+    EXPECT_TRUE(file.Notes().empty());
+}
+
+TEST(PageFile, FailuresCarryTheSystemsErrorAndTheName) {
+    const testing::ScratchFolder scratch;
+    PageFile file;
+    EXPECT_EQ(ErrorOfRead(file, scratch.path() / "missing.html"), ENOENT);
+    EXPECT_EQ(ErrorOfRead(file, scratch.path()), EISDIR);
+    const auto page = scratch.Write("page.html", "");
+    EXPECT_EQ(ErrorOfRead(file, page / "x"), ENOTDIR);
+}
+
+struct NotesCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> notes;
+};
+class PageFileNotesTest : public ::testing::TestWithParam<NotesCase> {};
+
+TEST_P(PageFileNotesTest, WhatTheCheckerSaysOfTheBytes) {
+    const testing::ScratchFolder scratch;
+    PageFile file;
+    (void)file.Read(scratch.Write("page.html", GetParam().bytes));
+    EXPECT_EQ(file.Notes(), GetParam().notes);
+}
+
+const std::string kBinary = "バイナリファイルのようです（NULバイトを含みます）";
+INSTANTIATE_TEST_SUITE_P(
+    Files, PageFileNotesTest,
+    ::testing::Values(
+        NotesCase{"Empty", "", {"空のファイルです"}}, NotesCase{"Page", "<body bgcolor=white>", {}},
+        NotesCase{"Binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), {kBinary}},
+        NotesCase{"NulLate", std::string(8192, ' ') + std::string(1, '\0'), {}},
+        NotesCase{
+            "NulAtTheEndOfTheProbe", std::string(8191, ' ') + std::string(1, '\0'), {kBinary}},
+        NotesCase{"Utf16LittleEndian", std::string("\xFF\xFE<\0b\0", 6), {}},
+        NotesCase{"Utf16BigEndian", std::string("\xFE\xFF\0<\0b", 6), {}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(PageFile, CutAtThePageReadersLimit) {
+    const testing::ScratchFolder scratch;
+    PageFile file;
+    std::string bytes(kMaxPageFileSize, 'a');
+    EXPECT_EQ(file.Read(scratch.Write("fits.css", bytes)).size(), kMaxPageFileSize);
+    EXPECT_TRUE(file.Notes().empty());
+    bytes.push_back('b');
+    const std::string_view read = file.Read(scratch.Write("cut.css", bytes));
+    EXPECT_EQ(read.size(), kMaxPageFileSize);
+    EXPECT_EQ(read.back(), 'a');
+    EXPECT_EQ(file.Notes(),
+              std::vector<std::string>{"ファイルが大きすぎるため、先頭の32 MiBだけを読みました"});
+}
+
+}  // namespace
+}  // namespace colvane::check

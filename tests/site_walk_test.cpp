@@ -1,0 +1,102 @@
+#include "check/site_walk.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "scratch_folder.h"
+
+namespace colvane::check {
+namespace {
+
+/// Writes down what the walk finds, relative to the scratch folder, one line each.
+class Recorder : public WalkVisitor {
+  public:
+    explicit Recorder(std::string root) : root_(std::move(root)) {}
+    void File(const std::filesystem::path& file) override { seen.push_back(Relative(file)); }
+    void Failure(const std::filesystem::path& path, int error) override {
+        seen.push_back("failure " + Relative(path) + " " + std::to_string(error));
+    }
+    void Cycle(const std::filesystem::path& link) override {
+        seen.push_back("cycle " + Relative(link));
+    }
+    std::vector<std::string> seen;
+
+  private:
+    std::string Relative(const std::filesystem::path& path) const {
+        const std::string text = path.native();
+        EXPECT_EQ(text.rfind(root_, 0), 0u) << text;  // paths begin with the folder as given
+        return text.substr(root_.size());
+    }
+    std::string root_;
+};
+
+TEST(SiteWalk, PagesAndStyleSheetsInByteOrderDepthFirst) {
+    const testing::ScratchFolder scratch;
+    for (const char* name : {"b.html", "a.css", "A.HTM", "notes.txt", "page.html.bak",
+                             "sub/x.xhtml", "sub/deeper/y.htm", "sub-a.html", "Z/z.html",
+                             "with space.html", "日本語.html", "line\nbreak.html", "\xff.css"}) {
+        scratch.Write(name, "<body>");
+    }
+    std::filesystem::create_directory(scratch.path() / "empty");
+    std::filesystem::create_directory(scratch.path() / "folder.html");
+    scratch.Write("folder.html/inner.css", "");
+    Recorder recorder(scratch.path().native() + "/");
+    WalkFolder(scratch.path().native() + "/", recorder);
+    EXPECT_EQ(recorder.seen, (std::vector<std::string>{
+                                 "A.HTM", "Z/z.html", "a.css", "b.html", "folder.html/inner.css",
+                                 "line\nbreak.html", "sub/deeper/y.htm", "sub/x.xhtml",
+                                 "sub-a.html", "with space.html", "日本語.html", "\xff.css"}));
+}
+
+TEST(SiteWalk, LinksFollowedButNotInCircles) {
+    const testing::ScratchFolder scratch;
+    const auto& root = scratch.path();
+    scratch.Write("site/a.html", "");
+    scratch.Write("shared/s.css", "");
+    std::filesystem::create_directory_symlink("../shared", root / "site/shared");
+    std::filesystem::create_directory_symlink("..", root / "site/up");
+    std::filesystem::create_symlink("a.html", root / "site/b.html");
+    std::filesystem::create_symlink("nowhere.html", root / "site/dangling.html");
+    std::filesystem::create_symlink("nowhere", root / "site/dangling");  // no page's name
+    std::filesystem::create_symlink("loop2", root / "site/loop1");
+    std::filesystem::create_symlink("loop1", root / "site/loop2");
+    Recorder recorder(root.native() + "/site/");
+    WalkFolder(root / "site", recorder);
+    EXPECT_EQ(
+        recorder.seen,
+        (std::vector<std::string>{
+            "a.html", "b.html", "failure dangling.html " + std::to_string(ENOENT),
+            "failure loop1 " + std::to_string(ELOOP), "failure loop2 " + std::to_string(ELOOP),
+            "shared/s.css", "up/shared/s.css", "cycle up/site"}));
+}
+
+TEST(SiteWalk, FolderThatCannotBeListedIsReportedAndTheWalkGoesOn) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder; the end-to-end test covers it";
+    const testing::ScratchFolder scratch;
+    scratch.Write("a/closed/x.html", "");
+    scratch.Write("b.html", "");
+    std::filesystem::permissions(scratch.path() / "a/closed", std::filesystem::perms::none);
+    Recorder recorder(scratch.path().native() + "/");
+    WalkFolder(scratch.path(), recorder);
+    std::filesystem::permissions(scratch.path() / "a/closed", std::filesystem::perms::owner_all);
+    EXPECT_EQ(recorder.seen,
+              (std::vector<std::string>{"failure a/closed " + std::to_string(EACCES), "b.html"}));
+}
+
+TEST(SiteWalk, Names) {
+    for (const char* name : {"a.html", "a.HTML", "a.htm", "a.Htm", "a.xhtml", "a.css", "a.CSS"}) {
+        EXPECT_TRUE(IsPageName(name)) << name;
+    }
+    for (const char* name : {"a.html~", "a.shtml.gz", "a.txt", "html", "a.cs", "a.php"}) {
+        EXPECT_FALSE(IsPageName(name)) << name;
+    }
+    EXPECT_TRUE(IsStyleSheetName("x.Css"));
+    EXPECT_FALSE(IsStyleSheetName("x.html"));
+}
+
+}  // namespace
+}  // namespace colvane::check
