@@ -3,9 +3,16 @@ set(CPACK_PACKAGE_NAME "colvane")
 set(CPACK_PACKAGE_VENDOR "Tessarin")
 set(CPACK_PACKAGE_CONTACT "Tessarin <colvane@tessarin.example.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "compose the colours of an HTML BODY tag")
-set(CPACK_PACKAGE_DESCRIPTION "Colvane sets the background, text and link colours of an HTML \
-BODY tag by sliders with a live preview and copies the finished tag, or the same colours as CSS, \
-to the clipboard.")
+# The extended description: lines of at most 80 characters, as Debian's tools show them.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Colvane sets the background, text and link colours of an HTML BODY tag by\n"
+  "sliders with a live preview, rates the WCAG contrast of the seven pairs that\n"
+  "readers must tell apart, shows them as readers with a colour-vision deficiency\n"
+  "see them, and copies the finished tag, or the same colours as CSS, to the\n"
+  "clipboard.\n"
+  "\n"
+  "colvane-check rates the colours that web pages and whole sites really show,\n"
+  "read from their HTML and CSS, from the command line and in CI, as text or JSON.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "colvane")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
