@@ -406,6 +406,10 @@ std::optional<Property> LonghandNamed(std::string_view name) {
 }
 
 bool IsRelevantName(std::string_view name) {
+    // Every name that matters starts with "-", a, b, c or d: most names are passed over at once.
+    if (name.empty()) return false;
+    const char first = static_cast<char>(name[0] | 0x20);
+    if (name[0] != '-' && (first < 'a' || first > 'd')) return false;
     return IsCustomPropertyName(name) || LonghandNamed(name) ||
            EqualsIgnoringAsciiCase(name, "background") || EqualsIgnoringAsciiCase(name, "all");
 }
@@ -477,16 +481,36 @@ bool MayDeclareRelevantProperty(const ComponentValues& block) {
     return false;
 }
 
+/// A style rule as the cascade uses it, parsed as far as needed: the selector of every rule that
+/// may set something the reading needs, the declarations only once the selector has matched one
+/// of the page's elements (most rules of a framework match none).
 struct ParsedRule {
-    bool parsedDeclarations = false;
+    const Rule* rule = nullptr;
+    bool looked = false;
+    bool mayBeRelevant = false;
     bool parsedSelector = false;
+    bool parsedDeclarations = false;
     std::optional<SelectorList> selectors;
     std::vector<Declaration> declarations;
     std::vector<CascadeDeclaration> relevant;
+
+    const std::vector<CascadeDeclaration>& Relevant(bool quirks) {
+        if (!parsedDeclarations) {
+            parsedDeclarations = true;
+            declarations = ParseDeclarationList(rule->block);
+            for (const Declaration& declaration : declarations) {
+                if (auto classified = Classify(declaration.name, declaration.value,
+                                               declaration.important, quirks)) {
+                    relevant.push_back(*classified);
+                }
+            }
+        }
+        return relevant;
+    }
 };
 
 struct RuleEntry {
-    const ParsedRule* rule = nullptr;
+    ParsedRule* rule = nullptr;
     CascadeOrigin origin = CascadeOrigin::Author;
     ValueSource source = ValueSource::StyleSheet;
     std::uint32_t layer = 0;
@@ -600,7 +624,7 @@ class SheetWalker {
             if (rule.kind == Rule::Kind::Qualified) {
                 ParsedRule& parsed = Parsed(rule, importsAllowed);
                 if (parsed.selectors) importsAllowed = false;
-                if (!parsed.relevant.empty() && parsed.selectors) {
+                if (parsed.mayBeRelevant && parsed.selectors) {
                     entries.push_back({&parsed, context.origin, context.source, context.layer});
                 }
                 continue;
@@ -642,24 +666,16 @@ class SheetWalker {
         }
     }
 
-    /// The rule's selector and relevant declarations, parsed once however often the sheet is
-    /// walked. The selector is parsed only for a rule that sets something the reading needs,
-    /// or when `needSelector` asks whether the rule is valid.
+    /// The rule, its selector parsed once however often the sheet is walked: for a rule that may
+    /// set something the reading needs, or when `needSelector` asks whether the rule is valid.
     ParsedRule& Parsed(const Rule& rule, bool needSelector) {
         ParsedRule& parsed = parsed_[&rule];
-        if (!parsed.parsedDeclarations) {
-            parsed.parsedDeclarations = true;
-            if (MayDeclareRelevantProperty(rule.block)) {
-                parsed.declarations = ParseDeclarationList(rule.block);
-                for (const Declaration& declaration : parsed.declarations) {
-                    if (auto relevant = Classify(declaration.name, declaration.value,
-                                                 declaration.important, input_.quirks)) {
-                        parsed.relevant.push_back(*relevant);
-                    }
-                }
-            }
+        if (!parsed.looked) {
+            parsed.looked = true;
+            parsed.rule = &rule;
+            parsed.mayBeRelevant = MayDeclareRelevantProperty(rule.block);
         }
-        if (!parsed.parsedSelector && (needSelector || !parsed.relevant.empty())) {
+        if (!parsed.parsedSelector && (needSelector || parsed.mayBeRelevant)) {
             parsed.parsedSelector = true;
             parsed.selectors = ParseSelectorList(rule.prelude);
         }
@@ -1172,7 +1188,7 @@ class StyleComputer {
                 MatchSelectorList(*entry.rule->selectors, element, state, input_.selectors);
             if (!specificity) continue;
             const bool userAgent = entry.origin == CascadeOrigin::UserAgent;
-            for (const CascadeDeclaration& declaration : entry.rule->relevant) {
+            for (const CascadeDeclaration& declaration : entry.rule->Relevant(quirks())) {
                 Priority priority;
                 priority.specificity = *specificity;
                 priority.order = order++;
