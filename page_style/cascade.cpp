@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -1205,9 +1206,7 @@ class StyleComputer {
                     // Presentational hints sit in a layer below every author layer.
                     priority.layer = entry.source == ValueSource::BodyAttribute ? -1 : rank;
                 }
-                declarations.Add(declaration, priority,
-                                 userAgent ? ValueSource::BrowserDefault : entry.source,
-                                 visitedColorsOnly);
+                declarations.Add(declaration, priority, entry.source, visitedColorsOnly);
             }
         }
         const std::vector<CascadeDeclaration>* attribute = &element == &html_   ? &htmlStyle_
@@ -1299,6 +1298,22 @@ std::vector<CascadeDeclaration> ClassifyAll(const std::vector<Declaration>& decl
     return relevant;
 }
 
+/// The browser's link rules again with the colours of BODY's link attributes, or an empty sheet.
+StyleSheet LinkAttributeSheet(const CascadeInput& input) {
+    std::string css;
+    const auto add = [&css](const char* selector, std::optional<std::uint32_t> color) {
+        if (!color) return;
+        char rule[64];
+        std::snprintf(rule, sizeof rule, "%s { color: #%06x }\n", selector,
+                      static_cast<unsigned>(*color & 0xFFFFFFu));
+        css += rule;
+    };
+    add("a:link", input.linkAttribute);
+    add("a:visited", input.vlinkAttribute);
+    add("a:any-link:active", input.alinkAttribute);
+    return ParseStyleSheet(std::move(css));
+}
+
 const StyleSheet& UserAgentSheet() {
     static const StyleSheet sheet = ParseStyleSheet(std::string(kUserAgentSheet));
     return sheet;
@@ -1316,6 +1331,8 @@ CascadeResult ComputePageColors(const CascadeInput& input, const Element& html,
     CascadeResult result;
     SheetWalker walker(input, result.notes);
     walker.Walk(UserAgentSheet(), CascadeOrigin::UserAgent, ValueSource::BrowserDefault);
+    const StyleSheet linkAttributes = LinkAttributeSheet(input);
+    walker.Walk(linkAttributes, CascadeOrigin::UserAgent, ValueSource::BodyAttribute);
     for (const CascadeSheet& sheet : input.sheets) {
         if (sheet.sheet == nullptr) continue;
         walker.Walk(*sheet.sheet, sheet.origin,

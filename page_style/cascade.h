@@ -2,15 +2,18 @@
 // three elements that show them: html, body and the link, the link in its unvisited, visited and
 // pressed states.
 //
-// Sheets are taken in order: the browser's own sheet (user-agent origin), the BODY attributes as
-// presentational hints, the author's sheets in document order with their @import, @media,
+// Sheets are taken in order: the browser's own sheet (user-agent origin, with the link colours of
+// BODY's link, vlink and alink), the BODY attributes bgcolor and text as presentational hints, the
+// author's sheets in document order with their @import, @media,
 // @supports and @layer rules, then the style attributes of html and body. The cascade sorts the
 // declarations by origin and importance, layer, specificity and order; `color` and custom
 // properties inherit; var() is substituted with its fallbacks, and a cycle makes the property
 // invalid at computed-value time. :visited rules change colours only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +52,10 @@ struct CascadeInput {
     bool quirks = false;
     /// The content of <meta name="color-scheme">, empty when there is none.
     std::string metaColorScheme;
+    /// The colours (0xRRGGBB) of BODY's link, vlink and alink attributes. They are no
+    /// presentational hints: the browser's own sheet paints links in them instead of its defaults,
+    /// so `link` alone leaves a pressed link in the pressed colour, and `revert` finds them.
+    std::optional<std::uint32_t> linkAttribute, vlinkAttribute, alinkAttribute;
 };
 
 enum class Display : std::uint8_t { Other, None, Contents };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ struct Page {
     bool quirks = false;
     std::map<std::string, std::string> files{};  // what @import finds
     bool bodyHidden = false;
+    std::optional<std::uint32_t> link{}, vlink{}, alink{};  // BODY's attributes
 };
 
 /// Parses the page's texts and keeps them alive while the cascade runs over them.
@@ -62,6 +64,9 @@ class Cascaded {
         input.bodyStyle = Attribute(page.bodyStyle);
         input.metaColorScheme = page.meta;
         input.quirks = page.quirks;
+        input.linkAttribute = page.link;
+        input.vlinkAttribute = page.vlink;
+        input.alinkAttribute = page.alink;
         input.resolveImport = [this](std::string_view url, const StyleSheet&) {
             ++imports;
             const auto it = files_.find(std::string(url));
@@ -446,7 +451,18 @@ INSTANTIATE_TEST_SUITE_P(
              Where::Active, "#00ff00"},
         Case{"PressedLinkIsUnvisited", {.css = "a:visited:active { color: red }"},
              Where::Active, "#ff0000"},
-        Case{"HintAlink", {.hints = ":where(:active) { color: #00ff00 }"}, Where::Active,
+        Case{"LinkAttribute", {.link = 0x00ff00}, Where::Link, "#00ff00"},
+        Case{"LinkAttributeLeavesVisited", {.link = 0xff0000}, Where::Visited, "#551a8b"},
+        Case{"LinkAttributeLeavesPressed", {.link = 0x0000ff}, Where::Active, "#ff0000"},
+        Case{"VlinkAttribute", {.vlink = 0x00ff00}, Where::Visited, "#00ff00"},
+        Case{"AlinkAttribute", {.alink = 0x00ff00}, Where::Active, "#00ff00"},
+        Case{"AuthorBeatsLinkAttribute", {.css = "a { color: #00ff00 }", .link = 0xff0000},
+             Where::Link, "#00ff00"},
+        Case{"RevertFindsLinkAttribute",
+             {.css = "a { color: red; color: revert }", .link = 0x00ff00},
+             Where::Link,
+             "#00ff00"},
+        Case{"LinkAttributeInDarkScheme", {.meta = "dark", .link = 0x00ff00}, Where::Link,
              "#00ff00"}),
     CaseName);
 
@@ -608,6 +624,10 @@ TEST(CascadeSourceTest, TellsWhereEachColourWasSet) {
     EXPECT_EQ(run.result.link.source, ValueSource::BrowserDefault);
     EXPECT_EQ(run.result.visited.source, ValueSource::StyleSheet);
     EXPECT_EQ(run.result.active.source, ValueSource::BrowserDefault);
+    const Cascaded attributes({.link = 0x010101, .alink = 0x020202});
+    EXPECT_EQ(attributes.result.link.source, ValueSource::BodyAttribute);
+    EXPECT_EQ(attributes.result.visited.source, ValueSource::BrowserDefault);
+    EXPECT_EQ(attributes.result.active.source, ValueSource::BodyAttribute);
 }
 
 TEST(CascadeSourceTest, InheritedColourKeepsItsSource) {
