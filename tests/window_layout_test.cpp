@@ -5,8 +5,10 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QtTest/QTest>
+#include <cmath>
 
 #include "tests/window_fixture.h"
+#include "window/layout.h"
 
 namespace colvane::testing {
 namespace {
@@ -158,6 +160,11 @@ TEST_F(WindowTest, MenusHaveTheirCaptionsOrderAndStates) {
         {"VVisionDeutan", "2型色覚(&D)", "VVisionMenu", true, false},
         {"VVisionTritan", "3型色覚(&T)", "VVisionMenu", true, false},
         {"VVisionAchromat", "1色覚(&A)", "VVisionMenu", true, false},
+        {"VZoomMenu", "拡大表示(&Z)", "Show1", false, false},
+        {"VZoom100", "100%(&1)", "VZoomMenu", true, true},
+        {"VZoom125", "125%(&2)", "VZoomMenu", true, false},
+        {"VZoom150", "150%(&3)", "VZoomMenu", true, false},
+        {"VZoom200", "200%(&4)", "VZoomMenu", true, false},
         {"KO1", "設定(&O)", "MainMenu1", false, false},
         {"KC1", "色形式(&C)", "KO1", false, false},
         {"menFull", "フルカラー(&F)", "KC1", true, true},
@@ -196,9 +203,110 @@ TEST_F(WindowTest, MenusHaveTheirCaptionsOrderAndStates) {
     ASSERT_NE(Item("VVisionNormal")->actionGroup(), nullptr);
     EXPECT_TRUE(Item("VVisionNormal")->actionGroup()->isExclusive());
     EXPECT_EQ(Item("VVisionNormal")->actionGroup()->actions().size(), 5);
+    ASSERT_NE(Item("VZoom100")->actionGroup(), nullptr);
+    EXPECT_TRUE(Item("VZoom100")->actionGroup()->isExclusive());
+    EXPECT_EQ(Item("VZoom100")->actionGroup()->actions().size(), 4);
     ASSERT_NE(Item("menFull")->actionGroup(), nullptr);
     EXPECT_EQ(Item("menFull")->actionGroup(), Item("menNN")->actionGroup());
     EXPECT_TRUE(Item("menFull")->actionGroup()->isExclusive());
+}
+
+/// A length at a zoom: the layout's pixels times the percentage, halves rounded up.
+int Scale(int pixels, int percent) {
+    return static_cast<int>(std::floor(pixels * percent / 100.0 + 0.5));
+}
+
+/// A rectangle at a zoom: its edges scaled.
+QRect Scale(const QRect& rect, int percent) {
+    const QPoint topLeft(Scale(rect.left(), percent), Scale(rect.top(), percent));
+    const QPoint end(Scale(rect.left() + rect.width(), percent),
+                     Scale(rect.top() + rect.height(), percent));
+    return {topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y())};
+}
+
+TEST_F(WindowTest, EveryZoomScalesEveryPlaceSizeAndFont) {
+    const std::vector<ControlFact> facts = ExpectedControls();
+    form->show();
+    for (int percent : {125, 150, 200, 100}) {
+        SCOPED_TRACE(percent);
+        const std::string item = "VZoom" + std::to_string(percent);
+        Item(item.c_str())->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(form->zoom(), percent);
+        EXPECT_TRUE(Item(item.c_str())->isChecked());
+        EXPECT_EQ(form->clientArea()->size(), QSize(Scale(698, percent), Scale(482, percent)));
+        EXPECT_EQ(form->minimumSize(), form->maximumSize());
+        EXPECT_EQ(form->height(), form->clientArea()->height() + form->menuBar()->height());
+        for (const ControlFact& fact : facts) {
+            QWidget* widget = Find(fact.name.c_str());
+            EXPECT_EQ(widget->geometry(), Scale(fact.rect, percent)) << fact.name;
+            // Inside its parent, and clear of every sibling it is clear of at 100%.
+            EXPECT_TRUE(
+                QRect(QPoint(), widget->parentWidget()->size()).contains(widget->geometry()))
+                << fact.name;
+            for (const ControlFact& other : facts) {
+                QWidget* sibling = Find(other.name.c_str());
+                if (sibling == widget || sibling->parentWidget() != widget->parentWidget() ||
+                    fact.rect.intersects(other.rect)) {
+                    continue;
+                }
+                EXPECT_FALSE(widget->geometry().intersects(sibling->geometry()))
+                    << fact.name << " " << other.name;
+            }
+        }
+        for (const auto& [name, pixels] :
+             std::vector<std::pair<const char*, int>>{{"bgRf", 12},
+                                                      {"TagF", 12},
+                                                      {"Panel3", 12},
+                                                      {"LinkP", 24},
+                                                      {"Text2P", 13},
+                                                      {"MainMenu1", 12},
+                                                      {"KC1", 12}}) {
+            EXPECT_EQ(Find(name)->font().pixelSize(), Scale(pixels, percent)) << name;
+        }
+        EXPECT_TRUE(Find("LinkP")->font().underline());
+        // Every contrast row still holds a line of its text.
+        for (auto* row : Find("ContrastPanel")->findChildren<QWidget*>()) {
+            EXPECT_GE(row->height(), row->fontMetrics().height())
+                << row->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(WindowTest, AtTwiceTheSizeTheWindowFitsAFullHdScreen) {
+    Item("VZoom200")->trigger();
+    form->show();
+    QApplication::processEvents();
+    // The frame of a desktop's title bar needs at most a few dozen pixels more.
+    EXPECT_LE(form->width(), 1920 - 16);
+    EXPECT_LE(form->height(), 1080 - 64);
+    EXPECT_GT(form->menuBar()->height(), 12 * 2);
+}
+
+struct DesktopFont {
+    double points;  // or 0 for a font given in pixels
+    int pixels;
+    double dpi;
+    int zoom;
+};
+
+TEST(DesktopZoom, FollowsTheDesktopsTextSizeDownToAStep) {
+    const DesktopFont cases[] = {
+        {9, 0, 96, 100},  {8, 0, 96, 100},    {11, 0, 96, 100}, {11.25, 0, 96, 125},
+        {12, 0, 96, 125}, {13.5, 0, 96, 150}, {16, 0, 96, 150}, {17.9, 0, 96, 150},
+        {18, 0, 96, 200}, {30, 0, 96, 200},   {9, 0, 120, 125}, {9, 0, 168, 150},
+        {9, 0, 192, 200}, {0, 12, 96, 100},   {0, 18, 96, 150}, {0, 24, 144, 200},
+    };
+    for (const DesktopFont& c : cases) {
+        QFont font;
+        if (c.points > 0) {
+            font.setPointSizeF(c.points);
+        } else {
+            font.setPixelSize(c.pixels);
+        }
+        EXPECT_EQ(DesktopZoom(font, c.dpi), c.zoom)
+            << c.points << " pt, " << c.pixels << " px, " << c.dpi << " dpi";
+    }
 }
 
 TEST_F(WindowTest, DialogObjectsExistForTheRun) {

@@ -38,8 +38,6 @@ QString CaptionOf(ColorVision vision) {
     return QStringLiteral("コントラスト比");
 }
 
-QRect ToQRect(Rect rect) { return {rect.left, rect.top, rect.width, rect.height}; }
-
 /// A row is static text to a screen reader, not the anonymous filler of a plain widget.
 QAccessibleInterface* RowAccessible(const QString& className, QObject* object) {
     if (className == QLatin1String("colvane::ContrastRow") && object->isWidgetType()) {
@@ -88,11 +86,12 @@ QColor ContrastRow::resultColor() const {
 
 void ContrastRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    const int zoom = ZoomOf(this);
     painter.setPen(captionColor());
-    painter.drawText(ToQRect(kName), Qt::AlignLeft | Qt::AlignVCenter, caption_);
+    painter.drawText(Zoomed(kName, zoom), Qt::AlignLeft | Qt::AlignVCenter, caption_);
     painter.setPen(resultColor());
-    painter.drawText(ToQRect(kRatio), Qt::AlignRight | Qt::AlignVCenter, ratio_);
-    painter.drawText(ToQRect(kVerdict), Qt::AlignLeft | Qt::AlignVCenter, verdict_);
+    painter.drawText(Zoomed(kRatio, zoom), Qt::AlignRight | Qt::AlignVCenter, ratio_);
+    painter.drawText(Zoomed(kVerdict, zoom), Qt::AlignLeft | Qt::AlignVCenter, verdict_);
 }
 
 ContrastPanel::ContrastPanel(QWidget* parent) : QGroupBox(CaptionOf(ColorVision::Normal), parent) {

@@ -1,17 +1,37 @@
 #include "window/layout.h"
 
+#include <QVariant>
 #include <QWidget>
 
 namespace colvane {
 namespace {
 
 const QString kFontFamily = QStringLiteral("ＭＳ Ｐゴシック");
+// Where the layout's own values are kept on each widget and its window.
+constexpr const char* kRectProperty = "colvaneRect";
+constexpr const char* kFontProperty = "colvaneFontPixels";
+constexpr const char* kZoomProperty = "colvaneZoom";
 
 }  // namespace
 
+QRect Zoomed(Rect rect, int percent) {
+    const int left = Zoomed(rect.left, percent);
+    const int top = Zoomed(rect.top, percent);
+    return {left, top, Zoomed(rect.left + rect.width, percent) - left,
+            Zoomed(rect.top + rect.height, percent) - top};
+}
+
+int ZoomOf(const QWidget* widget) {
+    const QVariant zoom = widget->window()->property(kZoomProperty);
+    return zoom.isValid() ? zoom.toInt() : 100;
+}
+
 void Place(QWidget* widget, const char* name, Rect rect, int dx, int dy) {
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(rect.left + dx, rect.top + dy, rect.width, rect.height);
+    const QRect moved(rect.left + dx, rect.top + dy, rect.width, rect.height);
+    widget->setProperty(kRectProperty, moved);
+    widget->setGeometry(
+        Zoomed(Rect{moved.x(), moved.y(), moved.width(), moved.height()}, ZoomOf(widget)));
 }
 
 QFont WindowFont(int pixels, bool underline) {
@@ -31,6 +51,44 @@ QFont WindowFont(int pixels, bool underline) {
     // slider step cheap, and draw the captions as the classic desktop did.
     font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging));
     return font;
+}
+
+void SetWindowFont(QWidget* widget, int pixels, bool underline) {
+    widget->setProperty(kFontProperty, pixels);
+    widget->setFont(WindowFont(Zoomed(pixels, ZoomOf(widget)), underline));
+}
+
+void ApplyZoom(QWidget* window, int percent) {
+    window->setProperty(kZoomProperty, percent);
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* widget : widgets) {
+        const QVariant pixels = widget->property(kFontProperty);
+        if (pixels.isValid()) {
+            widget->setFont(
+                WindowFont(Zoomed(pixels.toInt(), percent), widget->font().underline()));
+        }
+        const QVariant rect = widget->property(kRectProperty);
+        if (rect.isValid()) {
+            const QRect r = rect.toRect();
+            widget->setGeometry(Zoomed(Rect{r.x(), r.y(), r.width(), r.height()}, percent));
+        }
+    }
+}
+
+int DesktopZoom(const QFont& font, double logicalDpi) {
+    constexpr double kNormalPoints = 9.0;
+    constexpr double kNormalDpi = 96.0;
+    // Points as a 96-dpi desktop would draw them; a font given in pixels has its pixels there.
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() * logicalDpi / kNormalDpi
+                                                : font.pixelSize() * 72.0 / kNormalDpi;
+    // A hair of tolerance, so that 11.25 pt at 96 dpi is 125% however the division rounds.
+    const double percent = points / kNormalPoints * 100.0 + 1e-6;
+    int zoom = kZoomSteps.front();
+    for (int step : kZoomSteps) {
+        if (step <= percent) zoom = step;
+    }
+    return zoom;
 }
 
 }  // namespace colvane

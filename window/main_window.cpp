@@ -71,7 +71,7 @@ constexpr Rect kContrastPanel{4, 320, 206, 152};
 struct VisionEntry {
     const char* name;
     const char* caption;
-    ColorVision vision;
+    ColorVision value;
 };
 constexpr std::array<VisionEntry, 5> kVisions{{
     {"VVisionNormal", "通常の色覚(&N)", ColorVision::Normal},
@@ -79,6 +79,18 @@ constexpr std::array<VisionEntry, 5> kVisions{{
     {"VVisionDeutan", "2型色覚(&D)", ColorVision::Deutan},
     {"VVisionTritan", "3型色覚(&T)", ColorVision::Tritan},
     {"VVisionAchromat", "1色覚(&A)", ColorVision::Achromat},
+}};
+
+struct ZoomEntry {
+    const char* name;
+    const char* caption;
+    int value;  // percent
+};
+constexpr std::array<ZoomEntry, kZoomSteps.size()> kZooms{{
+    {"VZoom100", "100%(&1)", kZoomSteps[0]},
+    {"VZoom125", "125%(&2)", kZoomSteps[1]},
+    {"VZoom150", "150%(&3)", kZoomSteps[2]},
+    {"VZoom200", "200%(&4)", kZoomSteps[3]},
 }};
 
 struct PickEntry {
@@ -105,7 +117,8 @@ TForm1::TForm1(Desktop& desktop, QWidget* parent) : QMainWindow(parent), desktop
     setWindowTitle(QStringLiteral("Colvane"));
     BuildControls();
     BuildMenus();
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    // Follows the desktop's text size: a desktop set to large text gets a larger window.
+    VZoomMenuClick(DesktopZoom(QApplication::font(), logicalDpiY()));
     FormCreate();
 }
 
@@ -122,8 +135,7 @@ Slider* TForm1::slider(std::size_t component) const {
 void TForm1::BuildControls() {
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("client"));
-    client_->setFixedSize(kClientWidth, kClientHeight);
-    client_->setFont(WindowFont(kFontPixels));
+    SetWindowFont(client_, kFontPixels);
     setCentralWidget(client_);
 
     backP_ = new Panel(client_, true);
@@ -133,7 +145,7 @@ void TForm1::BuildControls() {
         auto* label = new Panel(backP_);
         Place(label, entry.name, {entry.left, entry.top, kPreviewWidth, kPreviewHeight},
               kBackPBorder, kBackPBorder);
-        label->setFont(WindowFont(entry.pixels, entry.underline));
+        SetWindowFont(label, entry.pixels, entry.underline);
         label->setText(QString::fromUtf8(entry.caption));
         label->setFontColor(0);
         previews_[RoleIndex(entry.role)][entry.column] = label;
@@ -228,9 +240,9 @@ void TForm1::BuildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
     // The menus speak Japanese too: in the window's gothic they need no second face for kana.
-    bar->setFont(WindowFont(kFontPixels));
+    SetWindowFont(bar, kFontPixels);
     auto named = [bar](QMenu* m, const char* name) {
-        m->setFont(bar->font());
+        SetWindowFont(m, kFontPixels);
         m->setObjectName(QString::fromLatin1(name));
         m->menuAction()->setObjectName(QString::fromLatin1(name));
         return m;
@@ -300,15 +312,23 @@ void TForm1::BuildMenus() {
     viewItems_[RoleIndex(ColorRole::Alink)] = viewItem("VAlinkMenu", "Ａリンク(&A)", true);
     bodyMenu_ = viewItem("BODYMenu", "読み込んだBODYタグ(&B)", false);
     contrastMenu_ = viewItem("VContrastMenu", "コントラスト比(&R)", true);
-    QMenu* visions = submenu(view, "VVisionMenu", "色覚シミュレーション(&S)");
-    auto* visionGroup = new QActionGroup(this);
-    for (const VisionEntry& entry : kVisions) {
-        const ColorVision vision = entry.vision;
-        QAction* choice = check(
-            item(visions, entry.name, entry.caption, [this, vision] { VVisionMenuClick(vision); }),
-            vision == vision_);
-        visionGroup->addAction(choice);
-    }
+    // A submenu of radio items, one per table entry, the current value's checked.
+    auto radios = [&](QMenu* parent, const auto& entries, auto current, auto choose) {
+        auto* group = new QActionGroup(this);
+        std::vector<QAction*> choices;
+        for (const auto& entry : entries) {
+            const auto value = entry.value;
+            choices.push_back(
+                check(item(parent, entry.name, entry.caption, [choose, value] { choose(value); }),
+                      value == current));
+            group->addAction(choices.back());
+        }
+        return choices;
+    };
+    radios(submenu(view, "VVisionMenu", "色覚シミュレーション(&S)"), kVisions, vision_,
+           [this](ColorVision vision) { VVisionMenuClick(vision); });
+    zoomItems_ = radios(submenu(view, "VZoomMenu", "拡大表示(&Z)"), kZooms, zoom_,
+                        [this](int percent) { VZoomMenuClick(percent); });
 
     QMenu* settings = menu("KO1", "設定(&O)");
     QMenu* colorForm = submenu(settings, "KC1", "色形式(&C)");
@@ -610,6 +630,16 @@ void TForm1::FixContrastClick() {
 void TForm1::VVisionMenuClick(ColorVision vision) {
     vision_ = vision;
     ShowSeenColors();
+}
+
+void TForm1::VZoomMenuClick(int percent) {
+    zoom_ = percent;
+    ApplyZoom(this, percent);
+    client_->setFixedSize(Zoomed(kClientWidth, percent), Zoomed(kClientHeight, percent));
+    setFixedSize(client_->width(), client_->height() + menuBar()->sizeHint().height());
+    for (std::size_t i = 0; i < kZooms.size(); ++i) {
+        if (kZooms[i].value == percent) zoomItems_[i]->setChecked(true);
+    }
 }
 
 void TForm1::VMenuClick() {

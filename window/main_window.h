@@ -22,6 +22,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "scheme/color_scheme.h"
 #include "scheme/color_vision.h"
@@ -43,7 +44,7 @@ class Slider;
 class TForm1 final : public QMainWindow {
     Q_OBJECT
   public:
-    /// The size of the area below the menu bar, in device pixels.
+    /// The size of the area below the menu bar, in pixels at 100%.
     static constexpr int kClientWidth = 698;
     static constexpr int kClientHeight = 482;
 
@@ -55,6 +56,8 @@ class TForm1 final : public QMainWindow {
     [[nodiscard]] bool updating() const { return updating_; }
     [[nodiscard]] ColorVision vision() const { return vision_; }
     [[nodiscard]] QWidget* clientArea() const { return client_; }
+    /// The zoom of the whole window, in percent.
+    [[nodiscard]] int zoom() const { return zoom_; }
     /// The schemes that undo and redo bring back, the latest last.
     [[nodiscard]] const std::deque<ColorScheme>& undoSteps() const { return undo_; }
     [[nodiscard]] const std::deque<ColorScheme>& redoSteps() const { return redo_; }
@@ -101,6 +104,8 @@ class TForm1 final : public QMainWindow {
     void VMenuClick();
     /// 表示 > 色覚シミュレーション > 通常の色覚, 1型色覚, 2型色覚, 3型色覚 or 1色覚
     void VVisionMenuClick(ColorVision vision);
+    /// 表示 > 拡大表示 > 100%, 125%, 150% or 200%: scales every place, size and font.
+    void VZoomMenuClick(int percent);
     /// 設定 > 色形式 > フルカラー or ＲＧＢ６段階２１６色, the item given
     void menNNClick(QAction* item);
     /// バージョン情報 > バージョン情報
@@ -163,6 +168,7 @@ class TForm1 final : public QMainWindow {
     ColorScheme saved_ = ColorScheme::Zero();
     bool updating_ = false;
     ColorVision vision_ = ColorVision::Normal;
+    int zoom_ = 100;
     std::string shownTag_;
     std::deque<ColorScheme> undo_;
     std::deque<ColorScheme> redo_;
@@ -181,6 +187,7 @@ class TForm1 final : public QMainWindow {
     QAction* contrastMenu_ = nullptr;
     QAction* menFull_ = nullptr;
     QAction* menNN_ = nullptr;
+    std::vector<QAction*> zoomItems_;  // VZoom100..VZoom200
     QAction* undoItem_ = nullptr;
     QAction* redoItem_ = nullptr;
     OpenDialogState* openDialog_ = nullptr;

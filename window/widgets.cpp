@@ -112,6 +112,14 @@ void GroupBox::setCaption(const QString& caption) {
     update(QRect(0, 0, width(), captionBand_));
 }
 
+void GroupBox::changeEvent(QEvent* event) {
+    // A zoom changes the font, a desktop theme the style: the caption's band is asked again.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        captionBand_ = -1;
+    }
+    QGroupBox::changeEvent(event);
+}
+
 Panel::Panel(QWidget* parent, bool bordered) : QLabel(parent) {
     setAlignment(Qt::AlignCenter);
     setFocusPolicy(Qt::NoFocus);

@@ -54,6 +54,9 @@ class GroupBox : public QGroupBox {
     /// Sets the caption; does nothing when it is already shown.
     void setCaption(const QString& caption);
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
     int captionBand_ = -1;  // the height of the band the caption stands in
 };
