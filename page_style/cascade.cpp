@@ -517,6 +517,17 @@ struct RuleEntry {
     std::uint32_t layer = 0;
 };
 
+/// At-rules the browser knows besides @charset, @import and @layer: one of them ends the place
+/// where @import may stand, an unknown one is dropped and does not.
+bool IsKnownAtRule(std::string_view name) {
+    static constexpr std::array<std::string_view, 17> kNames{
+        "media", "supports", "font-face", "keyframes", "-webkit-keyframes", "page", "container",
+        "scope", "property", "counter-style", "font-feature-values", "font-palette-values",
+        "namespace", "starting-style", "view-transition", "position-try", "function"};
+    return std::any_of(kNames.begin(), kNames.end(),
+                       [&](std::string_view known) { return EqualsIgnoringAsciiCase(name, known); });
+}
+
 /// The cascade layers of the author origin as a tree in the order their names first appear.
 class LayerTree {
   public:
@@ -653,7 +664,7 @@ class SheetWalker {
                 WalkRules(Nested(rule), sheet, inner, false);
                 continue;
             }
-            importsAllowed = false;
+            if (IsKnownAtRule(rule.name)) importsAllowed = false;
             if (!rule.hasBlock) continue;
             if (EqualsIgnoringAsciiCase(rule.name, "media")) {
                 if (MatchMediaQueryList(rule.prelude)) WalkRules(Nested(rule), sheet, context, false);
