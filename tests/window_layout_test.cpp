@@ -283,6 +283,21 @@ TEST_F(WindowTest, AtTwiceTheSizeTheWindowFitsAFullHdScreen) {
     EXPECT_GT(form->menuBar()->height(), 12 * 2);
 }
 
+TEST_F(WindowTest, AWindowGrownPastTheScreensEdgeMovesBackOntoIt) {
+    form->show();
+    const QRect available = form->screen()->availableGeometry();
+    form->move(available.topLeft() + QPoint(available.width() / 2, available.height() / 2));
+    QApplication::processEvents();
+    Item("VZoom125")->trigger();
+    QApplication::processEvents();
+    const QRect frame = form->frameGeometry();
+    EXPECT_GE(frame.left(), available.left());
+    EXPECT_GE(frame.top(), available.top());
+    EXPECT_TRUE(frame.right() <= available.right() || frame.left() == available.left());
+    EXPECT_TRUE(frame.bottom() <= available.bottom() || frame.top() == available.top());
+    EXPECT_LT(frame.left(), available.left() + available.width() / 2);
+}
+
 struct DesktopFont {
     double points;  // or 0 for a font given in pixels
     int pixels;

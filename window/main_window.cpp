@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QTextCursor>
 #include <algorithm>
 #include <exception>
@@ -637,6 +638,16 @@ void TForm1::VZoomMenuClick(int percent) {
     ApplyZoom(this, percent);
     client_->setFixedSize(Zoomed(kClientWidth, percent), Zoomed(kClientHeight, percent));
     setFixedSize(client_->width(), client_->height() + menuBar()->sizeHint().height());
+    // A window grown past the screen's edge is moved back onto it, as far as it fits.
+    if (isVisible()) {
+        const QRect available = screen()->availableGeometry();
+        const QRect frame = frameGeometry();
+        const QPoint to(std::max(available.left(),
+                                 std::min(frame.left(), available.right() + 1 - frame.width())),
+                        std::max(available.top(),
+                                 std::min(frame.top(), available.bottom() + 1 - frame.height())));
+        if (to != frame.topLeft()) move(to);
+    }
     for (std::size_t i = 0; i < kZooms.size(); ++i) {
         if (kZooms[i].value == percent) zoomItems_[i]->setChecked(true);
     }
