@@ -12,6 +12,7 @@ packages=(
   libx11-dev xvfb xauth xdotool xclip
   desktop-file-utils appstream
   libgumbo-dev libcli11-dev nlohmann-json3-dev lintian
+  qt6ct openbox imagemagick
 )
 
 missing=()
