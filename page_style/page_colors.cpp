@@ -422,10 +422,10 @@ struct ParserMemory {
 
     static void* Allocate(void* userdata, std::size_t size) {
         auto& memory = *static_cast<ParserMemory*>(userdata);
-        if (size > memory.budget - memory.used) std::longjmp(memory.exceeded, 1);
+        if (sizeof(Block) + size > memory.budget - memory.used) std::longjmp(memory.exceeded, 1);
         auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
         if (block == nullptr) std::longjmp(memory.exceeded, 1);
-        memory.used += size;
+        memory.used += sizeof(Block) + size;
         block->size = size;
         block->next = memory.head.next;
         block->previous = &memory.head;
@@ -438,7 +438,7 @@ struct ParserMemory {
         if (pointer == nullptr) return;
         auto& memory = *static_cast<ParserMemory*>(userdata);
         Block* block = static_cast<Block*>(pointer) - 1;
-        memory.used -= block->size;
+        memory.used -= sizeof(Block) + block->size;
         block->previous->next = block->next;
         block->next->previous = block->previous;
         std::free(block);

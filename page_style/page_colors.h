@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "html_import/body_tag_reader.h"  // FileError
 #include "scheme/color_scheme.h"
 
 namespace colvane {

@@ -27,6 +27,7 @@ class FakeDesktop final : public Desktop {
     void ShowError(const QString& text) override { errors.push_back(text); }
     std::optional<QString> ChooseFile(OpenDialogState& state) override {
         fileDialogFilters = state.filters;
+        fileDialogName = state.objectName();
         fileDialogExistingOnly = state.existingFilesOnly;
         return Next(files, std::optional<QString>());
     }
@@ -47,6 +48,7 @@ class FakeDesktop final : public Desktop {
     std::deque<bool> restoreAnswers;
     std::deque<std::optional<QString>> files;
     QStringList fileDialogFilters;
+    QString fileDialogName;  // the object name of the dialog state last used
     bool fileDialogExistingOnly = false;
     std::deque<std::optional<QColor>> colors;
     std::vector<QColor> colorDialogOpenedWith;

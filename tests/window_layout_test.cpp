@@ -126,6 +126,7 @@ TEST_F(WindowTest, MenusHaveTheirCaptionsOrderAndStates) {
     const MenuFact facts[] = {
         {"KF1", "ファイル(&F)", "MainMenu1", false, false},
         {"KHTMLO1", "HTMLファイル読み込み(&O)", "KF1", false, false},
+        {"KPageO1", "ページの表示色を読み込み(&P)...", "KF1", false, false},
         {"N1", "", "KF1", false, false},
         {"Exit1", "終了(&X)", "KF1", false, false},
         {"Edit1", "編集(&E)", "MainMenu1", false, false},

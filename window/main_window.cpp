@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "html_import/body_tag_reader.h"
+#include "page_style/page_colors.h"
 #include "scheme/body_tag_writer.h"
 #include "scheme/color_operations.h"
 #include "scheme/contrast.h"
@@ -268,6 +269,7 @@ void TForm1::BuildMenus() {
 
     QMenu* file = menu("KF1", "ファイル(&F)");
     item(file, "KHTMLO1", "HTMLファイル読み込み(&O)", [this] { KHTMLO1Click(); });
+    item(file, "KPageO1", "ページの表示色を読み込み(&P)...", [this] { KPageO1Click(); });
     file->addSeparator()->setObjectName(QStringLiteral("N1"));
     item(file, "Exit1", "終了(&X)", [this] { Exit1Click(); });
 
@@ -365,6 +367,13 @@ void TForm1::SetUpDialogs() {
                             QStringLiteral("すべてのファイル (*)")};
     openDialog_->hideReadOnly = true;
     openDialog_->existingFilesOnly = true;
+
+    pageDialog_ = new OpenDialogState(this);
+    pageDialog_->setObjectName(QStringLiteral("PageOpenDialog"));
+    pageDialog_->filters = {QStringLiteral("HTML・CSSファイル (*.html *.htm *.xhtml *.css)"),
+                            QStringLiteral("すべてのファイル (*)")};
+    pageDialog_->hideReadOnly = true;
+    pageDialog_->existingFilesOnly = true;
 
     colorDialog_ = new ColorDialogState(this);
     colorDialog_->setObjectName(QStringLiteral("ColorDialog1"));
@@ -599,6 +608,16 @@ void TForm1::dropEvent(QDropEvent* event) {
 
 void TForm1::KHTMLO1Click() {
     if (const std::optional<QString> file = desktop_.ChooseFile(*openDialog_)) LoadBodyTag(*file);
+}
+
+void TForm1::KPageO1Click() {
+    const std::optional<QString> file = desktop_.ChooseFile(*pageDialog_);
+    if (!file) return;
+    const PageColors page = ReadPageColors(ToPath(*file));
+    for (ColorRole role : kRoles) SetRoleHex(scheme_, role, page.colors[RoleIndex(role)]);
+    ClampColors(scheme_);
+    ShowColors();
+    if (!page.notes.empty()) desktop_.ShowMessage(PageNotesText(page.notes));
 }
 
 void TForm1::Exit1Click() { close(); }

@@ -86,6 +86,8 @@ class TForm1 final : public QMainWindow {
 
     /// ファイル > HTMLファイル読み込み
     void KHTMLO1Click();
+    /// ファイル > ページの表示色を読み込み: the five colours a page shows, read from its HTML and CSS
+    void KPageO1Click();
     /// ファイル > 終了
     void Exit1Click();
     /// 編集 > 現在の設定をコピー
@@ -191,6 +193,7 @@ class TForm1 final : public QMainWindow {
     QAction* undoItem_ = nullptr;
     QAction* redoItem_ = nullptr;
     OpenDialogState* openDialog_ = nullptr;
+    OpenDialogState* pageDialog_ = nullptr;  // ページの表示色を読み込み keeps its own last file
     ColorDialogState* colorDialog_ = nullptr;
 };
 

@@ -2,11 +2,18 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QStringList>
 
 namespace colvane {
 
 std::filesystem::path ToPath(const QString& fileName) {
     return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+}
+
+QString PageNotesText(const std::vector<std::string>& notes) {
+    QStringList lines;
+    for (const std::string& note : notes) lines.push_back(QString::fromStdString(note));
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString DecodeTagText(const std::string& bytes) {

@@ -1,0 +1,103 @@
+#include <filesystem>
+
+#include "tests/scratch_folder.h"
+#include "tests/window_fixture.h"
+
+namespace colvane::testing {
+namespace {
+
+using Rgb = std::array<std::int32_t, 3>;
+
+class PageCommandTest : public WindowTest {
+  protected:
+    QString Write(const std::string& name, const std::string& bytes) {
+        return QString::fromStdString(scratch_.Write(name, bytes).string());
+    }
+    std::array<Rgb, kRoleCount> Colours() const {
+        std::array<Rgb, kRoleCount> colours{};
+        for (ColorRole role : kRoles) colours[RoleIndex(role)] = Colour(role);
+        return colours;
+    }
+
+    ScratchFolder scratch_;
+};
+
+constexpr char kStyledPage[] =
+    "<!doctype html><style>html{background:#102030;color:#405060}"
+    "a{color:#708090}a:visited{color:#0a0b0c}a:active{color:#a0b0c0}</style><body>";
+
+TEST_F(PageCommandTest, AllFiveRolesTakeTheColoursThePageShows) {
+    desktop.files = {Write("page.html", kStyledPage)};
+    Item("KPageO1")->trigger();
+    EXPECT_EQ(Colours(), (std::array<Rgb, kRoleCount>{
+                             {{0x10, 0x20, 0x30}, {0x40, 0x50, 0x60}, {0x70, 0x80, 0x90},
+                              {0x0a, 0x0b, 0x0c}, {0xa0, 0xb0, 0xc0}}}));
+    EXPECT_EQ(TagText(), R"(<body bgcolor="#102030" text="#405060" link="#708090" )"
+                         R"(vlink="#0a0b0c" alink="#a0b0c0">)");
+    EXPECT_TRUE(desktop.messages.isEmpty());
+    EXPECT_TRUE(desktop.errors.isEmpty());
+    EXPECT_EQ(desktop.fileDialogName, "PageOpenDialog");
+    EXPECT_EQ(desktop.fileDialogFilters,
+              (QStringList{"HTML・CSSファイル (*.html *.htm *.xhtml *.css)", "すべてのファイル (*)"}));
+    EXPECT_TRUE(desktop.fileDialogExistingOnly);
+
+    // The classic import keeps its own dialog, and so its own last file.
+    desktop.files = {std::nullopt};
+    Item("KHTMLO1")->trigger();
+    EXPECT_EQ(desktop.fileDialogName, "OpenDialog1");
+}
+
+TEST_F(PageCommandTest, PageWithoutColoursGivesTheBrowserDefaults) {
+    desktop.files = {Write("plain.html", "<p>text")};
+    Item("KPageO1")->trigger();
+    EXPECT_EQ(Colours(), (std::array<Rgb, kRoleCount>{{{255, 255, 255},
+                                                       {0, 0, 0},
+                                                       {0, 0, 0xee},
+                                                       {0x55, 0x1a, 0x8b},
+                                                       {255, 0, 0}}}));
+}
+
+TEST_F(PageCommandTest, CancelChangesNothing) {
+    const ColorScheme before = form->scheme();
+    desktop.files = {std::nullopt};
+    Item("KPageO1")->trigger();
+    EXPECT_EQ(form->scheme(), before);
+    EXPECT_TRUE(desktop.messages.isEmpty());
+}
+
+TEST_F(PageCommandTest, Rgb216ModeKeepsOffLevelColours) {
+    Item("menNN")->trigger();
+    desktop.files = {Write("grey.css", "html{background:#646464}")};
+    Item("KPageO1")->trigger();
+    EXPECT_EQ(Colour(ColorRole::Back), (Rgb{100, 100, 100}));
+    EXPECT_EQ(form->scheme().Mode, ColorMode::Rgb216);
+}
+
+TEST_F(PageCommandTest, NotesAreListedInOneMessageAfterTheColoursChange) {
+    desktop.files = {Write("notes.html",
+                           "<link rel=stylesheet href=missing.css>"
+                           "<link rel=stylesheet href=https://example.com/site.css>"
+                           "<body bgcolor=#123456>")};
+    Item("KPageO1")->trigger();
+    EXPECT_EQ(desktop.messages, QStringList{"スタイルシートが見つかりません: missing.css\n"
+                                            "ローカルにないスタイルシートは読み込みません: "
+                                            "https://example.com/site.css"});
+    EXPECT_EQ(Colour(ColorRole::Back), (Rgb{0x12, 0x34, 0x56}));
+}
+
+TEST_F(PageCommandTest, UnreadableFileGivesTheErrorReportAndChangesNothing) {
+    Box("bgRf")->setText("1");
+    const ColorScheme before = form->scheme();
+    desktop.files = {QString::fromStdString((scratch_.path() / "missing.html").string()),
+                     QString::fromStdString(scratch_.path().string())};
+    Item("KPageO1")->trigger();
+    Item("KPageO1")->trigger();
+    EXPECT_EQ(desktop.errors,
+              (QStringList{"ﾌｧｲﾙが見つかりません.", "ﾌｧｲﾙへのｱｸｾｽが拒否されました."}));
+    EXPECT_EQ(form->scheme(), before);
+    EXPECT_TRUE(desktop.messages.isEmpty());
+    EXPECT_FALSE(form->updating());
+}
+
+}  // namespace
+}  // namespace colvane::testing
