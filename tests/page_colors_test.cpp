@@ -1,1 +1,368 @@
+// Reading a page: the HTML parse and its style sources, the file and its encoding, linked and
+// imported sheets, the cache, and how the five colours are put together. The expected colours
+// of the small pages are what Chromium showed for them (a link "<a href=x>" appended as the body's
+// last child; the canvas read from a screenshot).
 #include "page_style/page_colors.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/scratch_folder.h"
+
+namespace colvane {
+namespace {
+
+using testing::ScratchFolder;
+using Colors = std::array<HexColor, kRoleCount>;
+
+constexpr Colors kDefaults{0xffffff, 0x000000, 0x0000ee, 0x551a8b, 0xff0000};
+
+std::string Hex(HexColor color) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(color));
+    return text;
+}
+
+int ChannelDistance(HexColor a, HexColor b) {
+    int most = 0;
+    for (int shift : {16, 8, 0}) {
+        most = std::max(most, std::abs((a >> shift & 0xFF) - (b >> shift & 0xFF)));
+    }
+    return most;
+}
+
+void ExpectColors(const PageColors& read, const Colors& expected, int tolerance = 0) {
+    constexpr std::array<const char*, kRoleCount> kNames{"back", "text", "link", "vlink", "alink"};
+    for (std::size_t role = 0; role < kRoleCount; ++role) {
+        EXPECT_LE(ChannelDistance(read.colors[role], expected[role]), tolerance)
+            << kNames[role] << ": read " << Hex(read.colors[role]) << ", expected "
+            << Hex(expected[role]);
+    }
+}
+
+PageColors Read(std::string_view html) { return ReadPageColorsFrom(html, "/nonexistent"); }
+
+struct PageCase {
+    const char* name;
+    const char* html;
+    Colors colors;
+    int tolerance = 0;
+};
+
+void PrintTo(const PageCase& page, std::ostream* out) { *out << page.name; }
+
+const PageCase kPages[] = {
+    {"Empty", "", kDefaults},
+    {"BodyAttributesByTheLegacyRules",
+     R"(<body bgcolor="chucknorris" text="#abc" link="0000ff" vlink="red" alink="lime">)",
+     {0xc00000, 0xaabbcc, 0x0000ff, 0xff0000, 0x00ff00}},
+    {"UnusableBodyAttributesLeaveTheDefaults", R"(<body bgcolor="" text="transparent">)",
+     kDefaults},
+    {"AuthorRulesBeatBodyAttributes",
+     R"(<body link="#ff0000" vlink="#ff0000" alink="#ffff00" text="#ff0000">)"
+     "<style>a{color:#00aa00} body{color:#0000aa}</style>",
+     {0xffffff, 0x0000aa, 0x00aa00, 0x00aa00, 0x00aa00}},
+    {"SecondBodyTagAddsItsAttributes",
+     R"(<body text="#111111"><p>x</p><body text="#222222" bgcolor="#333333">)",
+     {0x333333, 0x111111, 0x0000ee, 0x551a8b, 0xff0000}},
+    {"NoscriptContentAppliesWithScriptsOff",
+     "<!doctype html><noscript><style>html{background:#010203}</style></noscript>"
+     "<body><noscript><style>body{color:#040506}</style></noscript>",
+     {0x010203, 0x040506, 0x0000ee, 0x551a8b, 0xff0000}},
+    {"TemplateContentDoesNotApply",
+     "<!doctype html><template><style>html{background:#ff0000}</style></template>", kDefaults},
+    {"SvgStyleApplies", "<!doctype html><body><svg><style>body{color:#0a0b0c}</style></svg>",
+     {0xffffff, 0x0a0b0c, 0x0000ee, 0x551a8b, 0xff0000}},
+    {"MathStyleDoesNot", "<!doctype html><body><math><style>body{color:#0a0b0c}</style></math>",
+     kDefaults},
+    {"StyleMediaAndType",
+     R"(<!doctype html><style media="print">html{background:#ff0000}</style>)"
+     R"-(<style media="screen and (min-width: 1000px)">body{color:#00aa00}</style>)-"
+     R"(<style type="text/plain">body{color:#ff0000}</style>)"
+     R"(<style type="TEXT/CSS">a{color:#0000aa}</style>)",
+     {0xffffff, 0x00aa00, 0x0000aa, 0x0000aa, 0x0000aa}},
+    {"QuirksModeTakesHashlessHex", "<style>body{color:123456}</style>",
+     {0xffffff, 0x123456, 0x0000ee, 0x551a8b, 0xff0000}},
+    {"StandardsModeDoesNot", "<!doctype html><style>body{color:123456}</style>", kDefaults},
+    {"LimitedQuirksModeDoesNot",
+     R"(<!DOCTYPE HTML PUBLIC "-//W3C//DTD XHTML 1.0 Transitional//EN">)"
+     "<style>body{color:123456}</style>",
+     kDefaults},
+    {"BodyBackgroundPropagatesToTheCanvas", "<!doctype html><style>body{background:#224466}</style>",
+     {0x224466, 0x000000, 0x0000ee, 0x551a8b, 0xff0000}},
+    {"RootBackgroundWins",
+     "<!doctype html><style>html{background-color:#aa0000}body{background:#224466}</style>",
+     {0xaa0000, 0x000000, 0x0000ee, 0x551a8b, 0xff0000}},
+    {"ContainedBodyKeepsItsBackground",
+     "<!doctype html><style>body{background:#224466;contain:paint}</style>", kDefaults},
+    {"BodyWithoutBoxKeepsItsBackground",
+     "<!doctype html><style>body{background:#224466;display:contents}</style>", kDefaults},
+    {"HiddenRootLeavesAWhiteCanvas",
+     "<!doctype html><style>html{display:none;background:#224466}</style>", kDefaults},
+    {"AlphaIsCompositedOverTheCanvas",
+     "<!doctype html><style>html{background:rgba(0,0,255,.5)}"
+     "body{color:rgba(255,255,255,.5)}</style>",
+     {0x7f7fff, 0xbfbfff, 0x0000ee, 0x551a8b, 0xff0000},
+     1},
+    {"DarkOnlyPage", R"(<!doctype html><meta name="color-scheme" content="dark">)",
+     {0x121212, 0xffffff, 0x9e9eff, 0xd0adf0, 0xff9e9e}},
+    {"ColorSchemeMetaInBodyCounts", R"(<!doctype html><body><meta name="Color-Scheme" content="dark">)",
+     {0x121212, 0xffffff, 0x9e9eff, 0xd0adf0, 0xff9e9e}},
+    {"StyleAttributesOfHtmlAndBody",
+     R"(<!doctype html><html style="background:#0000aa;color:#aaaa00">)"
+     R"(<body style="color:#00aa00">)",
+     {0x0000aa, 0x00aa00, 0x0000ee, 0x551a8b, 0xff0000}},
+    {"TheLinkIsTheBodysLastChild",
+     R"(<!doctype html><html lang="ja"><body><p>x</p><div class="D"></div><style>)"
+     "div + a{color:#00aa00} p ~ a:last-child:nth-child(4){background:red}"
+     " html:lang(ja) body > :nth-child(2).D ~ a { color: #0000aa }</style>",
+     {0xffffff, 0x000000, 0x0000aa, 0x0000aa, 0x0000aa}},
+    {"OnlyThePreferredTitledSheetApplies",
+     R"(<!doctype html><style title="A">body{color:#00aa00}</style>)"
+     R"(<style title="B">body{color:#ff0000}</style><style>a{color:#0000aa}</style>)",
+     {0xffffff, 0x00aa00, 0x0000aa, 0x0000aa, 0x0000aa}},
+    {"PageWithoutBodyTagHasABody",
+     "<title>x</title><style>body{background:#0a0a0a;color:#fafafa}</style>",
+     {0x0a0a0a, 0xfafafa, 0x0000ee, 0x551a8b, 0xff0000}},
+};
+
+class PageTest : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(PageTest, ReadsWhatChromiumShows) {
+    const PageCase& page = GetParam();
+    const PageColors read = Read(page.html);
+    ExpectColors(read, page.colors, page.tolerance);
+    EXPECT_TRUE(read.notes.empty()) << read.notes.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageTest, ::testing::ValuesIn(kPages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PageOrigins, EachColourSaysWhereItCameFrom) {
+    const PageColors read =
+        Read(R"(<body bgcolor="#010101" link="#020202"><style>a:visited{color:#030303}</style>)");
+    EXPECT_EQ(read.origins,
+              (std::array<ColorOrigin, kRoleCount>{ColorOrigin::BodyAttribute,
+                                                   ColorOrigin::BrowserDefault,
+                                                   ColorOrigin::BodyAttribute,
+                                                   ColorOrigin::StyleSheet,
+                                                   ColorOrigin::BrowserDefault}));
+}
+
+TEST(PageNotes, BackgroundImagesAreNoColours) {
+    const PageColors read =
+        Read("<!doctype html><style>body{background:#102030 linear-gradient(red,blue)}</style>");
+    EXPECT_EQ(read.colors[0], 0x102030);
+    EXPECT_EQ(read.notes, std::vector<std::string>{"背景画像は色として扱いません"});
+}
+
+TEST(PageNotes, RootImageStopsThePropagation) {
+    const PageColors read = Read(
+        "<!doctype html><style>html{background-image:url(x.png)}body{background:#224466}</style>");
+    EXPECT_EQ(read.colors[0], 0xffffff);
+    EXPECT_EQ(read.notes, std::vector<std::string>{"背景画像は色として扱いません"});
+}
+
+TEST(PageParse, InvalidUtf8DoesNotDisturbTheReading) {
+    const PageColors read =
+        Read("<!doctype html>\xff\xfe<p class=\"\xc3\x28\xed\xa0\x80\"></p>"
+             "<style>/* \xe9 */ body{color:#010203}</style>");
+    EXPECT_EQ(read.colors[1], 0x010203);
+}
+
+TEST(PageParse, DeepNestingStaysFastAndReadsTheStylesInside) {
+    std::string html = "<!doctype html><body>";
+    for (int i = 0; i < 100000; ++i) html += "<div>";
+    html += "<style>body{color:#010203}</style>";
+    for (int i = 0; i < 100000; ++i) html += "<span><b>";
+    const PageColors read = Read(html);
+    EXPECT_EQ(read.colors[1], 0x010203);
+    EXPECT_TRUE(read.notes.empty());
+}
+
+TEST(PageParse, HugeTreeIsReadFromItsStartWithANote) {
+    std::string html = "<!doctype html><style>body{color:#010203}</style><body>";
+    for (int i = 0; i < 1000000; ++i) html += "<p a b c>";
+    const PageColors read = Read(html);
+    EXPECT_EQ(read.colors[1], 0x010203);
+    EXPECT_EQ(read.notes, std::vector<std::string>{"ページが大きすぎるため先頭の一部だけ読みました"});
+}
+
+// ---- Files
+
+class PageFileTest : public ::testing::Test {
+  protected:
+    std::filesystem::path Write(const std::string& name, const std::string& bytes) {
+        return scratch_.Write(name, bytes);
+    }
+    PageColors ReadFile(const std::string& name) { return ReadPageColors(scratch_.path() / name); }
+
+    ScratchFolder scratch_;
+};
+
+TEST_F(PageFileTest, FailuresThrowFileErrorWithErrno) {
+    const auto error = [](const std::filesystem::path& path) {
+        try {
+            (void)ReadPageColors(path);
+        } catch (const FileError& failure) {
+            EXPECT_EQ(failure.path(), path);
+            return failure.code().value();
+        }
+        return 0;
+    };
+    EXPECT_EQ(error(scratch_.path() / "missing.html"), ENOENT);
+    EXPECT_EQ(error(scratch_.path()), EISDIR);
+    EXPECT_EQ(error(Write("site.css", "") / "x.html"), ENOTDIR);
+}
+
+TEST_F(PageFileTest, ByteOrderMarksDecideTheEncoding) {
+    const std::u16string page = u"<!doctype html><style>body{color:#010203}</style><p>\U0001F600";
+    std::string little = "\xff\xfe";
+    std::string big = "\xfe\xff";
+    for (char16_t unit : page) {
+        little += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+        big += {static_cast<char>(unit >> 8), static_cast<char>(unit & 0xFF)};
+    }
+    Write("le.html", little + "\x00\xd8" + "A");  // an unpaired surrogate, then half a unit
+    Write("be.html", big);
+    Write("utf8.html", "\xef\xbb\xbf<!doctype html><style>body{color:#010203}</style>");
+    Write("utf8.css", "\xef\xbb\xbf" "body{color:#010203}");
+    for (const char* name : {"le.html", "be.html", "utf8.html", "utf8.css"}) {
+        const PageColors read = ReadFile(name);
+        EXPECT_EQ(read.colors[1], 0x010203) << name;
+        EXPECT_TRUE(read.notes.empty()) << name;
+    }
+}
+
+TEST_F(PageFileTest, StyleSheetAloneIsAStandardsModePage) {
+    Write("alone.CSS", "@import 'more.css'; body{color:123456} a:visited{color:#040404}");
+    Write("more.css", "html{background:#0a0a0a}");
+    const PageColors read = ReadFile("alone.CSS");
+    ExpectColors(read, {0x0a0a0a, 0x000000, 0x0000ee, 0x040404, 0xff0000});
+}
+
+TEST_F(PageFileTest, LinkedSheetsAreFoundAsABrowserFindsLocalFiles) {
+    Write("css/a b.css", "body{background:#0a0000}");
+    Write("css/text.css", "body{color:#000b00}");
+    Write("css/link.css", "a{color:#00000c}");
+    Write("sub/active.css", "a:active{color:#0d0d0d}");
+    Write("page.html",
+          "<!doctype html><link rel=stylesheet href='css/a%20b.css?v=3#top'>"
+          "<link rel='Icon  StyleSheet' href='" +
+              (scratch_.path() / "css" / "text.css").string() +
+              "'><link rel=stylesheet href='file://" + (scratch_.path() / "css").string() +
+              "/../css/link.css'><link rel=stylesheet href='sub\\active.css'>");
+    const PageColors read = ReadFile("page.html");
+    ExpectColors(read, {0x0a0000, 0x000b00, 0x00000c, 0x00000c, 0x0d0d0d});
+    EXPECT_TRUE(read.notes.empty()) << read.notes.front();
+}
+
+TEST_F(PageFileTest, BaseHrefMovesRelativeAddresses) {
+    Write("sub/text.css", "body{color:#000b00}");
+    Write("page.html", "<link rel=stylesheet href=text.css><base href='sub/'>");
+    EXPECT_EQ(ReadFile("page.html").colors[1], 0x000b00);
+}
+
+TEST_F(PageFileTest, SheetsThatDoNotApply) {
+    Write("red.css", "body{color:#ff0000}");
+    Write("page.html",
+          "<link rel='alternate stylesheet' title=Other href=red.css>"
+          "<link rel=stylesheet disabled href=red.css>"
+          "<link rel=stylesheet media=print href=red.css>"
+          "<link rel=stylesheet type=text/plain href=red.css>"
+          "<link rel=icon href=red.css><link rel=stylesheet href=''>");
+    const PageColors read = ReadFile("page.html");
+    ExpectColors(read, kDefaults);
+    EXPECT_TRUE(read.notes.empty()) << read.notes.front();
+}
+
+TEST_F(PageFileTest, MissingAndRemoteSheetsEndInNotes) {
+    Write("import.css",
+          "@import 'gone.css'; @import url(https://example.com/x.css); @import 'folder.css';"
+          "body{color:#010101}");
+    std::filesystem::create_directory(scratch_.path() / "folder.css");
+    Write("page.html",
+          "<link rel=stylesheet href=css/site.css><link rel=stylesheet href=import.css>"
+          "<link rel=stylesheet href='//cdn.example.com/a.css'>"
+          "<link rel=stylesheet href='HTTP://example.com/b.css'>"
+          "<link rel=stylesheet href='file://host/c.css'>"
+          "<link rel=stylesheet href=css/site.css>"
+          "<link rel=stylesheet href='data:text/css," +
+              std::string(200, 'x') + "'>");
+    const PageColors read = ReadFile("page.html");
+    EXPECT_EQ(read.colors[1], 0x010101);
+    // The page's own links first, then what the sheets import.
+    const std::vector<std::string> expected{
+        "スタイルシートが見つかりません: css/site.css",
+        "ローカルにないスタイルシートは読み込みません: //cdn.example.com/a.css",
+        "ローカルにないスタイルシートは読み込みません: HTTP://example.com/b.css",
+        "ローカルにないスタイルシートは読み込みません: file://host/c.css",
+        "ローカルにないスタイルシートは読み込みません: data:text/css," + std::string(66, 'x') +
+            "…",
+        "スタイルシートが見つかりません: gone.css",
+        "ローカルにないスタイルシートは読み込みません: https://example.com/x.css",
+        "スタイルシートを読み込めません: folder.css",
+    };
+    EXPECT_EQ(read.notes, expected);
+}
+
+TEST_F(PageFileTest, RemoteBaseMakesRelativeSheetsRemote) {
+    Write("site.css", "body{color:#ff0000}");
+    Write("page.html", "<base href='https://example.com/'><link rel=stylesheet href=site.css>");
+    const PageColors read = ReadFile("page.html");
+    EXPECT_EQ(read.colors[1], 0x000000);
+    EXPECT_EQ(read.notes,
+              std::vector<std::string>{"ローカルにないスタイルシートは読み込みません: site.css"});
+}
+
+TEST_F(PageFileTest, ImportCyclesEnd) {
+    Write("a.css", "@import 'b.css'; body{color:#0a0a0a}");
+    Write("b.css", "@import 'a.css'; @import './a.css'; a{color:#0b0b0b}");
+    Write("page.html", "<link rel=stylesheet href=a.css><style>@import 'b.css';</style>");
+    const PageColors read = ReadFile("page.html");
+    EXPECT_EQ(read.colors[1], 0x0a0a0a);
+    EXPECT_EQ(read.colors[2], 0x0b0b0b);
+}
+
+TEST_F(PageFileTest, LargeFilesAreCutWithANote) {
+    std::string page = "<!doctype html><style>body{color:#010203}</style><p>";
+    page.resize(kMaxPageFileSize, 'x');
+    Write("exact.html", page);
+    EXPECT_TRUE(ReadFile("exact.html").notes.empty());
+    page += "</p><style>body{color:#ff0000}</style>";
+    Write("big.html", page);
+    const PageColors read = ReadFile("big.html");
+    EXPECT_EQ(read.colors[1], 0x010203);
+    EXPECT_EQ(read.notes,
+              std::vector<std::string>{"大きすぎるため先頭の 32 MiB だけ読みました: big.html"});
+}
+
+TEST_F(PageFileTest, CacheKeepsASheetWhileItsSizeAndTimeStay) {
+    const auto sheet = Write("site.css", "body{color:#010101}");
+    Write("page.html", "<link rel=stylesheet href=site.css>");
+    StyleSheetCache cache;
+    const auto read = [&] { return ReadPageColors(scratch_.path() / "page.html", &cache).colors[1]; };
+    EXPECT_EQ(read(), 0x010101);
+
+    const auto time = std::filesystem::last_write_time(sheet);
+    Write("site.css", "body{color:#020202}");
+    std::filesystem::last_write_time(sheet, time);
+    EXPECT_EQ(read(), 0x010101);  // same size and time: taken as unchanged
+
+    std::filesystem::last_write_time(sheet, time + std::chrono::seconds(1));
+    EXPECT_EQ(read(), 0x020202);
+    Write("site.css", "body{color:#030303}  ");
+    std::filesystem::last_write_time(sheet, time + std::chrono::seconds(1));
+    EXPECT_EQ(read(), 0x030303);
+}
+
+}  // namespace
+}  // namespace colvane
