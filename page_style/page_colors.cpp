@@ -1,15 +1,11 @@
 #include "page_style/page_colors.h"
 
-#include <fcntl.h>
 #include <gumbo.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csetjmp>
 #include <cstdint>
-#include <cstdlib>
 #include <deque>
 #include <list>
 #include <mutex>
@@ -18,33 +14,29 @@
 #include <utility>
 
 #include "html_import/body_tag_reader.h"
+#include "page_style/ascii.h"
 #include "page_style/cascade.h"
+#include "page_style/html_document.h"
 #include "page_style/legacy_colors.h"
 #include "page_style/media_queries.h"
+#include "page_style/page_file.h"
+#include "page_style/sheet_address.h"
 
 namespace colvane {
 
 namespace {
 
 namespace fs = std::filesystem;
+using css::BaseLocation;
 using css::CascadeInput;
 using css::CascadeSheet;
 using css::Element;
+using css::FileBytes;
+using css::InputFile;
+using css::SheetAddress;
 using css::Rgba;
 using css::StyleSheet;
 using css::ValueSource;
-
-/// Elements nested deeper than this in the markup are read as text. The HTML parser looks through
-/// the stack of open elements for most start tags, so unbounded nesting costs time quadratic in
-/// the depth; real pages stay far below this (browsers flatten the tree at 512 levels), and what
-/// lies that deep never decides the page's colours.
-constexpr std::size_t kMaxNestingDepth = 256;
-
-/// The parser's tree takes up to about 70 bytes per byte of markup made only of tiny tags. Beyond
-/// this budget the page is read from its start only, so memory stays a bounded multiple of the
-/// input.
-constexpr std::size_t kParserBytesPerInputByte = 24;
-constexpr std::size_t kParserMinimumBudget = std::size_t{16} << 20;
 
 /// Parsed sheets that a cache keeps, counted by the length of their text (the parsed form takes a
 /// few times that).
@@ -60,235 +52,6 @@ constexpr Rgba kDarkCanvas{0x12 / 255.0, 0x12 / 255.0, 0x12 / 255.0, 1.0};
 constexpr char kNoteBackgroundImage[] = "背景画像は色として扱いません";
 constexpr char kNotePageCut[] = "ページが大きすぎるため先頭の一部だけ読みました";
 
-// ---------------------------------------------------------------------------------------------
-// Files
-
-struct FileBytes {
-    std::string bytes;
-    bool cut = false;
-};
-
-class InputFile {
-  public:
-    explicit InputFile(const fs::path& path)
-        : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (fd_ < 0) Fail();
-    }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    ~InputFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-
-    [[nodiscard]] struct stat Status() const {
-        struct stat status {};
-        if (::fstat(fd_, &status) != 0) Fail();
-        return status;
-    }
-
-    /// The whole file, or its first `limit` bytes.
-    FileBytes ReadAll(std::size_t limit) {
-        FileBytes result;
-        const struct stat status = Status();
-        std::size_t capacity = std::min<std::size_t>(
-            S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0, limit);
-        result.bytes.resize(capacity + 1);
-        std::size_t size = 0;
-        for (;;) {
-            if (size == result.bytes.size()) {
-                if (size > limit) break;
-                result.bytes.resize(std::min(std::max<std::size_t>(size * 2, 4096), limit + 1));
-            }
-            const ssize_t got = ::read(fd_, result.bytes.data() + size, result.bytes.size() - size);
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                Fail();
-            }
-            if (got == 0) break;
-            size += static_cast<std::size_t>(got);
-        }
-        result.cut = size > limit;
-        result.bytes.resize(std::min(size, limit));
-        const int fd = std::exchange(fd_, -1);
-        if (::close(fd) != 0 && errno != EINTR) Fail();
-        return result;
-    }
-
-  private:
-    [[noreturn]] void Fail() const { throw FileError(errno, path_); }
-
-    fs::path path_;
-    int fd_;
-};
-
-void AppendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
-
-std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
-    constexpr std::uint32_t kReplacement = 0xFFFD;
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 2);
-    const auto unit = [&](std::size_t i) {
-        const auto first = static_cast<unsigned char>(bytes[i]);
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        return static_cast<std::uint32_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-    };
-    std::size_t i = 0;
-    for (; i + 1 < bytes.size(); i += 2) {
-        const std::uint32_t code = unit(i);
-        if (code >= 0xD800 && code <= 0xDBFF && i + 3 < bytes.size()) {
-            const std::uint32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        AppendUtf8(out, code >= 0xD800 && code <= 0xDFFF ? kReplacement : code);
-    }
-    if (i < bytes.size()) AppendUtf8(out, kReplacement);
-    return out;
-}
-
-/// The text as UTF-8 by its byte order mark: UTF-8 with the mark dropped, UTF-16 decoded; bytes
-/// without a mark are passed on as they are (the parsers replace what is no UTF-8).
-std::string DecodeByBom(std::string bytes) {
-    const auto starts = [&](std::string_view mark) { return bytes.starts_with(mark); };
-    if (starts("\xEF\xBB\xBF")) return bytes.erase(0, 3);
-    if (starts("\xFF\xFE")) return DecodeUtf16(std::string_view(bytes).substr(2), false);
-    if (starts("\xFE\xFF")) return DecodeUtf16(std::string_view(bytes).substr(2), true);
-    return bytes;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Addresses of linked and imported sheets
-
-/// Where relative addresses point: a local folder, or somewhere that is not read (a web address).
-struct BaseLocation {
-    bool local = true;
-    fs::path folder;
-};
-
-struct Target {
-    enum class Kind { Local, NotLocal, None } kind = Kind::None;
-    fs::path path;
-};
-
-bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsAsciiWhitespace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
-std::string_view TrimAsciiWhitespace(std::string_view text) {
-    while (!text.empty() && IsAsciiWhitespace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsAsciiWhitespace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-std::string AsciiLower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string PercentDecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
-            HexDigit(text[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
-
-/// Resolves an address as a browser does for a page opened from a file: relative paths against
-/// the base folder, "/..." from the file system's root, file: URLs on this machine; any other
-/// scheme and "//host/..." are not local. Query and fragment are dropped, %XX decoded.
-Target Resolve(std::string_view address, const BaseLocation& base) {
-    std::string text;
-    for (char c : TrimAsciiWhitespace(address)) {
-        if (c == '\t' || c == '\n' || c == '\r') continue;
-        text.push_back(c == '\\' ? '/' : c);
-    }
-    if (const std::size_t end = text.find_first_of("?#"); end != std::string::npos) {
-        text.resize(end);
-    }
-    if (text.empty()) return {};
-
-    std::size_t scheme = 0;
-    if (IsAsciiAlpha(text[0])) {
-        std::size_t i = 1;
-        while (i < text.size() && (IsAsciiAlpha(text[i]) || (text[i] >= '0' && text[i] <= '9') ||
-                                   text[i] == '+' || text[i] == '-' || text[i] == '.')) {
-            ++i;
-        }
-        if (i < text.size() && text[i] == ':') scheme = i + 1;
-    }
-    std::string_view rest = std::string_view(text).substr(scheme);
-    bool local = base.local;
-    fs::path folder = base.folder;
-    if (scheme != 0) {
-        if (AsciiLower(std::string_view(text).substr(0, scheme)) != "file:") {
-            return {Target::Kind::NotLocal, {}};
-        }
-        local = true;
-        if (rest.starts_with("//")) {
-            rest.remove_prefix(2);
-            const std::size_t slash = rest.find('/');
-            const std::string host = AsciiLower(rest.substr(0, slash));
-            if (!host.empty() && host != "localhost") return {Target::Kind::NotLocal, {}};
-            rest = slash == std::string_view::npos ? std::string_view("/") : rest.substr(slash);
-        }
-        if (!rest.starts_with('/')) folder = base.local ? base.folder : fs::path("/");
-    } else if (rest.starts_with("//")) {
-        return {Target::Kind::NotLocal, {}};
-    }
-    if (!local) return {Target::Kind::NotLocal, {}};
-    const fs::path decoded = PercentDecode(rest);
-    const fs::path path = rest.starts_with('/') ? decoded : folder / decoded;
-    return {Target::Kind::Local, path.lexically_normal()};
-}
-
-/// The base location that <base href> sets, against the page's folder.
-BaseLocation ResolveBase(std::string_view address, const BaseLocation& page) {
-    const Target target = Resolve(address, page);
-    if (target.kind == Target::Kind::NotLocal) return {false, {}};
-    if (target.kind == Target::Kind::None) return page;
-    std::string_view trimmed = TrimAsciiWhitespace(address);
-    trimmed = trimmed.substr(0, trimmed.find_first_of("?#"));
-    if (trimmed.ends_with('/') || trimmed.ends_with('\\')) return {true, target.path};
-    return {true, target.path.parent_path()};
-}
-
 /// The note for a file read only up to kMaxPageFileSize.
 std::string CutNote(const std::string& name) {
     static_assert(kMaxPageFileSize == std::size_t{32} << 20, "the note names the size");
@@ -297,197 +60,23 @@ std::string CutNote(const std::string& name) {
 }
 
 std::string ShortAddress(std::string_view address) {
-    address = TrimAsciiWhitespace(address);
+    address = css::TrimAsciiWhitespace(address);
     if (address.size() <= kMaxNoteAddress) return std::string(address);
     std::size_t cut = kMaxNoteAddress;
     while (cut > 0 && (static_cast<unsigned char>(address[cut]) & 0xC0) == 0x80) --cut;
     return std::string(address.substr(0, cut)) + "…";
 }
 
-// ---------------------------------------------------------------------------------------------
-// Markup nesting
-
 bool EqualsLower(std::string_view text, std::string_view lower) {
     return css::EqualsIgnoringAsciiCase(text, lower);
 }
 
-bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-/// Elements whose end tag is implied or that have no content: they do not deepen the tree.
-bool IsFlatElement(std::string_view name) {
-    return IsOneOf(name, {"area", "base", "br", "col", "embed", "hr", "img", "input", "link",
-                          "meta", "param", "source", "track", "wbr", "p", "li", "dt", "dd",
-                          "option", "optgroup", "tr", "td", "th", "tbody", "thead", "tfoot",
-                          "colgroup", "caption", "rb", "rt", "rp", "frame", "keygen"});
-}
-
-/// Elements whose content is text up to their end tag.
-bool IsRawTextElement(std::string_view name) {
-    return IsOneOf(name, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed",
-                          "noframes"});
-}
-
-/// Elements that the reading looks at or that change how the parser reads what follows.
-bool IsKeptElement(std::string_view name) {
-    return IsRawTextElement(name) ||
-           IsOneOf(name, {"html", "head", "body", "link", "meta", "base", "noscript", "template",
-                          "svg", "math", "plaintext", "frameset", "table", "select"});
-}
-
-/// Turns start tags nested deeper than kMaxNestingDepth into text, by a scan that follows the
-/// tags the way the parser nests them for well-formed markup. Linear in the input.
-void LimitNesting(std::string& html) {
-    std::vector<std::string> open;
-    const std::size_t size = html.size();
-    const auto skipPast = [&](std::size_t from, std::string_view end) {
-        const std::size_t at = html.find(end, from);
-        return at == std::string::npos ? size : at + end.size();
-    };
-    const auto tagEnd = [&](std::size_t from) {
-        char quote = 0;
-        for (std::size_t i = from; i < size; ++i) {
-            if (quote != 0) {
-                if (html[i] == quote) quote = 0;
-            } else if (html[i] == '"' || html[i] == '\'') {
-                if (i > from && html[i - 1] == '=') quote = html[i];
-            } else if (html[i] == '>') {
-                return i + 1;
-            }
-        }
-        return size;
-    };
-    std::size_t i = 0;
-    while (i < size) {
-        const std::size_t lt = html.find('<', i);
-        if (lt == std::string::npos || lt + 1 >= size) break;
-        if (html.compare(lt, 4, "<!--") == 0) {
-            i = skipPast(lt + 4, "-->");
-            continue;
-        }
-        const bool end = html[lt + 1] == '/';
-        std::size_t nameStart = lt + (end ? 2 : 1);
-        if (nameStart >= size || !IsAsciiAlpha(html[nameStart])) {
-            i = html[lt + 1] == '!' || html[lt + 1] == '?' ? skipPast(lt, ">") : lt + 1;
-            continue;
-        }
-        std::size_t nameEnd = nameStart;
-        while (nameEnd < size && !IsAsciiWhitespace(html[nameEnd]) && html[nameEnd] != '/' &&
-               html[nameEnd] != '>') {
-            ++nameEnd;
-        }
-        const std::string name = AsciiLower(std::string_view(html).substr(nameStart, nameEnd - nameStart));
-        i = tagEnd(nameEnd);
-        if (end) {
-            const auto found = std::find(open.rbegin(), open.rend(), name);
-            if (found != open.rend()) open.erase(std::prev(found.base()), open.end());
-            continue;
-        }
-        if (IsRawTextElement(name)) {
-            // The content ends at the first end tag of the same name.
-            std::size_t at = html.find("</", i);
-            while (at != std::string::npos &&
-                   !EqualsLower(std::string_view(html).substr(at + 2, name.size()), name)) {
-                at = html.find("</", at + 2);
-            }
-            i = at == std::string::npos ? size : tagEnd(at + 2);
-            continue;
-        }
-        if (name == "plaintext") break;
-        if (IsFlatElement(name)) continue;
-        if (open.size() >= kMaxNestingDepth && !IsKeptElement(name)) {
-            html[lt] = ' ';
-            continue;
-        }
-        open.push_back(name);
-    }
-}
+/// Words that cannot name a colour scheme.
+constexpr std::string_view kNotSchemeNames[] = {"normal", "only", "initial", "inherit",
+                                                "unset", "revert", "revert-layer", "default"};
 
 // ---------------------------------------------------------------------------------------------
-// The HTML parser, with its memory bounded
-
-/// Counts the parser's memory and leaves the parse by longjmp when it exceeds the budget; every
-/// block is kept in a list so that an abandoned parse can be freed.
-struct ParserMemory {
-    struct alignas(std::max_align_t) Block {
-        Block* previous;
-        Block* next;
-        std::size_t size;
-    };
-    std::size_t budget = 0;
-    std::size_t used = 0;
-    Block head{&head, &head, 0};
-    std::jmp_buf exceeded{};
-
-    static void* Allocate(void* userdata, std::size_t size) {
-        auto& memory = *static_cast<ParserMemory*>(userdata);
-        if (sizeof(Block) + size > memory.budget - memory.used) std::longjmp(memory.exceeded, 1);
-        auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
-        if (block == nullptr) std::longjmp(memory.exceeded, 1);
-        memory.used += sizeof(Block) + size;
-        block->size = size;
-        block->next = memory.head.next;
-        block->previous = &memory.head;
-        memory.head.next->previous = block;
-        memory.head.next = block;
-        return block + 1;
-    }
-
-    static void Free(void* userdata, void* pointer) {
-        if (pointer == nullptr) return;
-        auto& memory = *static_cast<ParserMemory*>(userdata);
-        Block* block = static_cast<Block*>(pointer) - 1;
-        memory.used -= sizeof(Block) + block->size;
-        block->previous->next = block->next;
-        block->next->previous = block->previous;
-        std::free(block);
-    }
-
-    void FreeAll() {
-        while (head.next != &head) Free(this, head.next + 1);
-    }
-};
-
-GumboOutput* ParseWithin(ParserMemory& memory, const GumboOptions& options, const char* text,
-                         std::size_t size) {
-    if (setjmp(memory.exceeded) != 0) return nullptr;
-    return gumbo_parse_with_options(&options, text, size);
-}
-
-class HtmlDocument {
-  public:
-    /// Parses `html`, from its start only when the whole would take too much memory.
-    HtmlDocument(std::string_view html, bool& cut) {
-        options_ = kGumboDefaultOptions;
-        options_.allocator = &ParserMemory::Allocate;
-        options_.deallocator = &ParserMemory::Free;
-        options_.userdata = &memory_;
-        // Parse errors are not wanted, and each one keeps a copy of the open elements.
-        options_.max_errors = 0;
-        for (std::size_t size = html.size();; size /= 4) {
-            memory_.budget = std::max(kParserMinimumBudget, size * kParserBytesPerInputByte);
-            output_ = ParseWithin(memory_, options_, html.data(), size);
-            if (output_ != nullptr) break;
-            memory_.FreeAll();
-            memory_.used = 0;
-            cut = true;
-        }
-    }
-    HtmlDocument(const HtmlDocument&) = delete;
-    HtmlDocument& operator=(const HtmlDocument&) = delete;
-    ~HtmlDocument() {
-        // gumbo_destroy_output recurses through the tree; freeing the blocks directly does not.
-        memory_.FreeAll();
-    }
-
-    [[nodiscard]] const GumboOutput& output() const { return *output_; }
-
-  private:
-    GumboOptions options_{};
-    ParserMemory memory_;
-    GumboOutput* output_ = nullptr;
-};
+// The parsed document
 
 const GumboVector& ChildrenOf(const GumboNode& node) {
     return node.type == GUMBO_NODE_DOCUMENT ? node.v.document.children : node.v.element.children;
@@ -511,7 +100,7 @@ std::string LocalName(const GumboElement& element) {
     if (element.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(element.tag);
     GumboStringPiece name = element.original_tag;
     gumbo_tag_from_original_text(&name);
-    return AsciiLower(std::string_view(name.data, name.length));
+    return css::AsciiLower(std::string_view(name.data, name.length));
 }
 
 std::string TextContent(const GumboNode& node) {
@@ -545,16 +134,29 @@ void ForEachElement(const GumboNode& root, Visit&& visit) {
     }
 }
 
-std::vector<std::string_view> SplitAsciiWhitespace(std::string_view text) {
-    std::vector<std::string_view> tokens;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && IsAsciiWhitespace(text[i])) ++i;
-        const std::size_t start = i;
-        while (i < text.size() && !IsAsciiWhitespace(text[i])) ++i;
-        if (i > start) tokens.push_back(text.substr(start, i - start));
-    }
-    return tokens;
+bool IsIdentifier(std::string_view word) {
+    const auto nameChar = [](char c) {
+        return css::IsAsciiAlpha(c) || css::IsAsciiDigit(c) || c == '-' || c == '_' ||
+               static_cast<unsigned char>(c) >= 0x80;
+    };
+    std::string_view rest = word.starts_with('-') ? word.substr(1) : word;
+    if (rest.empty() || css::IsAsciiDigit(rest[0])) return false;
+    return std::all_of(rest.begin(), rest.end(), nameChar);
+}
+
+/// Whether a <meta name="color-scheme"> content parses as the color-scheme property: "normal",
+/// or names of schemes with "only" at either end.
+bool IsColorSchemeList(std::string_view content) {
+    std::vector<std::string_view> words = css::SplitAsciiWhitespace(content);
+    if (words.size() == 1 && EqualsLower(words[0], "normal")) return true;
+    if (!words.empty() && EqualsLower(words.front(), "only")) words.erase(words.begin());
+    if (!words.empty() && EqualsLower(words.back(), "only")) words.pop_back();
+    if (words.empty()) return false;
+    return std::all_of(words.begin(), words.end(), [](std::string_view word) {
+        return IsIdentifier(word) &&
+               !std::any_of(std::begin(kNotSchemeNames), std::end(kNotSchemeNames),
+                            [&](std::string_view name) { return EqualsLower(word, name); });
+    });
 }
 
 bool IsCssType(const char* type) {
@@ -587,7 +189,7 @@ struct SheetFile {
 /// Reads and parses a sheet file; throws FileError.
 SheetFile LoadSheetFile(InputFile& file) {
     FileBytes bytes = file.ReadAll(kMaxPageFileSize);
-    return {std::make_shared<const StyleSheet>(css::ParseStyleSheet(DecodeByBom(std::move(bytes.bytes)))),
+    return {std::make_shared<const StyleSheet>(css::ParseStyleSheet(css::DecodeByBom(std::move(bytes.bytes)))),
             bytes.cut};
 }
 
@@ -667,19 +269,18 @@ class PageReading {
     }
 
     PageColors ReadStyleSheet(std::string text) {
-        const StyleSheet& sheet = Keep(css::ParseStyleSheet(DecodeByBom(std::move(text))), pageBase_);
+        const StyleSheet& sheet = Keep(css::ParseStyleSheet(css::DecodeByBom(std::move(text))), pageBase_);
         input_.sheets.push_back({&sheet, css::CascadeOrigin::Author, ValueSource::StyleSheet});
         return Compute();
     }
 
     PageColors ReadHtml(std::string bytes) {
-        std::string html = DecodeByBom(std::move(bytes));
-        LimitNesting(html);
-        bool cut = false;
-        const HtmlDocument document(html, cut);
-        if (cut) Note(kNotePageCut);
+        std::string html = css::DecodeByBom(std::move(bytes));
+        css::LimitNesting(html);
+        const css::HtmlDocument document(html);
+        if (document.cut()) Note(kNotePageCut);
         const GumboOutput& output = document.output();
-        input_.quirks = output.document->v.document.doc_type_quirks_mode == GUMBO_DOCTYPE_QUIRKS;
+        input_.quirks = document.quirks();
         input_.selectors.quirks = input_.quirks;
         BuildTree(*output.root);
         GatherStyles(*output.document);
@@ -760,11 +361,13 @@ class PageReading {
                 sources.push_back({&node, true});
             } else if (element.tag == GUMBO_TAG_BASE && href != nullptr && !haveBase) {
                 haveBase = true;
-                base = ResolveBase(href, pageBase_);
+                base = css::ResolveBaseLocation(href, pageBase_);
             } else if (element.tag == GUMBO_TAG_META && !haveMeta) {
                 const char* name = AttributeOf(node, "name");
                 const char* content = AttributeOf(node, "content");
-                if (name != nullptr && content != nullptr && EqualsLower(TrimAsciiWhitespace(name), "color-scheme")) {
+                if (name != nullptr && content != nullptr &&
+                    EqualsLower(css::TrimAsciiWhitespace(name), "color-scheme") &&
+                    IsColorSchemeList(content)) {
                     haveMeta = true;
                     input_.metaColorScheme = content;
                 }
@@ -808,7 +411,7 @@ class PageReading {
     static bool HasRel(const GumboNode& node, std::string_view token) {
         const char* rel = AttributeOf(node, "rel");
         if (rel == nullptr) return false;
-        const auto tokens = SplitAsciiWhitespace(rel);
+        const auto tokens = css::SplitAsciiWhitespace(rel);
         return std::any_of(tokens.begin(), tokens.end(),
                            [&](std::string_view t) { return EqualsLower(t, token); });
     }
@@ -858,9 +461,9 @@ class PageReading {
 
     /// The sheet at `address`, read once per reading; nullptr with a note when it cannot be had.
     const StyleSheet* LoadLinked(std::string_view address, const BaseLocation& base) {
-        const Target target = Resolve(address, base);
-        if (target.kind == Target::Kind::None) return nullptr;
-        if (target.kind == Target::Kind::NotLocal) {
+        const SheetAddress target = css::ResolveSheetAddress(address, base);
+        if (target.kind == SheetAddress::Kind::None) return nullptr;
+        if (target.kind == SheetAddress::Kind::NotLocal) {
             Note("ローカルにないスタイルシートは読み込みません: " + ShortAddress(address));
             return nullptr;
         }

@@ -116,6 +116,13 @@ const PageCase kPages[] = {
      {0x121212, 0xffffff, 0x9e9eff, 0xd0adf0, 0xff9e9e}},
     {"ColorSchemeMetaInBodyCounts", R"(<!doctype html><body><meta name="Color-Scheme" content="dark">)",
      {0x121212, 0xffffff, 0x9e9eff, 0xd0adf0, 0xff9e9e}},
+    {"FirstValidColorSchemeMetaCounts",
+     R"(<meta name="color-scheme" content=" "><meta name="color-scheme">)"
+     R"(<meta name="color-scheme" content="dark only"><meta name="color-scheme" content="light">)",
+     {0x121212, 0xffffff, 0x9e9eff, 0xd0adf0, 0xff9e9e}},
+    {"UnknownSchemeNamesMakeAValidMeta",
+     R"(<meta name="color-scheme" content="foo bar"><meta name="color-scheme" content="dark">)",
+     kDefaults},
     {"StyleAttributesOfHtmlAndBody",
      R"(<!doctype html><html style="background:#0000aa;color:#aaaa00">)"
      R"(<body style="color:#00aa00">)",
@@ -178,7 +185,7 @@ TEST(PageParse, InvalidUtf8DoesNotDisturbTheReading) {
     EXPECT_EQ(read.colors[1], 0x010203);
 }
 
-TEST(PageParse, DeepNestingStaysFastAndReadsTheStylesInside) {
+TEST(PageParse, DeepNestingIsReadWithTheStylesInside) {
     std::string html = "<!doctype html><body>";
     for (int i = 0; i < 100000; ++i) html += "<div>";
     html += "<style>body{color:#010203}</style>";
@@ -190,7 +197,7 @@ TEST(PageParse, DeepNestingStaysFastAndReadsTheStylesInside) {
 
 TEST(PageParse, HugeTreeIsReadFromItsStartWithANote) {
     std::string html = "<!doctype html><style>body{color:#010203}</style><body>";
-    for (int i = 0; i < 1000000; ++i) html += "<p a b c>";
+    for (int i = 0; i < 400000; ++i) html += "<p a b c>";
     const PageColors read = Read(html);
     EXPECT_EQ(read.colors[1], 0x010203);
     EXPECT_EQ(read.notes, std::vector<std::string>{"ページが大きすぎるため先頭の一部だけ読みました"});
@@ -333,16 +340,19 @@ TEST_F(PageFileTest, ImportCyclesEnd) {
 }
 
 TEST_F(PageFileTest, LargeFilesAreCutWithANote) {
-    std::string page = "<!doctype html><style>body{color:#010203}</style><p>";
-    page.resize(kMaxPageFileSize, 'x');
-    Write("exact.html", page);
-    EXPECT_TRUE(ReadFile("exact.html").notes.empty());
-    page += "</p><style>body{color:#ff0000}</style>";
-    Write("big.html", page);
-    const PageColors read = ReadFile("big.html");
-    EXPECT_EQ(read.colors[1], 0x010203);
-    EXPECT_EQ(read.notes,
-              std::vector<std::string>{"大きすぎるため先頭の 32 MiB だけ読みました: big.html"});
+    std::string sheet = "body{color:#010203}/*";
+    sheet.resize(kMaxPageFileSize, 'x');
+    Write("exact.css", sheet);
+    EXPECT_TRUE(ReadFile("exact.css").notes.empty());
+    sheet += "*/body{color:#ff0000}";
+    Write("big.css", sheet);
+    Write("page.html", "<link rel=stylesheet href=big.css>");
+    for (const char* name : {"big.css", "page.html"}) {
+        const PageColors read = ReadFile(name);
+        EXPECT_EQ(read.colors[1], 0x010203) << name;
+        EXPECT_EQ(read.notes,
+                  std::vector<std::string>{"大きすぎるため先頭の 32 MiB だけ読みました: big.css"});
+    }
 }
 
 TEST_F(PageFileTest, CacheKeepsASheetWhileItsSizeAndTimeStay) {

@@ -1,0 +1,116 @@
+#include "page_style/page_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "html_import/body_tag_reader.h"
+
+namespace colvane::css {
+
+namespace {
+
+/// A file's size is only a hint: the buffer starts at it (or this, for pipes and empty files) and
+/// doubles while more comes.
+constexpr std::size_t kFirstBuffer = 4096;
+
+void AppendUtf8(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
+    constexpr std::uint32_t kReplacement = 0xFFFD;
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    const auto unit = [&](std::size_t i) {
+        const auto first = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]));
+        const auto second = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1]));
+        return bigEndian ? (first << 8) | second : (second << 8) | first;
+    };
+    const auto isHigh = [](std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+    const auto isLow = [](std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const std::uint32_t code = unit(i);
+        if (isHigh(code) && i + 3 < bytes.size() && isLow(unit(i + 2))) {
+            AppendUtf8(out, 0x10000 + ((code - 0xD800) << 10) + (unit(i + 2) - 0xDC00));
+            i += 2;
+        } else {
+            AppendUtf8(out, isHigh(code) || isLow(code) ? kReplacement : code);
+        }
+    }
+    if (i < bytes.size()) AppendUtf8(out, kReplacement);  // half a unit at the end
+    return out;
+}
+
+}  // namespace
+
+InputFile::InputFile(const std::filesystem::path& path)
+    : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd_ < 0) Fail();
+}
+
+InputFile::~InputFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+struct stat InputFile::Status() const {
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) Fail();
+    return status;
+}
+
+FileBytes InputFile::ReadAll(std::size_t limit) {
+    const struct stat status = Status();
+    const auto hint = S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
+    // One byte beyond the limit tells whether the file goes on.
+    std::string bytes(std::min(std::max(hint + 1, kFirstBuffer), limit + 1), '\0');
+    std::size_t size = 0;
+    for (;;) {
+        if (size == bytes.size()) {
+            if (size > limit) break;
+            bytes.resize(std::min(size * 2, limit + 1));
+        }
+        const ssize_t got = ::read(fd_, bytes.data() + size, bytes.size() - size);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            Fail();
+        }
+        if (got == 0) break;
+        size += static_cast<std::size_t>(got);
+    }
+    const bool cut = size > limit;
+    bytes.resize(std::min(size, limit));
+    if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR) Fail();
+    return {std::move(bytes), cut};
+}
+
+void InputFile::Fail() const { throw FileError(errno, path_); }
+
+std::string DecodeByBom(std::string bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) return bytes.erase(0, 3);
+    if (bytes.starts_with("\xFF\xFE")) return DecodeUtf16(std::string_view(bytes).substr(2), false);
+    if (bytes.starts_with("\xFE\xFF")) return DecodeUtf16(std::string_view(bytes).substr(2), true);
+    return bytes;
+}
+
+}  // namespace colvane::css
