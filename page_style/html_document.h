@@ -1,33 +1,20 @@
-// An HTML document parsed by gumbo, within bounds that no input can break: nesting beyond
-// kMaxNestingDepth is read as text, and the parser's memory has a budget in proportion to the
-// input, beyond which only the start of the page is parsed.
+// An HTML document parsed by gumbo, within a memory budget in proportion to the input, beyond
+// which only the start of the page is parsed. (The nesting that the parser is given is bounded
+// before, by FilterMarkup.)
 #pragma once
 
 #include <gumbo.h>
 
 #include <csetjmp>
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace colvane::css {
-
-/// Elements nested deeper than this in the markup are read as text. The HTML parser looks through
-/// the stack of open elements for most start tags, so unbounded nesting costs time quadratic in
-/// the depth (100,000 nested divs take the better part of a minute); real pages stay far below
-/// this (browsers flatten the tree at 512 levels), and what lies that deep never decides the
-/// page's colours.
-inline constexpr std::size_t kMaxNestingDepth = 256;
 
 /// The parser's tree takes about 20 bytes per byte of ordinary markup, up to 70 for markup made
 /// only of tiny tags. Beyond this budget only the start of the page is parsed.
 inline constexpr std::size_t kParserBytesPerInputByte = 24;
 inline constexpr std::size_t kParserMinimumBudget = std::size_t{16} << 20;
-
-/// Turns start tags nested deeper than kMaxNestingDepth into text (their "<" into a space), by a
-/// scan that follows the tags the way the parser nests them in well-formed markup. Linear in the
-/// input.
-void LimitNesting(std::string& html);
 
 class HtmlDocument {
   public:

@@ -18,6 +18,7 @@
 #include "page_style/cascade.h"
 #include "page_style/html_document.h"
 #include "page_style/legacy_colors.h"
+#include "page_style/markup_filter.h"
 #include "page_style/media_queries.h"
 #include "page_style/page_file.h"
 #include "page_style/sheet_address.h"
@@ -275,8 +276,7 @@ class PageReading {
     }
 
     PageColors ReadHtml(std::string bytes) {
-        std::string html = css::DecodeByBom(std::move(bytes));
-        css::LimitNesting(html);
+        const std::string html = css::FilterMarkup(css::DecodeByBom(std::move(bytes)));
         const css::HtmlDocument document(html);
         if (document.cut()) Note(kNotePageCut);
         const GumboOutput& output = document.output();

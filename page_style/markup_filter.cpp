@@ -1,0 +1,364 @@
+#include "page_style/markup_filter.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
+#include "page_style/ascii.h"
+#include "page_style/css_tokenizer.h"
+
+namespace colvane::css {
+
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+/// Elements that do not deepen the tree as the scanner counts it: void elements, elements whose
+/// end tag the next sibling implies, elements that close one of their kind, and the ones the
+/// parser keeps one of. Counting them could only make the count deeper than the tree.
+bool IsFlatElement(std::string_view name) {
+    return IsOneOf(name, {"area", "base", "br", "col", "embed", "hr", "img", "input", "link",
+                          "meta", "param", "source", "track", "wbr", "keygen", "frame", "image",
+                          "p", "li", "dt", "dd", "option", "optgroup", "select", "tr", "td", "th",
+                          "tbody", "thead", "tfoot", "colgroup", "caption", "rb", "rt", "rp",
+                          "rtc", "h1", "h2", "h3", "h4", "h5", "h6", "a", "nobr", "button",
+                          "form", "html", "head", "body"});
+}
+
+/// Elements whose content the tokenizer reads as text up to their end tag (script aside).
+bool IsRawTextElement(std::string_view name) {
+    return IsOneOf(name, {"style", "textarea", "title", "xmp", "iframe", "noembed", "noframes"});
+}
+
+/// Formatting elements: their end tags run the adoption agency, which may leave the elements
+/// inside them open.
+bool IsFormattingElement(std::string_view name) {
+    return IsOneOf(name, {"b", "big", "code", "em", "font", "i", "s", "small", "strike", "strong",
+                          "tt", "u"});
+}
+
+/// Elements that end the scope in which an end tag looks for its element.
+bool IsScopeBoundary(std::string_view name) {
+    return IsOneOf(name, {"applet", "caption", "html", "table", "td", "th", "marquee", "object",
+                          "template", "svg", "math"});
+}
+
+constexpr bool IsTagSpace(char c) {
+    return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+}
+
+/// Whether `</name` followed by white space, "/" or ">" starts at `at`.
+bool EndTagAt(std::string_view html, std::size_t at, std::string_view name) {
+    const std::size_t after = at + 2 + name.size();
+    return after < html.size() && html.compare(at, 2, "</") == 0 &&
+           EqualsIgnoringAsciiCase(html.substr(at + 2, name.size()), name) &&
+           (IsTagSpace(html[after]) || html[after] == '/' || html[after] == '>');
+}
+
+/// Where a tag ends (just past its ">"), from the end of its name, through the tokenizer's
+/// attribute states; kNone when the input ends inside it.
+std::size_t TagEnd(std::string_view html, std::size_t i, bool& selfClosing) {
+    const std::size_t size = html.size();
+    const auto skipSpace = [&] {
+        while (i < size && IsTagSpace(html[i])) ++i;
+        return i < size;
+    };
+    for (;;) {
+        if (!skipSpace()) return kNone;
+        if (html[i] == '>') return i + 1;
+        if (html[i] == '/') {
+            if (++i < size && html[i] == '>') {
+                selfClosing = true;
+                return i + 1;
+            }
+            continue;
+        }
+        ++i;  // the name's first character may be "="
+        while (i < size && !IsTagSpace(html[i]) && html[i] != '/' && html[i] != '>' &&
+               html[i] != '=') {
+            ++i;
+        }
+        if (!skipSpace()) return kNone;
+        if (html[i] != '=') continue;
+        ++i;
+        if (!skipSpace()) return kNone;
+        if (html[i] == '"' || html[i] == '\'') {
+            const std::size_t close = html.find(html[i], i + 1);
+            if (close == kNone) return kNone;
+            i = close + 1;
+        } else if (html[i] == '>') {
+            return i + 1;
+        } else {
+            while (i < size && !IsTagSpace(html[i]) && html[i] != '>') ++i;
+        }
+    }
+}
+
+/// Where the content of a script element ends: the "<" of its end tag, through the script data,
+/// escaped and double escaped states; the end of the input when it has none.
+std::size_t ScriptDataEnd(std::string_view html, std::size_t i) {
+    enum class State { Data, Escaped, EscapedDash, EscapedDashDash, Double, DoubleDash, DoubleDashDash };
+    State state = State::Data;
+    const std::size_t size = html.size();
+    // The name of a tag at `at` ("<name" or "</name"), if it is "script" followed by a delimiter:
+    // the index of the delimiter, else kNone; `next` is where the scan goes on.
+    const auto scriptNameAt = [&](std::size_t start, std::size_t& next) {
+        std::size_t end = start;
+        while (end < size && IsAsciiAlpha(html[end])) ++end;
+        next = end > start ? end - 1 : start - 1;
+        const bool delimited =
+            end < size && (IsTagSpace(html[end]) || html[end] == '/' || html[end] == '>');
+        return delimited && EqualsIgnoringAsciiCase(html.substr(start, end - start), "script")
+                   ? end
+                   : kNone;
+    };
+    for (; i < size; ++i) {
+        const char c = html[i];
+        switch (state) {
+            case State::Data:
+                if (c != '<') break;
+                if (EndTagAt(html, i, "script")) return i;
+                if (html.compare(i, 4, "<!--") == 0) {
+                    state = State::EscapedDashDash;
+                    i += 3;
+                }
+                break;
+            case State::Escaped:
+            case State::EscapedDash:
+            case State::EscapedDashDash:
+                if (c == '-') {
+                    state = state == State::Escaped ? State::EscapedDash : State::EscapedDashDash;
+                } else if (c == '<') {
+                    if (EndTagAt(html, i, "script")) return i;
+                    state = State::Escaped;
+                    std::size_t next = i;
+                    if (const std::size_t end = scriptNameAt(i + 1, next); end != kNone) {
+                        state = State::Double;
+                        next = end;
+                    }
+                    i = next;
+                } else {
+                    state = c == '>' && state == State::EscapedDashDash ? State::Data
+                                                                        : State::Escaped;
+                }
+                break;
+            case State::Double:
+            case State::DoubleDash:
+            case State::DoubleDashDash:
+                if (c == '-') {
+                    state = state == State::Double ? State::DoubleDash : State::DoubleDashDash;
+                } else if (c == '<') {
+                    state = State::Double;
+                    if (i + 1 < size && html[i + 1] == '/') {
+                        std::size_t next = i;
+                        if (const std::size_t end = scriptNameAt(i + 2, next); end != kNone) {
+                            state = State::Escaped;
+                            next = end;
+                        }
+                        i = std::max(next, i + 1);
+                    }
+                } else {
+                    state = c == '>' && state == State::DoubleDashDash ? State::Data
+                                                                       : State::Double;
+                }
+                break;
+        }
+    }
+    return size;
+}
+
+/// Where the content of a raw text or RCDATA element ends: the "<" of its end tag.
+std::size_t RawTextEnd(std::string_view html, std::size_t i, std::string_view name) {
+    for (std::size_t at = html.find("</", i); at != kNone; at = html.find("</", at + 2)) {
+        if (EndTagAt(html, at, name)) return at;
+    }
+    return html.size();
+}
+
+/// Where a comment that starts at `at` ("<!--") ends, just past its "-->" or "--!>".
+std::size_t CommentEnd(std::string_view html, std::size_t at) {
+    const std::size_t start = at + 4;
+    if (html.compare(start, 1, ">") == 0) return start + 1;
+    if (html.compare(start, 2, "->") == 0) return start + 2;
+    for (std::size_t dashes = html.find("--", start); dashes != kNone;
+         dashes = html.find("--", dashes + 1)) {
+        if (html.compare(dashes + 2, 1, ">") == 0) return dashes + 3;
+        if (html.compare(dashes + 2, 2, "!>") == 0) return dashes + 4;
+    }
+    return html.size();
+}
+
+std::size_t PastNext(std::string_view html, std::size_t from, std::string_view end) {
+    const std::size_t at = html.find(end, from);
+    return at == kNone ? html.size() : at + end.size();
+}
+
+class Filter {
+  public:
+    explicit Filter(std::string_view html) : html_(html) { out_.reserve(html.size() / 2); }
+
+    std::string Run() {
+        const std::size_t size = html_.size();
+        std::size_t i = 0;
+        for (;;) {
+            const std::size_t lt = html_.find('<', i);
+            if (lt == kNone || lt + 1 >= size) break;
+            const char next = html_[lt + 1];
+            if (IsAsciiAlpha(next)) {
+                if (!StartTag(lt, i)) return std::move(out_);
+            } else if (next == '/') {
+                EndTag(lt, i);
+            } else if (next == '!') {
+                MarkupDeclaration(lt, i);
+            } else if (next == '?') {
+                Drop(lt, PastNext(html_, lt, ">"), i);
+            } else {
+                i = lt + 1;  // a "<" that starts nothing is text
+            }
+        }
+        Text(size);
+        return std::move(out_);
+    }
+
+  private:
+    /// The text from the last tag up to `end`: runs that hold more than white space become "x";
+    /// runs with character references or NUL, which could stand for white space or nothing,
+    /// stay.
+    void Text(std::size_t end) {
+        const std::string_view run = html_.substr(textStart_, end - textStart_);
+        textStart_ = end;
+        const bool plain = std::none_of(run.begin(), run.end(), [](char c) {
+            return c == '&' || c == '\0';
+        });
+        if (plain && !std::all_of(run.begin(), run.end(), IsTagSpace)) {
+            out_ += 'x';
+        } else {
+            out_ += run;
+        }
+    }
+
+    /// Leaves out [from, to) (a comment). An empty comment stays where what comes next would
+    /// join a "<" that ends the output into a tag, or where a line feed would come right after a
+    /// <pre> or <listing> tag (the parser drops a line feed there, but not after a comment).
+    void Drop(std::size_t from, std::size_t to, std::size_t& i) {
+        Text(from);
+        const bool lineFeedNext = to < html_.size() && (html_[to] == '\n' || html_[to] == '\r');
+        if (lineFeedNext || (!out_.empty() && out_.back() == '<')) out_ += "<!---->";
+        i = textStart_ = to;
+    }
+
+    void Copy(std::size_t from, std::size_t to, std::size_t& i) {
+        Text(from);
+        out_ += html_.substr(from, to - from);
+        i = textStart_ = to;
+    }
+
+    std::size_t NameEnd(std::size_t start) const {
+        std::size_t end = start;
+        while (end < html_.size() && !IsTagSpace(html_[end]) && html_[end] != '/' &&
+               html_[end] != '>') {
+            ++end;
+        }
+        return end;
+    }
+
+    /// A start tag at `lt`; false when the input ends inside it (the tokenizer drops the tag).
+    bool StartTag(std::size_t lt, std::size_t& i) {
+        const std::size_t nameEnd = NameEnd(lt + 1);
+        bool selfClosing = false;
+        const std::size_t end = TagEnd(html_, nameEnd, selfClosing);
+        Text(lt);
+        if (end == kNone) return false;
+        const std::string name = AsciiLower(html_.substr(lt + 1, nameEnd - lt - 1));
+        if (name == "frameset") {
+            // A frameset page has no body to read; its rules for what follows differ.
+            Copy(lt, html_.size(), i);
+        } else if (name == "script" || IsRawTextElement(name)) {
+            const std::size_t close =
+                name == "script" ? ScriptDataEnd(html_, end) : RawTextEnd(html_, end, name);
+            Copy(lt, close, i);
+        } else if (name == "plaintext") {
+            Copy(lt, html_.size(), i);
+        } else if (!IsFlatElement(name) && open_.size() >= kMaxNestingDepth) {
+            out_ += 'x';
+            i = textStart_ = end;
+        } else {
+            out_ += html_.substr(lt, end - lt);
+            // In SVG and MathML a self-closing tag opens nothing.
+            const bool closed = selfClosing && (name == "svg" || name == "math" || InForeignContent());
+            if (!IsFlatElement(name) && !closed) open_.push_back(name);
+            i = textStart_ = end;
+        }
+        return true;
+    }
+
+    void EndTag(std::size_t lt, std::size_t& i) {
+        const std::size_t size = html_.size();
+        if (lt + 2 >= size) {  // "</" at the end is text
+            i = size;
+            return;
+        }
+        if (html_[lt + 2] == '>') return Drop(lt, lt + 3, i);
+        if (!IsAsciiAlpha(html_[lt + 2])) return Drop(lt, PastNext(html_, lt, ">"), i);
+        const std::size_t nameEnd = NameEnd(lt + 2);
+        bool selfClosing = false;
+        const std::size_t end = TagEnd(html_, nameEnd, selfClosing);
+        Text(lt);
+        if (end == kNone) {
+            i = textStart_ = size;
+            return;
+        }
+        Close(AsciiLower(html_.substr(lt + 2, nameEnd - lt - 2)));
+        out_ += html_.substr(lt, end - lt);
+        i = textStart_ = end;
+    }
+
+    /// Follows an end tag in the count of open elements: a formatting element leaves the
+    /// elements inside it open; others close everything up to their element, unless a scope
+    /// boundary lies between (the parser ignores the end tag then).
+    void Close(const std::string& name) {
+        for (std::size_t k = open_.size(); k-- > 0;) {
+            if (open_[k] == name) {
+                if (IsFormattingElement(name)) {
+                    open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(k));
+                } else {
+                    open_.resize(k);
+                }
+                return;
+            }
+            if (IsScopeBoundary(open_[k])) return;
+        }
+    }
+
+    bool InForeignContent() const {
+        return std::any_of(open_.begin(), open_.end(),
+                           [](const std::string& name) { return name == "svg" || name == "math"; });
+    }
+
+    void MarkupDeclaration(std::size_t lt, std::size_t& i) {
+        if (html_.compare(lt, 4, "<!--") == 0) return Drop(lt, CommentEnd(html_, lt), i);
+        // A CDATA section in SVG or MathML; elsewhere a bogus comment.
+        if (html_.compare(lt, 9, "<![CDATA[") == 0 && InForeignContent()) {
+            return Copy(lt, PastNext(html_, lt, "]]>"), i);
+        }
+        if (EqualsIgnoringAsciiCase(html_.substr(lt + 2, 7), "doctype")) {
+            return Copy(lt, PastNext(html_, lt, ">"), i);
+        }
+        Drop(lt, PastNext(html_, lt, ">"), i);
+    }
+
+    std::string_view html_;
+    std::string out_;
+    std::size_t textStart_ = 0;
+    std::vector<std::string> open_;
+};
+
+}  // namespace
+
+std::string FilterMarkup(std::string_view html) { return Filter(html).Run(); }
+
+}  // namespace colvane::css
