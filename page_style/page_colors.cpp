@@ -432,9 +432,13 @@ class PageReading {
         if (const auto back = color("bgcolor")) body += "background-color:" + *back + ";";
         if (const auto text = color("text")) body += "color:" + *text + ";";
         if (!body.empty()) css += ":where(body){" + body + "}";
-        if (const auto link = color("link")) css += ":where(:link){color:" + *link + "}";
+        // As the browser's own link colours: a pressed link takes the alink colour (or the
+        // default), not the link colour.
+        if (const auto link = color("link")) css += ":where(:link:not(:active)){color:" + *link + "}";
         if (const auto vlink = color("vlink")) css += ":where(:visited){color:" + *vlink + "}";
-        if (const auto alink = color("alink")) css += ":where(:active){color:" + *alink + "}";
+        if (const auto alink = color("alink")) {
+            css += ":where(:any-link:active){color:" + *alink + "}";
+        }
         if (css.empty()) return;
         const StyleSheet& sheet = Keep(css::ParseStyleSheet(std::move(css)), documentBase_);
         input_.sheets.push_back({&sheet, css::CascadeOrigin::Author, ValueSource::BodyAttribute});

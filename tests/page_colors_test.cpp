@@ -66,6 +66,8 @@ const PageCase kPages[] = {
      {0xc00000, 0xaabbcc, 0x0000ff, 0xff0000, 0x00ff00}},
     {"UnusableBodyAttributesLeaveTheDefaults", R"(<body bgcolor="" text="transparent">)",
      kDefaults},
+    {"PressedLinkKeepsTheDefaultWithoutAlink", R"(<body link="#020202" vlink="#030303">)",
+     {0xffffff, 0x000000, 0x020202, 0x030303, 0xff0000}},
     {"AuthorRulesBeatBodyAttributes",
      R"(<body link="#ff0000" vlink="#ff0000" alink="#ffff00" text="#ff0000">)"
      "<style>a{color:#00aa00} body{color:#0000aa}</style>",
@@ -151,7 +153,7 @@ TEST_P(PageTest, ReadsWhatChromiumShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageTest, ::testing::ValuesIn(kPages),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(PageOrigins, EachColourSaysWhereItCameFrom) {
     const PageColors read =
