@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
-#include <cstdio>
 #include <cstdint>
-#include <deque>
+#include <cstdio>
+#include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -40,12 +40,12 @@ constexpr std::size_t kMaxNoteAddress = 80;
 /// The browser's own style sheet, as far as it decides colours: the link colours of the three
 /// states, which follow the element's colour scheme, and the elements that the `hidden`
 /// attribute takes out of the rendering. A pressed link is not ActiveText: that system colour
-/// stays #ff0000 in the dark scheme, where the browser presses links in #ff9e9e.
+/// stays #ff0000 in the dark scheme, where the browser presses links in -webkit-activelink.
 constexpr std::string_view kUserAgentSheet = R"css(
 [hidden]:not([hidden="until-found" i]) { display: none }
 a:link { color: LinkText }
 a:visited { color: VisitedText }
-a:any-link:active { color: light-dark(#ff0000, #ff9e9e) }
+a:any-link:active { color: -webkit-activelink }
 )css";
 
 /// An address for a note: cut at a character boundary when it is long.
@@ -61,7 +61,9 @@ bool IsFunction(const ComponentValue& value, std::string_view lower) {
            EqualsIgnoringAsciiCase(value.token.value, lower);
 }
 
-bool IsCustomPropertyName(std::string_view name) { return name.size() > 2 && name.starts_with("--"); }
+bool IsCustomPropertyName(std::string_view name) {
+    return name.size() > 2 && name.starts_with("--");
+}
 
 /// The values without whitespace tokens, for keyword lists.
 std::vector<const ComponentValue*> NonWhitespace(std::span<const ComponentValue> values) {
@@ -101,8 +103,6 @@ std::size_t Nesting(std::span<const ComponentValue> values) {
     }
     return nesting;
 }
-
-// ---- Properties and their values ----------------------------------------------------------------
 
 enum class Property : std::uint8_t {
     Color,
@@ -226,15 +226,36 @@ bool IsDarkScheme(const SchemeList& list, const SchemeList& page) {
 }
 
 std::optional<Display> ParseDisplay(std::span<const ComponentValue> value) {
-    static constexpr std::array<std::string_view, 27> kSingle{
-        "block", "inline", "run-in", "flow", "flow-root", "table", "flex", "grid", "ruby",
-        "list-item", "math", "inline-block", "inline-table", "inline-flex", "inline-grid",
-        "table-row-group", "table-header-group", "table-footer-group", "table-row",
-        "table-cell", "table-column-group", "table-column", "table-caption", "ruby-base",
-        "ruby-text", "-webkit-box", "-webkit-inline-box"};
+    static constexpr std::array<std::string_view, 27> kSingle{"block",
+                                                              "inline",
+                                                              "run-in",
+                                                              "flow",
+                                                              "flow-root",
+                                                              "table",
+                                                              "flex",
+                                                              "grid",
+                                                              "ruby",
+                                                              "list-item",
+                                                              "math",
+                                                              "inline-block",
+                                                              "inline-table",
+                                                              "inline-flex",
+                                                              "inline-grid",
+                                                              "table-row-group",
+                                                              "table-header-group",
+                                                              "table-footer-group",
+                                                              "table-row",
+                                                              "table-cell",
+                                                              "table-column-group",
+                                                              "table-column",
+                                                              "table-caption",
+                                                              "ruby-base",
+                                                              "ruby-text",
+                                                              "-webkit-box",
+                                                              "-webkit-inline-box"};
     static constexpr std::array<std::string_view, 11> kCombinable{
-        "block", "inline", "run-in", "flow", "flow-root", "table", "flex", "grid", "ruby",
-        "list-item", "math"};
+        "block", "inline", "run-in", "flow",      "flow-root", "table",
+        "flex",  "grid",   "ruby",   "list-item", "math"};
     const std::vector<const ComponentValue*> words = NonWhitespace(value);
     if (words.empty() || words.size() > 3) return std::nullopt;
     for (const ComponentValue* word : words) {
@@ -283,9 +304,15 @@ std::optional<bool> ParseContain(std::span<const ComponentValue> value) {
 bool IsImageFunction(const ComponentValue& value) {
     if (value.kind != ComponentValue::Kind::Function) return false;
     const std::string_view name = value.token.value;
-    static constexpr std::array<std::string_view, 9> kNames{
-        "url", "src", "image", "image-set", "-webkit-image-set", "cross-fade",
-        "-webkit-cross-fade", "element", "paint"};
+    static constexpr std::array<std::string_view, 9> kNames{"url",
+                                                            "src",
+                                                            "image",
+                                                            "image-set",
+                                                            "-webkit-image-set",
+                                                            "cross-fade",
+                                                            "-webkit-cross-fade",
+                                                            "element",
+                                                            "paint"};
     for (std::string_view known : kNames) {
         if (EqualsIgnoringAsciiCase(name, known)) return true;
     }
@@ -322,8 +349,8 @@ struct BackgroundValue {
 
 bool IsLengthUnit(std::string_view unit) {
     static constexpr std::array<std::string_view, 20> kUnits{
-        "px", "em", "rem", "ex", "rex", "ch", "rch", "ic", "lh", "rlh",
-        "vw", "vh", "vmin", "vmax", "cm", "mm", "q", "in", "pt", "pc"};
+        "px", "em", "rem",  "ex",   "rex", "ch", "rch", "ic", "lh", "rlh",
+        "vw", "vh", "vmin", "vmax", "cm",  "mm", "q",   "in", "pt", "pc"};
     return std::any_of(kUnits.begin(), kUnits.end(),
                        [&](std::string_view u) { return EqualsIgnoringAsciiCase(unit, u); });
 }
@@ -333,9 +360,9 @@ bool IsLengthUnit(std::string_view unit) {
 /// colours without "#" and no unitless lengths.
 std::optional<BackgroundValue> ParseBackground(std::span<const ComponentValue> value) {
     static constexpr std::array<std::string_view, 19> kKeywords{
-        "left", "right", "top", "bottom", "center", "auto", "cover", "contain", "repeat",
-        "repeat-x", "repeat-y", "space", "round", "no-repeat", "scroll", "fixed", "local",
-        "border-box", "padding-box"};
+        "left",    "right",  "top",      "bottom",     "center",     "auto",  "cover",
+        "contain", "repeat", "repeat-x", "repeat-y",   "space",      "round", "no-repeat",
+        "scroll",  "fixed",  "local",    "border-box", "padding-box"};
     static constexpr std::array<std::string_view, 3> kMoreKeywords{"content-box", "text",
                                                                    "border-area"};
     const auto isKeyword = [](const ComponentValue& word) {
@@ -382,8 +409,6 @@ std::optional<BackgroundValue> ParseBackground(std::span<const ComponentValue> v
     }
     return result;
 }
-
-// ---- Declarations, rules and sheets -------------------------------------------------------------
 
 /// A declaration of a property that the reading needs, checked once when its rule is first seen.
 struct CascadeDeclaration {
@@ -520,12 +545,26 @@ struct RuleEntry {
 /// At-rules the browser knows besides @charset, @import and @layer: one of them ends the place
 /// where @import may stand, an unknown one is dropped and does not.
 bool IsKnownAtRule(std::string_view name) {
-    static constexpr std::array<std::string_view, 17> kNames{
-        "media", "supports", "font-face", "keyframes", "-webkit-keyframes", "page", "container",
-        "scope", "property", "counter-style", "font-feature-values", "font-palette-values",
-        "namespace", "starting-style", "view-transition", "position-try", "function"};
-    return std::any_of(kNames.begin(), kNames.end(),
-                       [&](std::string_view known) { return EqualsIgnoringAsciiCase(name, known); });
+    static constexpr std::array<std::string_view, 17> kNames{"media",
+                                                             "supports",
+                                                             "font-face",
+                                                             "keyframes",
+                                                             "-webkit-keyframes",
+                                                             "page",
+                                                             "container",
+                                                             "scope",
+                                                             "property",
+                                                             "counter-style",
+                                                             "font-feature-values",
+                                                             "font-palette-values",
+                                                             "namespace",
+                                                             "starting-style",
+                                                             "view-transition",
+                                                             "position-try",
+                                                             "function"};
+    return std::any_of(kNames.begin(), kNames.end(), [&](std::string_view known) {
+        return EqualsIgnoringAsciiCase(name, known);
+    });
 }
 
 /// The cascade layers of the author origin as a tree in the order their names first appear.
@@ -537,13 +576,12 @@ class LayerTree {
 
     /// The sublayer `name` of `parent`, declared now if it is new.
     std::uint32_t Named(std::uint32_t parent, std::string_view name) {
-        for (std::uint32_t child : nodes_[parent].children) {
-            if (!nodes_[child].anonymous && nodes_[child].name == name) return child;
-        }
-        return Add(parent, name, false);
+        const auto [it, added] = named_.try_emplace({parent, name}, 0);
+        if (added) it->second = Add(parent);
+        return it->second;
     }
 
-    std::uint32_t Anonymous(std::uint32_t parent) { return Add(parent, {}, true); }
+    std::uint32_t Anonymous(std::uint32_t parent) { return Add(parent); }
 
     /// Each layer's rank in the layer order: sublayers come before their parent's own rules,
     /// so the order is the tree taken depth first with each node after its children; the
@@ -568,19 +606,19 @@ class LayerTree {
 
   private:
     struct Node {
-        std::string_view name;
-        bool anonymous = false;
         std::vector<std::uint32_t> children;
     };
 
-    std::uint32_t Add(std::uint32_t parent, std::string_view name, bool anonymous) {
+    std::uint32_t Add(std::uint32_t parent) {
         const auto index = static_cast<std::uint32_t>(nodes_.size());
-        nodes_.push_back({name, anonymous, {}});
+        nodes_.emplace_back();
         nodes_[parent].children.push_back(index);
         return index;
     }
 
     std::vector<Node> nodes_;
+    /// Named layers by parent and name; a page may declare very many.
+    std::map<std::pair<std::uint32_t, std::string_view>, std::uint32_t> named_;
 };
 
 /// <layer-name>: idents joined by "." with nothing between them.
@@ -667,7 +705,8 @@ class SheetWalker {
             if (IsKnownAtRule(rule.name)) importsAllowed = false;
             if (!rule.hasBlock) continue;
             if (EqualsIgnoringAsciiCase(rule.name, "media")) {
-                if (MatchMediaQueryList(rule.prelude)) WalkRules(Nested(rule), sheet, context, false);
+                if (MatchMediaQueryList(rule.prelude))
+                    WalkRules(Nested(rule), sheet, context, false);
             } else if (EqualsIgnoringAsciiCase(rule.name, "supports")) {
                 if (MatchSupportsCondition(rule.prelude, hooks_)) {
                     WalkRules(Nested(rule), sheet, context, false);
@@ -765,7 +804,8 @@ class SheetWalker {
             return;
         }
         ++imports_;
-        const StyleSheet* imported = input_.resolveImport ? input_.resolveImport(url, sheet) : nullptr;
+        const StyleSheet* imported =
+            input_.resolveImport ? input_.resolveImport(url, sheet) : nullptr;
         if (imported == nullptr) return;
         if (std::find(importChain_.begin(), importChain_.end(), imported) != importChain_.end()) {
             Note("循環する @import は読み込みません: " + NoteAddress(url));
@@ -791,11 +831,9 @@ class SheetWalker {
     int imports_ = 0;
 };
 
-// ---- The cascade of one element -----------------------------------------------------------------
-
 /// Everything that orders two declarations of one property, most significant first.
 struct Priority {
-    std::uint8_t level = 0;  // user-agent normal, author normal, author important, UA important
+    std::uint8_t level = 0;     // user-agent normal, author normal, author important, UA important
     std::uint8_t attached = 0;  // the element's own style attribute
     std::int32_t layer = 0;
     Specificity specificity;
@@ -863,7 +901,8 @@ const Candidate* Winner(std::vector<Candidate>& candidates) {
         if (winner.priority.userAgent()) return nullptr;  // revert in the browser's sheet: unset
         std::size_t next = i + 1;
         if (keyword == WideKeyword::RevertLayer) {
-            while (next < candidates.size() && candidates[next].priority.sameLayer(winner.priority)) {
+            while (next < candidates.size() &&
+                   candidates[next].priority.sameLayer(winner.priority)) {
                 ++next;
             }
         } else {
@@ -878,11 +917,24 @@ const Candidate* Winner(std::vector<Candidate>& candidates) {
 struct CustomValue {
     std::span<const ComponentValue> values;
     std::shared_ptr<const ComponentValues> storage;  // holds `values` when substitution made them
-    std::size_t size = 0;  // component values, nested ones included
-    std::size_t nesting = 0;  // how deep its blocks and functions nest
+    std::size_t size = 0;                            // component values, nested ones included
+    std::size_t nesting = 0;                         // how deep its blocks and functions nest
 };
-/// Computed custom properties by name; a name that is absent has the guaranteed-invalid value.
-using CustomMap = std::unordered_map<std::string_view, CustomValue>;
+/// An element's computed custom properties: those it declares, over its parent's. A name found
+/// nowhere, or found without a value, has the guaranteed-invalid value. Children share their
+/// parent's instead of copying them, so a root with very many properties is held once.
+struct CustomMap {
+    std::shared_ptr<const CustomMap> parent;
+    std::unordered_map<std::string_view, std::optional<CustomValue>> own;
+
+    [[nodiscard]] const CustomValue* Find(std::string_view name) const {
+        for (const CustomMap* map = this; map != nullptr; map = map->parent.get()) {
+            const auto it = map->own.find(name);
+            if (it != map->own.end()) return it->second ? &*it->second : nullptr;
+        }
+        return nullptr;
+    }
+};
 
 /// Custom properties of one element and var() substitution in its values, with cycle detection
 /// and a bound on the values substitution may produce.
@@ -916,13 +968,11 @@ class Substitution {
             }
         }
         std::sort(order.begin(), order.end());
-        auto computed = std::make_shared<CustomMap>(inherited_ ? *inherited_ : CustomMap{});
+        auto computed = std::make_shared<CustomMap>();
+        computed->parent = inherited_;
         for (const auto& [position, name] : order) {
-            if (const CustomValue* value = Resolve(name)) {
-                (*computed)[name] = *value;
-            } else {
-                computed->erase(name);
-            }
+            const CustomValue* value = Resolve(name);
+            computed->own.emplace(name, value ? std::optional<CustomValue>(*value) : std::nullopt);
         }
         computed_ = std::move(computed);
     }
@@ -947,9 +997,7 @@ class Substitution {
     };
 
     const CustomValue* Inherited(std::string_view name) const {
-        if (!inherited_) return nullptr;
-        const auto it = inherited_->find(name);
-        return it == inherited_->end() ? nullptr : &it->second;
+        return inherited_ ? inherited_->Find(name) : nullptr;
     }
 
     /// The computed value of a custom property on this element; null when guaranteed-invalid.
@@ -975,7 +1023,7 @@ class Substitution {
         slot.state = State::Done;
         if (cycleFloor_ <= slot.depth) {
             // On a cycle: every property of the cycle is invalid, whatever its fallbacks.
-            if (cycleFloor_ == slot.depth) cycleFloor_ = SIZE_MAX;
+            if (cycleFloor_ == slot.depth) cycleFloor_ = kNoCycle;
             return nullptr;
         }
         if (!valid) return nullptr;
@@ -1016,7 +1064,8 @@ class Substitution {
                 nesting = std::max(nesting, level + 1);
                 ComponentValue copy{value.kind, value.token, {}};
                 ++depth_;
-                const bool valid = SubstituteInto(value.children, copy.children, level + 1, nesting);
+                const bool valid =
+                    SubstituteInto(value.children, copy.children, level + 1, nesting);
                 --depth_;
                 if (!valid) return false;
                 out.push_back(std::move(copy));
@@ -1032,7 +1081,10 @@ class Substitution {
     std::shared_ptr<const CustomMap> computed_;
     std::unordered_map<std::string_view, Slot> slots_;
     std::size_t depth_ = 0;
-    std::size_t cycleFloor_ = SIZE_MAX;
+    /// The lowest depth of a property in progress that a reference led back to: the properties
+    /// in progress from there up are on a cycle.
+    static constexpr std::size_t kNoCycle = std::numeric_limits<std::size_t>::max();
+    std::size_t cycleFloor_ = kNoCycle;
     std::size_t produced_ = 0;
 };
 
@@ -1054,7 +1106,7 @@ struct Specified {
     Kind kind = Kind::Default;
     const Candidate* from = nullptr;  // null when no declaration applies
     std::span<const ComponentValue> value;
-    ComponentValues substituted;  // storage for `value` after var()
+    ComponentValues substituted;                      // storage for `value` after var()
     const ComponentValue* backgroundColor = nullptr;  // from the background shorthand
     bool backgroundImage = false;
 };
@@ -1087,11 +1139,10 @@ Specified SpecifiedValue(Property property, std::vector<Candidate>& candidates,
         specified.value = specified.substituted;
         specified.kind = KindOf(WideKeywordOf(specified.value));
         if (specified.kind != Specified::Kind::Value) return specified;
-        const bool valid =
-            declaration.kind == DeclarationKind::Background
-                ? ParseBackground(specified.value).has_value()
-                : declaration.kind == DeclarationKind::Longhand &&
-                      IsValidLonghand(property, specified.value, quirks);
+        const bool valid = declaration.kind == DeclarationKind::Background
+                               ? ParseBackground(specified.value).has_value()
+                               : declaration.kind == DeclarationKind::Longhand &&
+                                     IsValidLonghand(property, specified.value, quirks);
         if (!valid) {
             specified.kind = Specified::Kind::Default;
             return specified;
@@ -1142,14 +1193,14 @@ class StyleComputer {
         }
         style.dark = IsDarkScheme(style.colorScheme, pageSchemes_);
 
-        style.color = ComputeColor(longhands[Index(Property::Color)], substitution, style.dark,
-                                   parent);
-        style.backgroundColor = ComputeBackgroundColor(
-            longhands[Index(Property::BackgroundColor)], substitution, style, parent);
+        style.color =
+            ComputeColor(longhands[Index(Property::Color)], substitution, style.dark, parent);
+        style.backgroundColor = ComputeBackgroundColor(longhands[Index(Property::BackgroundColor)],
+                                                       substitution, style, parent);
 
-        const Specified image = SpecifiedValue(Property::BackgroundImage,
-                                               longhands[Index(Property::BackgroundImage)],
-                                               substitution, quirks());
+        const Specified image =
+            SpecifiedValue(Property::BackgroundImage, longhands[Index(Property::BackgroundImage)],
+                           substitution, quirks());
         if (image.kind == Specified::Kind::Value) {
             style.hasBackgroundImage = image.from->declaration->kind == DeclarationKind::Background
                                            ? image.backgroundImage
@@ -1229,8 +1280,7 @@ class StyleComputer {
                 priority.level = declaration.important ? 2 : 1;
                 priority.attached = 1;
                 priority.order = order++;
-                declarations.Add(declaration, priority, ValueSource::StyleSheet,
-                                 visitedColorsOnly);
+                declarations.Add(declaration, priority, ValueSource::StyleSheet, visitedColorsOnly);
             }
         }
         return declarations;
@@ -1331,14 +1381,14 @@ const StyleSheet& UserAgentSheet() {
 }
 
 ElementColors ColorsOf(const Style& style) {
-    return {style.color, style.backgroundColor, style.hasBackgroundImage, style.display,
-            style.contained, style.dark};
+    return {style.color,   style.backgroundColor, style.hasBackgroundImage,
+            style.display, style.contained,       style.dark};
 }
 
 }  // namespace
 
-CascadeResult ComputePageColors(const CascadeInput& input, const Element& html,
-                                const Element& body, const Element& link) {
+CascadeResult ComputePageColors(const CascadeInput& input, const Element& html, const Element& body,
+                                const Element& link) {
     CascadeResult result;
     SheetWalker walker(input, result.notes);
     walker.Walk(UserAgentSheet(), CascadeOrigin::UserAgent, ValueSource::BrowserDefault);
@@ -1346,9 +1396,9 @@ CascadeResult ComputePageColors(const CascadeInput& input, const Element& html,
     walker.Walk(linkAttributes, CascadeOrigin::UserAgent, ValueSource::BodyAttribute);
     for (const CascadeSheet& sheet : input.sheets) {
         if (sheet.sheet == nullptr) continue;
-        walker.Walk(*sheet.sheet, sheet.origin,
-                    sheet.origin == CascadeOrigin::UserAgent ? ValueSource::BrowserDefault
-                                                             : sheet.source);
+        walker.Walk(
+            *sheet.sheet, sheet.origin,
+            sheet.origin == CascadeOrigin::UserAgent ? ValueSource::BrowserDefault : sheet.source);
     }
     const std::vector<std::int32_t> ranks = walker.layers.Ranks();
     const std::vector<CascadeDeclaration> htmlStyle = ClassifyAll(input.htmlStyle, input.quirks);
@@ -1374,9 +1424,9 @@ CascadeResult ComputePageColors(const CascadeInput& input, const Element& html,
     // The ancestors of a visited link match what they match when it is unvisited.
     const ComputedColor visited =
         computer.VisitedColor(link, normal.body, normal.link, {.link = &link, .visited = true});
-    result.visited = {{visited.value.red, visited.value.green, visited.value.blue,
-                       normal.link.color.value.alpha},
-                      visited.source};
+    result.visited = {
+        {visited.value.red, visited.value.green, visited.value.blue, normal.link.color.value.alpha},
+        visited.source};
 
     const Chain pressed =
         computeChain({.link = &link, .hover = true, .active = true, .focus = true});

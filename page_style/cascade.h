@@ -40,10 +40,11 @@ struct CascadeSheet {
 
 /// Finds the sheet that an @import of `url` in `from` names, or nullptr when it cannot be had
 /// (the resolver adds the note). The sheet must stay alive while the cascade runs.
-using ImportResolver = std::function<const StyleSheet*(std::string_view url, const StyleSheet& from)>;
+using ImportResolver =
+    std::function<const StyleSheet*(std::string_view url, const StyleSheet& from)>;
 
 struct CascadeInput {
-    std::vector<CascadeSheet> sheets;  // author sheets in document order
+    std::vector<CascadeSheet> sheets;    // author sheets in document order
     std::vector<Declaration> htmlStyle;  // the style attribute of html
     std::vector<Declaration> bodyStyle;  // the style attribute of body
     ImportResolver resolveImport;
@@ -68,10 +69,10 @@ struct ComputedColor {
 /// What the reading needs of one element's computed style.
 struct ElementColors {
     ComputedColor color;
-    ComputedColor backgroundColor;  // transparent unless set
+    ComputedColor backgroundColor;    // transparent unless set
     bool hasBackgroundImage = false;  // an image or gradient in background-image
     Display display = Display::Other;
-    bool contained = false;  // contain: paint, layout, strict or content
+    bool contained = false;   // contain: paint, layout, strict or content
     bool darkScheme = false;  // the used colour scheme is dark
 };
 
