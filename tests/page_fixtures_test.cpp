@@ -87,7 +87,7 @@ std::string CaseName(const testing::TestParamInfo<PageCase>& param) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_Pages, PageFixture, testing::ValuesIn(LoadCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Pages, PageFixture, testing::ValuesIn(LoadCases()), CaseName);
 
 TEST(PageFixture, EveryPageHasAnExpectation) {
     std::vector<std::string> listed;
