@@ -472,7 +472,7 @@ class PageReading {
             return nullptr;
         }
         try {
-            InputFile file(target.path);
+            InputFile file(target.path, InputFile::Kind::RegularOnly);
             const struct stat status = file.Status();
             std::error_code error;
             const fs::path canonical = fs::canonical(target.path, error);

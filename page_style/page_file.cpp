@@ -64,9 +64,17 @@ std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
 
 }  // namespace
 
-InputFile::InputFile(const std::filesystem::path& path)
-    : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+InputFile::InputFile(const std::filesystem::path& path, Kind kind)
+    // A page may name a pipe, whose opening would wait for a writer, or a device that never ends:
+    // such names are opened without waiting and refused before anything is read.
+    : path_(path),
+      fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (kind == Kind::RegularOnly ? O_NONBLOCK : 0))) {
     if (fd_ < 0) Fail();
+    if (kind == Kind::RegularOnly && !S_ISREG(Status().st_mode)) {
+        ::close(std::exchange(fd_, -1));
+        errno = EINVAL;
+        Fail();
+    }
 }
 
 InputFile::~InputFile() {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -18,7 +19,11 @@ struct FileBytes {
 /// An open file; every failure throws FileError with errno, as FindBodyTag does.
 class InputFile {
   public:
-    explicit InputFile(const std::filesystem::path& path);
+    enum class Kind : std::uint8_t {
+        Any,          // whatever the user named: a pipe or a device is read as it comes
+        RegularOnly,  // a file a page names: anything but a regular file fails with EINVAL
+    };
+    explicit InputFile(const std::filesystem::path& path, Kind kind = Kind::Any);
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
     ~InputFile();

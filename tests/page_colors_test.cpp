@@ -5,6 +5,7 @@
 #include "page_style/page_colors.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -321,6 +322,19 @@ TEST_F(PageFileTest, MissingAndRemoteSheetsEndInNotes) {
         "スタイルシートを読み込めません: folder.css",
     };
     EXPECT_EQ(read.notes, expected);
+}
+
+TEST_F(PageFileTest, SheetsThatAreNoRegularFilesAreNotRead) {
+    // A pipe would wait for a writer forever, a device would never end: neither is read.
+    const std::filesystem::path pipe = scratch_.path() / "pipe.css";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    Write("page.html",
+          "<link rel=stylesheet href=pipe.css><link rel=stylesheet href=/dev/zero>"
+          "<style>body{color:#020202}</style>");
+    const PageColors read = ReadFile("page.html");
+    EXPECT_EQ(read.colors[1], 0x020202);
+    EXPECT_EQ(read.notes, (std::vector<std::string>{"スタイルシートを読み込めません: pipe.css",
+                                                    "スタイルシートを読み込めません: /dev/zero"}));
 }
 
 TEST_F(PageFileTest, RemoteBaseMakesRelativeSheetsRemote) {
