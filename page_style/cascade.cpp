@@ -838,13 +838,13 @@ struct Priority {
     std::int32_t layer = 0;
     Specificity specificity;
     std::uint32_t order = 0;
+    /// Where the declaration's layer stands in the layer order whatever its importance (the
+    /// presentational hints first, the style attribute last), for revert-layer. It never decides
+    /// between two declarations: `order` differs first.
+    std::int32_t layerOrder = 0;
     friend auto operator<=>(const Priority&, const Priority&) = default;
 
     [[nodiscard]] bool userAgent() const { return level == 0 || level == 3; }
-    /// Declarations that revert-layer removes together.
-    [[nodiscard]] bool sameLayer(const Priority& other) const {
-        return level == other.level && attached == other.attached && layer == other.layer;
-    }
 };
 
 struct Candidate {
@@ -899,14 +899,14 @@ const Candidate* Winner(std::vector<Candidate>& candidates) {
         const WideKeyword keyword = winner.declaration->keyword;
         if (keyword != WideKeyword::Revert && keyword != WideKeyword::RevertLayer) return &winner;
         if (winner.priority.userAgent()) return nullptr;  // revert in the browser's sheet: unset
+        // revert goes back to the browser's declarations; revert-layer to those of the layers
+        // before this one in the layer order, important or not (the browser's when there are
+        // none). Either kind stands below the winner in priority order.
         std::size_t next = i + 1;
-        if (keyword == WideKeyword::RevertLayer) {
-            while (next < candidates.size() &&
-                   candidates[next].priority.sameLayer(winner.priority)) {
-                ++next;
-            }
-        } else {
-            while (next < candidates.size() && !candidates[next].priority.userAgent()) ++next;
+        while (next < candidates.size() && !candidates[next].priority.userAgent() &&
+               (keyword == WideKeyword::Revert ||
+                candidates[next].priority.layerOrder >= winner.priority.layerOrder)) {
+            ++next;
         }
         i = next;
     }
@@ -1256,17 +1256,16 @@ class StyleComputer {
                 priority.specificity = *specificity;
                 priority.order = order++;
                 const std::int32_t rank = ranks_[entry.layer];
+                // Presentational hints sit in a layer below every author layer.
+                priority.layerOrder = entry.source == ValueSource::BodyAttribute ? -1 : rank;
                 if (userAgent) {
                     priority.level = declaration.important ? 3 : 0;
                 } else if (declaration.important) {
                     priority.level = 2;
-                    priority.layer = entry.source == ValueSource::BodyAttribute
-                                         ? -1
-                                         : layerCount - 1 - rank;  // layers in reverse
+                    priority.layer = priority.layerOrder < 0 ? -1 : layerCount - 1 - rank;
                 } else {
                     priority.level = 1;
-                    // Presentational hints sit in a layer below every author layer.
-                    priority.layer = entry.source == ValueSource::BodyAttribute ? -1 : rank;
+                    priority.layer = priority.layerOrder;
                 }
                 declarations.Add(declaration, priority, entry.source, visitedColorsOnly);
             }
@@ -1280,6 +1279,7 @@ class StyleComputer {
                 priority.level = declaration.important ? 2 : 1;
                 priority.attached = 1;
                 priority.order = order++;
+                priority.layerOrder = layerCount;
                 declarations.Add(declaration, priority, ValueSource::StyleSheet, visitedColorsOnly);
             }
         }

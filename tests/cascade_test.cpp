@@ -264,6 +264,16 @@ INSTANTIATE_TEST_SUITE_P(
              {.css = "@layer a { a { color: revert-layer } }"},
              Where::Link,
              "#0000ee"},
+        Case{"RevertLayerFromFirstImportantLayerReverts",
+             {.css = "@layer a { a { color: revert-layer !important } } a { color: red "
+                     "!important } a { color: red }"},
+             Where::Link,
+             "#0000ee"},
+        Case{"RevertLayerFromImportantGoesToEarlierLayer",
+             {.css = "@layer a { a { color: lime } } a { color: revert-layer !important } a { "
+                     "color: red }"},
+             Where::Link,
+             "#00ff00"},
         Case{"RevertLayerReachesHints",
              {.css = "body { color: revert-layer }", .hints = ":where(body) { color: lime }"},
              Where::BodyColor,
