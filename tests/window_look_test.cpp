@@ -2,6 +2,7 @@
 // shows on every control that takes it.
 #include <QApplication>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QStyleOptionGroupBox>
 #include <QtTest/QTest>
 
@@ -110,13 +111,16 @@ TEST_P(LookTest, EveryTextThePanelDrawsKeepsFourAndAHalfToOne) {
 
 TEST_P(LookTest, FocusedControlsDrawAFrameAroundThemselves) {
     Activate();
-    for (const char* name : {"bgRs", "txGs", "alBs", "liRb", "randB", "btMem"}) {
+    for (const char* name : {"bgRs", "txGs", "alBs", "liRb", "randB", "btMem", "TagF"}) {
         QWidget* control = Find(name);
         control->setFocus();
         ASSERT_TRUE(control->hasFocus()) << name;
-        const QImage focused = control->grab().toImage();
-        Find("TagF")->setFocus();
-        const QImage unfocused = control->grab().toImage();
+        // The tag box draws its frame inside its border, on the area the text stands in.
+        QWidget* painted =
+            name == std::string("TagF") ? Find<QPlainTextEdit>(name)->viewport() : control;
+        const QImage focused = painted->grab().toImage();
+        Find("bgRf")->setFocus();
+        const QImage unfocused = painted->grab().toImage();
         // The band two pixels wide all round the edge.
         int changed = 0;
         int band = 0;
@@ -128,8 +132,8 @@ TEST_P(LookTest, FocusedControlsDrawAFrameAroundThemselves) {
                 ++band;
                 // The frame stands out from what it covers: 3:1 against the window colour.
                 if (focused.pixelColor(x, y) != unfocused.pixelColor(x, y) &&
-                    Contrast(focused.pixelColor(x, y), form->palette().color(QPalette::Window)) >=
-                        3.0) {
+                    Contrast(focused.pixelColor(x, y),
+                             painted->palette().color(painted->backgroundRole())) >= 3.0) {
                     ++changed;
                 }
             }

@@ -181,7 +181,7 @@ void TForm1::BuildControls() {
     randB->setAccessibleDescription(QStringLiteral("五つの色をすべて乱数で決めます"));
     Bind(randB, &QPushButton::clicked, [this] { randBClick(); });
 
-    tagF_ = new QPlainTextEdit(client_);
+    tagF_ = new TagBox(client_);
     Place(tagF_, "TagF", kTagF);
     tagF_->setAccessibleName(QStringLiteral("BODYタグ"));
     tagF_->setReadOnly(true);

@@ -156,13 +156,29 @@ void Button::paintEvent(QPaintEvent* event) {
     if (hasFocus()) DrawFocusFrame(*this);
 }
 
+void TagBox::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    // On the viewport, in the document's margin: the text never runs under it.
+    if (hasFocus()) DrawFocusFrame(*viewport());
+}
+
+void TagBox::focusInEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusInEvent(event);
+    viewport()->update();
+}
+
+void TagBox::focusOutEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusOutEvent(event);
+    viewport()->update();
+}
+
 void DrawFocusFrame(QWidget& widget) {
     // A focus indicator needs 3:1 against what it stands on (WCAG 2.2, non-text contrast).
     constexpr double kIndicatorRatio = 3.0;
     constexpr int kWidth = 2;
     const QPalette& colors = widget.palette();
     QPainter painter(&widget);
-    QPen pen(ReadableOn(colors.color(QPalette::Highlight), colors.color(QPalette::Window),
+    QPen pen(ReadableOn(colors.color(QPalette::Highlight), colors.color(widget.backgroundRole()),
                         kIndicatorRatio));
     pen.setWidth(kWidth);
     pen.setJoinStyle(Qt::MiterJoin);

@@ -3,6 +3,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <optional>
@@ -96,8 +97,21 @@ class Button final : public QPushButton {
     void paintEvent(QPaintEvent* event) override;
 };
 
-/// Draws the frame that shows the widget has the keyboard focus, inside its edge, in the
-/// palette's highlight (or its text colour where the highlight would not stand out).
+/// The read-only box of the tag text, which shows the keyboard focus with the same frame as the
+/// buttons and sliders, inside its border. To Qt it is the QPlainTextEdit it is drawn as.
+class TagBox final : public QPlainTextEdit {
+  public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+};
+
+/// Draws the frame that shows a widget has the keyboard focus, inside the edge of the widget it
+/// paints on, in the palette's highlight (or a blend of it towards white or black where the
+/// highlight would stand out less than 3:1 from the widget's background).
 void DrawFocusFrame(QWidget& widget);
 
 /// The QColor of a packed 0x00BBGGRR colour.
