@@ -76,6 +76,11 @@ TEST_F(HistoryTest, EveryKindOfChangeIsOneStepThatUndoAndRedoTakeWhole) {
              desktop.files.push_back(page("a.html"));
              Item("KHTMLO1")->trigger();
          }},
+        {"page colours", 1,
+         [&] {
+             desktop.files.push_back(page("c.html"));
+             Item("KPageO1")->trigger();
+         }},
         {"drop", 1,
          [&] {
              QMimeData mime;
