@@ -203,6 +203,8 @@ std::optional<SchemeList> ParseColorScheme(std::span<const ComponentValue> value
     for (const ComponentValue* word : words) {
         if (!word->is(TokenType::Ident)) return std::nullopt;
         if (word->isIdent("only")) {
+            // before or after the list of schemes, not inside it
+            if (word != words.front() && word != words.back()) return std::nullopt;
             ++only;
             continue;
         }
@@ -249,8 +251,8 @@ std::optional<Display> ParseDisplay(std::span<const ComponentValue> value) {
                                                               "table-column-group",
                                                               "table-column",
                                                               "table-caption",
-                                                              "ruby-base",
-                                                              "ruby-text",
+                                                              "-webkit-flex",
+                                                              "-webkit-inline-flex",
                                                               "-webkit-box",
                                                               "-webkit-inline-box"};
     static constexpr std::array<std::string_view, 11> kCombinable{
@@ -301,25 +303,30 @@ std::optional<bool> ParseContain(std::span<const ComponentValue> value) {
     return (seen & (1u << 2 | 1u << 4)) != 0;
 }
 
+/// The image functions the browser takes in background-image (element(), src() and the unprefixed
+/// cross-fade() it does not).
 bool IsImageFunction(const ComponentValue& value) {
     if (value.kind != ComponentValue::Kind::Function) return false;
-    const std::string_view name = value.token.value;
-    static constexpr std::array<std::string_view, 9> kNames{"url",
-                                                            "src",
-                                                            "image",
-                                                            "image-set",
-                                                            "-webkit-image-set",
-                                                            "cross-fade",
-                                                            "-webkit-cross-fade",
-                                                            "element",
-                                                            "paint"};
-    for (std::string_view known : kNames) {
-        if (EqualsIgnoringAsciiCase(name, known)) return true;
-    }
-    // linear-gradient, repeating-radial-gradient, -webkit-gradient, -webkit-linear-gradient, ...
-    constexpr std::string_view kGradient = "gradient";
-    return name.size() >= kGradient.size() &&
-           EqualsIgnoringAsciiCase(name.substr(name.size() - kGradient.size()), kGradient);
+    static constexpr std::array<std::string_view, 17> kNames{"url",
+                                                             "image",
+                                                             "image-set",
+                                                             "-webkit-image-set",
+                                                             "-webkit-cross-fade",
+                                                             "paint",
+                                                             "linear-gradient",
+                                                             "radial-gradient",
+                                                             "conic-gradient",
+                                                             "repeating-linear-gradient",
+                                                             "repeating-radial-gradient",
+                                                             "repeating-conic-gradient",
+                                                             "-webkit-gradient",
+                                                             "-webkit-linear-gradient",
+                                                             "-webkit-radial-gradient",
+                                                             "-webkit-repeating-linear-gradient",
+                                                             "-webkit-repeating-radial-gradient"};
+    return std::any_of(kNames.begin(), kNames.end(), [&](std::string_view known) {
+        return EqualsIgnoringAsciiCase(value.token.value, known);
+    });
 }
 
 bool IsImage(const ComponentValue& value) {
@@ -378,6 +385,9 @@ std::optional<BackgroundValue> ParseBackground(std::span<const ComponentValue> v
         const std::vector<const ComponentValue*> words = NonWhitespace(layers[l]);
         if (words.empty()) return std::nullopt;
         bool layerImage = false;
+        int axisRepeats = 0;  // repeat-x, repeat-y: alone
+        int repeats = 0;      // repeat, space, round, no-repeat: one or two
+        int attachments = 0;
         for (const ComponentValue* word : words) {
             const auto takeColor = [&]() {
                 if (!finalLayer || result.color != nullptr) return false;
@@ -391,6 +401,11 @@ std::optional<BackgroundValue> ParseBackground(std::span<const ComponentValue> v
                 result.image = result.image || !word->isIdent("none");
             } else if (word->is(TokenType::Ident)) {
                 if (!isKeyword(*word) && !takeColor()) return std::nullopt;
+                axisRepeats += word->isIdent("repeat-x") || word->isIdent("repeat-y");
+                repeats += word->isIdent("repeat") || word->isIdent("space") ||
+                           word->isIdent("round") || word->isIdent("no-repeat");
+                attachments +=
+                    word->isIdent("scroll") || word->isIdent("fixed") || word->isIdent("local");
             } else if (word->is(TokenType::Number)) {
                 if (word->token.number != 0.0) return std::nullopt;
             } else if (word->is(TokenType::Dimension)) {
@@ -405,6 +420,9 @@ std::optional<BackgroundValue> ParseBackground(std::span<const ComponentValue> v
             } else if (!takeColor()) {
                 return std::nullopt;
             }
+        }
+        if (axisRepeats + repeats > (axisRepeats > 0 ? 1 : 2) || attachments > 1) {
+            return std::nullopt;
         }
     }
     return result;
