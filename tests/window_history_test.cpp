@@ -305,6 +305,19 @@ TEST_F(HistoryTest, TheKeysUndoTheSchemeWhereverTheFocusIs) {
         EXPECT_EQ(Box("bgGf")->text(), "77");
         Undo();
     }
+    // With nothing left to undo, the box's own undo does not take the key either. Its edits
+    // are still in its history when the window's undo gives back the text it shows.
+    QLineEdit* txGf = Box("txGf");
+    txGf->setFocus();
+    txGf->selectAll();
+    QTest::keyClicks(txGf, "5");
+    txGf->selectAll();
+    QTest::keyClicks(txGf, "0");
+    Undo();
+    ASSERT_FALSE(Item("KUndo")->isEnabled());
+    QTest::keyClick(txGf, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(txGf->text(), "0");
+    EXPECT_EQ(Component(ColorRole::Text, 1), 0);
 }
 
 }  // namespace

@@ -453,11 +453,12 @@ void TForm1::ShowHistoryState() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    // A number box takes Ctrl+Z and the redo keys for its own undo; leaving them unclaimed lets
-    // the window's undo and redo have them wherever the focus is.
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QKeySequence pressed(key->keyCombination());
+    // A number box takes Ctrl+Z and the redo keys for its own undo. Left unclaimed, they reach
+    // the window's undo and redo wherever the focus is; while there is nothing to undo or redo,
+    // the box does not get them either.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
         for (const QAction* item : {undoItem_, redoItem_}) {
             if (item->shortcuts().contains(pressed)) {
                 event->ignore();

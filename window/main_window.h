@@ -9,7 +9,9 @@
 // once; Qt reports program changes of a scroll bar or line edit synchronously, so the flag is what
 // keeps those writes from recursing. The commands run the scheme operations and end in one of the
 // two refreshes; anything modal or external goes through the Desktop the window was given, and
-// every command runs under one guard that turns a failure into the error report.
+// every command runs under one guard that turns a failure into the error report. The same guard
+// keeps the undo history: the outermost command it runs is one step when it changed the scheme,
+// and a slider's or number box's changes are one step until its gesture ends.
 //
 // The window's class, its controls and its handlers keep the names of the window's established
 // layout (TForm1, bgRf, Panel3, KHTMLO1Click, menNNClick, ...), so that each control can be found
