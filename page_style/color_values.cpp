@@ -369,15 +369,13 @@ constexpr ChannelRule RgbChannel(std::string_view keyword) {
     return {keyword, false, 255.0, 1.0 / 255.0};
 }
 constexpr ChannelRule kHue{"h", true, 0.0, 1.0};
-constexpr ChannelRule Hundredth(std::string_view keyword, double min = -HUGE_VAL) {
-    return {keyword, false, 100.0, 0.01, min};
-}
+constexpr ChannelRule Hundredth(std::string_view keyword) { return {keyword, false, 100.0, 0.01}; }
 
 const std::array<ColorFunction, 9> kColorFunctions{{
     {"rgb", ColorSpace::Srgb, {RgbChannel("r"), RgbChannel("g"), RgbChannel("b")}, true},
     {"rgba", ColorSpace::Srgb, {RgbChannel("r"), RgbChannel("g"), RgbChannel("b")}, true},
-    {"hsl", ColorSpace::Hsl, {kHue, Hundredth("s", 0.0), Hundredth("l")}, true},
-    {"hsla", ColorSpace::Hsl, {kHue, Hundredth("s", 0.0), Hundredth("l")}, true},
+    {"hsl", ColorSpace::Hsl, {kHue, Hundredth("s"), Hundredth("l")}, true},
+    {"hsla", ColorSpace::Hsl, {kHue, Hundredth("s"), Hundredth("l")}, true},
     {"hwb", ColorSpace::Hwb, {kHue, Hundredth("w"), Hundredth("b")}},
     {"lab",
      ColorSpace::Lab,
@@ -578,15 +576,24 @@ class ColorParser {
             color.alpha = origin->alpha;
             color.missing[3] = origin->missing[3];
         }
-        if (function.legacySyntax && function.space == ColorSpace::Srgb && origin == nullptr) {
-            for (double& c : color.channels) c = std::clamp(c, 0.0, 1.0);  // as rgb() is clamped
-        }
+        if (origin == nullptr) ClampSrgbForm(function, color, false);
         if (const int hue = HueIndex(function.space); hue >= 0) {
             auto& h = color.channels[static_cast<std::size_t>(hue)];
             h = std::isfinite(h) ? std::fmod(h, 360.0) : 0.0;
             if (h < 0.0) h += 360.0;
         }
         return color;
+    }
+
+    /// The parse-time clamping of rgb(), hsl() and hwb() as the browser does it, which a relative
+    /// colour is spared: rgb() channels to 0..255; saturation, lightness, whiteness and blackness
+    /// not below 0, and in the comma-separated hsl() not above 100% either.
+    static void ClampSrgbForm(const ColorFunction& function, SpaceColor& color, bool legacy) {
+        if (!function.legacySyntax && function.space != ColorSpace::Hwb) return;  // color(srgb ...)
+        const bool rgb = function.space == ColorSpace::Srgb;
+        for (std::size_t i = rgb ? 0 : 1; i < 3; ++i) {
+            color.channels[i] = std::clamp(color.channels[i], 0.0, rgb || legacy ? 1.0 : HUGE_VAL);
+        }
     }
 
     /// rgb(r, g, b[, a]) and hsl(h, s, l[, a]): no `none`; rgb's channels all numbers or all
@@ -617,9 +624,7 @@ class ColorParser {
                 : (units[1] != Unit::Percent || units[2] != Unit::Percent)) {
             return std::nullopt;
         }
-        if (rgb) {
-            for (double& c : color.channels) c = std::clamp(c, 0.0, 1.0);
-        }
+        ClampSrgbForm(function, color, true);
         if (values.size() == 4) {
             const auto alpha = ParseChannel(*values[3].value, kAlphaRule, nullptr, depth);
             if (!alpha) return std::nullopt;

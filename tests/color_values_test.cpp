@@ -331,6 +331,54 @@ INSTANTIATE_TEST_SUITE_P(
                     ColorCase{"Highlight", 0x3367D1, 0}, ColorCase{"buttonface", 0xEFEFEF, 0},
                     ColorCase{"-webkit-link", 0x0000EE, 0}));
 
+// Clamping at parse time, seen through a mix that keeps out-of-range channels: rgb() to
+// 0..255, hsl() and hwb() not below 0 (comma-separated hsl() not above 100% either), lab() and
+// the like by their own ranges; relative rgb(), hsl() and hwb() are not clamped.
+INSTANTIATE_TEST_SUITE_P(
+    Clamping, CssColorTest,
+    testing::Values(
+        ColorCase{"color-mix(in srgb, color(srgb 2 -1 0.5), black)", 0xFF0040, 0},
+        ColorCase{"color-mix(in srgb, hsl(120 100% -50%), white)", 0x808080, 0},
+        ColorCase{"color-mix(in srgb, hsl(120 100% 150%), black)", 0xFF80FF, 0},
+        ColorCase{"color-mix(in srgb, hsl(120 150% 50%), black)", 0x009F00, 0},
+        ColorCase{"color-mix(in srgb, hsl(120 50% -10%), white)", 0x808080, 0},
+        ColorCase{"color-mix(in srgb, hsl(120, -50%, 50%), black)", 0x404040, 0},
+        ColorCase{"color-mix(in srgb, hsl(120, 100%, -50%), white)", 0x808080, 0},
+        ColorCase{"color-mix(in srgb, hsl(120, 100%, 150%), black)", 0x808080, 0},
+        ColorCase{"color-mix(in srgb, hsl(120, 150%, 50%), black)", 0x008000, 0},
+        ColorCase{"color-mix(in srgb, hsl(from red h calc(s - 200) l), black)", 0x008080, 0},
+        ColorCase{"color-mix(in srgb, hsl(from red h s calc(l * 3)), black)", 0x80FFFF, 0},
+        ColorCase{"color-mix(in srgb, hsl(from red h s calc(l + 100)), black)", 0x80FFFF, 0},
+        ColorCase{"color-mix(in srgb, hsl(from red h s calc(l - 100)), white)", 0x008080, 0},
+        ColorCase{"color-mix(in srgb, hwb(120 -20% -30%), black)", 0x008000, 0},
+        ColorCase{"color-mix(in srgb, hwb(120 -20% 30%), black)", 0x005900, 0},
+        ColorCase{"color-mix(in srgb, hwb(120 150% 30%), black)", 0x6A6A6A, 0},
+        ColorCase{"color-mix(in srgb, hwb(120 20% -30%), black)", 0x1A801A, 0},
+        ColorCase{"color-mix(in srgb, hwb(from red h calc(w - 50) b), black)", 0x800000, 0},
+        ColorCase{"color-mix(in srgb, lab(150 0 0), black)", 0x7F8080, 1},
+        ColorCase{"color-mix(in srgb, lab(from lab(50 0 0) calc(l + 80) a b), black)", 0x7F8080, 1},
+        ColorCase{"color-mix(in srgb, lab(from lab(50 0 0) calc(l - 80) a b), white)", 0x808080, 1},
+        ColorCase{"color-mix(in srgb, lch(-10 0 0), white)", 0x808080, 1},
+        ColorCase{"color-mix(in srgb, lch(50 -20 30), white)", 0xBBBBBB, 1},
+        ColorCase{"color-mix(in srgb, lch(from lch(50 30 30) l calc(c - 100) h), white)", 0xBBBBBB,
+                  1},
+        ColorCase{"color-mix(in srgb, oklab(-0.5 0 0), white)", 0x808080, 1},
+        ColorCase{"color-mix(in srgb, oklch(1.5 0 0), black)", 0x7F8080, 1},
+        ColorCase{"color-mix(in srgb, oklch(from oklch(0.5 0.1 30) l calc(c - 1) h), white)",
+                  0xB1B1B1, 1},
+        ColorCase{"color-mix(in srgb, oklch(from red calc(l + 1) c h), black)", 0xC75749, 1},
+        ColorCase{"color-mix(in srgb, rgb(-100 300 0), black)", 0x008000, 0},
+        ColorCase{"color-mix(in srgb, rgb(0 0 0 / 2), white)", 0x808080, 0},
+        ColorCase{"color-mix(in srgb, rgb(from hsl(120 100% 50%) calc(r * 2) g b), black)",
+                  0x008000, 0},
+        ColorCase{
+            "color-mix(in srgb, rgb(from red r g b / calc(alpha * 3)) 50%, rgb(0 0 255 / 0.5))",
+            0xBF4080, 0},
+        ColorCase{"hsl(120 150% 40%)", 0x00FF00, 0}, ColorCase{"hsl(120, 150%, 40%)", 0x00CC00, 0},
+        ColorCase{"hsl(from red h calc(s * 2) l)", 0xFF0000, 0},
+        ColorCase{"hwb(120 -20% 30%)", 0x00B300, 0},
+        ColorCase{"lab(from lab(150 0 0) l a b)", 0xFFFFFF, 1}));
+
 // Values as frameworks write them once their custom properties are substituted (Bootstrap's
 // rgba() lists, Bulma's hsl() with calc(), Tailwind's oklch() and color-mix() with transparent).
 INSTANTIATE_TEST_SUITE_P(
