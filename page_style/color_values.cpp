@@ -8,7 +8,10 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "page_style/color_spaces.h"
@@ -23,14 +26,6 @@ namespace {
 constexpr int kMaxNesting = 32;
 
 using Values = std::span<const ComponentValue>;
-
-bool IsIdent(const ComponentValue& value, std::string_view lower) {
-    return value.is(TokenType::Ident) && EqualsIgnoringAsciiCase(value.token.value, lower);
-}
-
-bool IsDelim(const ComponentValue& value, char c) {
-    return value.is(TokenType::Delim) && value.token.value.size() == 1 && value.token.value[0] == c;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Arguments: a function's contents without whitespace, with its commas and "/" marked.
@@ -54,7 +49,7 @@ std::vector<Item> SplitItems(Values values) {
         }
         Item item{Item::Kind::Value, &value, space, false};
         if (value.is(TokenType::Comma)) item.kind = Item::Kind::Comma;
-        if (IsDelim(value, '/')) item.kind = Item::Kind::Slash;
+        if (value.isDelim('/')) item.kind = Item::Kind::Slash;
         items.push_back(item);
         space = false;
     }
@@ -217,9 +212,9 @@ class Calculation {
         auto result = Product(items, pos, depth);
         while (result && pos < items.size()) {
             const Item& op = items[pos];
-            const bool plus = IsDelim(*op.value, '+');
+            const bool plus = op.value->isDelim('+');
             // "+" and "-" need whitespace on both sides, or they would be part of a number.
-            if (op.kind != Item::Kind::Value || !(plus || IsDelim(*op.value, '-')) ||
+            if (op.kind != Item::Kind::Value || !(plus || op.value->isDelim('-')) ||
                 !op.spaceBefore || !op.spaceAfter) {
                 return std::nullopt;
             }
@@ -236,7 +231,7 @@ class Calculation {
         auto result = Term(items, pos, depth);
         while (result && pos < items.size()) {
             const Item& op = items[pos];
-            const bool times = op.kind == Item::Kind::Value && IsDelim(*op.value, '*');
+            const bool times = op.kind == Item::Kind::Value && op.value->isDelim('*');
             if (!times && op.kind != Item::Kind::Slash) break;
             ++pos;
             const auto rhs = Term(items, pos, depth);
@@ -320,7 +315,7 @@ std::optional<Channel> ParseChannel(const ComponentValue& value, const ChannelRu
                                     const Keywords* keywords, int depth) {
     std::optional<Typed> typed;
     const Token& token = value.token;
-    if (IsIdent(value, "none")) return Channel{0.0, true, Unit::Number};
+    if (value.isIdent("none")) return Channel{0.0, true, Unit::Number};
     if (IsMathFunction(value)) {
         typed = Calculation(keywords).Function(value, depth + 1);
     } else if (value.is(TokenType::Number)) {
@@ -506,7 +501,7 @@ class ColorParser {
     std::optional<SpaceColor> Function(const ColorFunction& function, Values args,
                                        int depth) const {
         const std::vector<Item> items = SplitItems(args);
-        if (!items.empty() && IsIdent(*items.front().value, "from")) {
+        if (!items.empty() && items.front().value->isIdent("from")) {
             if (items.size() < 2) return std::nullopt;
             return Relative(function, *items[1].value, std::span(items).subspan(2), depth);
         }
@@ -521,7 +516,7 @@ class ColorParser {
         const std::vector<Item> items = SplitItems(args);
         std::span<const Item> rest(items);
         const ComponentValue* origin = nullptr;
-        if (!rest.empty() && IsIdent(*rest.front().value, "from")) {
+        if (!rest.empty() && rest.front().value->isIdent("from")) {
             if (rest.size() < 2) return std::nullopt;
             origin = rest[1].value;
             rest = rest.subspan(2);
@@ -606,7 +601,7 @@ class ColorParser {
             const bool comma = items[i].kind == Item::Kind::Comma;
             if (comma != (i % 2 == 1)) return std::nullopt;
             if (!comma) {
-                if (IsIdent(*items[i].value, "none")) return std::nullopt;
+                if (items[i].value->isIdent("none")) return std::nullopt;
                 values.push_back(items[i]);
             }
         }
@@ -690,11 +685,11 @@ class ColorParser {
 
     static std::optional<std::pair<ColorSpace, HueMethod>> InterpolationMethod(
         const std::vector<Item>& items) {
-        if (items.size() < 2 || !IsIdent(*items[0].value, "in")) return std::nullopt;
+        if (items.size() < 2 || !items[0].value->isIdent("in")) return std::nullopt;
         const auto space = SpaceByName(*items[1].value, kSpaceNames.size());
         if (!space) return std::nullopt;
         if (items.size() == 2) return std::pair{*space, HueMethod::Shorter};
-        if (items.size() != 4 || HueIndex(*space) < 0 || !IsIdent(*items[3].value, "hue"))
+        if (items.size() != 4 || HueIndex(*space) < 0 || !items[3].value->isIdent("hue"))
             return std::nullopt;
         constexpr std::array<std::pair<std::string_view, HueMethod>, 4> kMethods{{
             {"shorter", HueMethod::Shorter},
@@ -703,7 +698,7 @@ class ColorParser {
             {"decreasing", HueMethod::Decreasing},
         }};
         for (const auto& [name, method] : kMethods) {
-            if (IsIdent(*items[2].value, name)) return std::pair{*space, method};
+            if (items[2].value->isIdent(name)) return std::pair{*space, method};
         }
         return std::nullopt;
     }
