@@ -1,6 +1,7 @@
 // What a screen reader hears of the window: every control's own name.
 #include <QAccessible>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <set>
@@ -56,6 +57,29 @@ TEST_F(WindowTest, NamesSayWhatEachControlIs) {
     // The visible captions stay as they are.
     EXPECT_EQ(Find<QPushButton>("bgRb")->text(), "乱数");
     EXPECT_EQ(Find<QGroupBox>("bgO")->title(), "ＢＡＣＫ c0d4c0");
+}
+
+TEST_F(WindowTest, MenuItemsReadAsTheirCaptions) {
+    // A screen reader hears each item's caption without the accelerator's ampersand, and the
+    // shortcut of undo and redo with it.
+    const std::pair<const char*, const char*> items[] = {
+        {"Edit1", "元に戻す(U)"},         {"Edit1", "やり直し(R)"}, {"KColorMenu", "背景(B)..."},
+        {"KColorMenu", "Ａリンク(A)..."}, {"VZoomMenu", "200%(4)"},
+    };
+    for (const auto& [menu, caption] : items) {
+        auto* popup = form->findChild<QMenu*>(QString::fromLatin1(menu));
+        ASSERT_NE(popup, nullptr) << menu;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(popup);
+        QStringList heard;
+        for (int i = 0; i < face->childCount(); ++i)
+            heard << face->child(i)->text(QAccessible::Name);
+        EXPECT_TRUE(heard.contains(QString::fromUtf8(caption)))
+            << caption << " in " << heard.join(", ").toStdString();
+    }
+    QAccessibleInterface* edit =
+        QAccessible::queryAccessibleInterface(form->findChild<QMenu*>(QStringLiteral("Edit1")));
+    EXPECT_EQ(edit->child(0)->text(QAccessible::Accelerator),
+              QKeySequence("Ctrl+Z").toString(QKeySequence::NativeText));
 }
 
 TEST_F(WindowTest, ContrastRowsReadAsOneSentence) {
