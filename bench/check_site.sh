@@ -2,7 +2,8 @@
 # Pages per second of colvane-check over a generated site: PAGES pages of about 4 KB in folders of
 # 100, each linking one shared style sheet of about 30 KB (and a second, small one per folder), as
 # the program runs in CI (--json into /dev/null, and the text output into /dev/null). Prints the
-# median of ROUNDS runs and the largest resident memory of a run.
+# medians of ROUNDS runs, by the clock and by the processor time the program used (the figure that
+# other work on a shared machine disturbs least), and the largest resident memory of a run.
 #   bench/check_site.sh [BUILD_DIR] [PAGES] [ROUNDS]
 set -euo pipefail
 build=${1:-build}
@@ -57,17 +58,22 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2
 "$program" --json "$site" >/dev/null || true  # warm the page cache
 for mode in --json --text; do
   : >"$work/seconds"
+  : >"$work/cpu"
   : >"$work/memory"
   for _ in $(seq "$rounds"); do
     args=("$site")
     [ "$mode" = --json ] && args=(--json "$site")
-    /usr/bin/time -f '%e %M' -o "$work/time" "$program" "${args[@]}" >/dev/null || true
-    read -r seconds kilobytes < <(tail -1 "$work/time")
+    /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$program" "${args[@]}" >/dev/null || true
+    read -r seconds user system kilobytes < <(tail -1 "$work/time")
     echo "$seconds" >>"$work/seconds"
+    awk -v u="$user" -v s="$system" 'BEGIN { print u + s }' >>"$work/cpu"
     echo "$kilobytes" >>"$work/memory"
   done
   seconds=$(median <"$work/seconds")
+  cpu=$(median <"$work/cpu")
   memory=$(sort -n "$work/memory" | tail -1)
-  rate=$(awk -v p="$pages" -v s="$seconds" 'BEGIN { printf "%.0f", (s > 0) ? p / s : 0 }')
-  echo "colvane-check $mode: $pages pages ($size KB) in ${seconds} s (median of $rounds): $rate pages/s; at most $((memory / 1024)) MiB resident"
+  rate() { awk -v p="$pages" -v s="$1" 'BEGIN { printf "%.0f", (s > 0) ? p / s : 0 }'; }
+  echo "colvane-check $mode: $pages pages ($size KB), medians of $rounds: ${seconds} s by the clock" \
+    "($(rate "$seconds") pages/s), ${cpu} s of processor time ($(rate "$cpu") pages/s);" \
+    "at most $((memory / 1024)) MiB resident"
 done
