@@ -103,19 +103,23 @@ class Checker : public WalkVisitor {
         }
         std::error_code error;
         if (std::filesystem::is_directory(path, error)) {
+            const std::size_t before = found_;
             WalkFolder(path, *this);
+            if (found_ == before) Complain(path, "HTMLファイルもCSSファイルもありません");
         } else {
             File(path);
         }
     }
 
     void File(const std::filesystem::path& file) override {
+        ++found_;
         CheckBytes(
             file.native(), [this, &file] { return file_.Read(file); }, file.parent_path(),
             IsStyleSheetName(file.filename().native()));
     }
 
     void Failure(const std::filesystem::path& path, int error) override {
+        ++found_;
         Report(path.native(), std::make_exception_ptr(FileError(error, path)));
     }
 
@@ -159,6 +163,7 @@ class Checker : public WalkVisitor {
     const bool colored_;
     PageFile file_;
     StyleSheetCache cache_;
+    std::size_t found_ = 0;  // files and failures met in folders
     bool trouble_ = false;
     bool fallsShort_ = false;
 };

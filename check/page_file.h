@@ -1,5 +1,5 @@
-// Reading one file (or standard input) whole, up to the page reader's limit, into a buffer that is
-// kept from one file to the next.
+// Reading one file (or standard input) for the page reader: whole, up to one byte past the reader's
+// limit (so that the reader notes a file it cuts), with what the checker says of the bytes.
 #pragma once
 
 #include <filesystem>
@@ -14,19 +14,15 @@ class PageFile {
     /// The file's bytes, valid until the next read. Throws FileError (errno and the name) when the
     /// file cannot be opened, read or closed; a folder fails with EISDIR.
     std::string_view Read(const std::filesystem::path& file);
-    /// The same for standard input, named "-" in a FileError.
+    /// The same for standard input.
     std::string_view ReadStandardInput();
 
     /// What the checker says of the bytes last read, in the program's Japanese: an empty file, a
-    /// binary file (a NUL byte and no UTF-16 byte order mark), a file cut at the limit.
+    /// binary file (a NUL byte near the start and no UTF-16 byte order mark).
     [[nodiscard]] std::vector<std::string> Notes() const;
 
   private:
-    std::string_view ReadAll(int fd, const std::filesystem::path& name);
-
-    std::string buffer_;
-    std::size_t size_ = 0;
-    bool cut_ = false;
+    std::string bytes_;
 };
 
 }  // namespace colvane::check

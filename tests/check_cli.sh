@@ -167,6 +167,12 @@ fi
 run -- a.html
 expect_no_out $'\e[' "no colours into a pipe"
 
+mkdir nothing
+touch nothing/readme.txt
+run -- nothing
+expect_rc 0 "a folder without pages"
+expect_err "colvane-check: nothing: HTMLファイルもCSSファイルもありません" "a folder without pages"
+
 # ---- Bad input -------------------------------------------------------------------------------
 run -- missing.html a.html
 expect_rc 2 "a missing file"
@@ -210,31 +216,34 @@ else
   echo "SKIP: cannot run as nobody to test permissions"
 fi
 
-# ---- Verdicts that need the page's real colours ------------------------------------------------
+# ---- Verdicts of real colours ----------------------------------------------------------------
 good='<body bgcolor="#ffffff" text="#000000" link="#767676" vlink="#767676" alink="#767676">'
-if printf '<body bgcolor="#000000">' | "$program" --json - 2>/dev/null | grep -q '"back":"#000000"'; then
-  page good/good.html "$good"
-  page good/style.html '<link rel=stylesheet href=s.css><body>'
-  page good/s.css 'body { background: #fff; color: #000 } a:link, a:visited, a:active { color: #767676 }'
-  run -- good
-  expect_rc 0 "every page meets AA"
-  expect_out "good/good.html: AA 適合" "a page that meets AA"
-  expect_out "  背景      #ffffff  BODY属性" "origin of BODY attributes"
-  expect_out "  テキスト  #000000  スタイルシート" "origin of a style sheet"
-  run -- --level AAA good/good.html
-  expect_rc 1 "the same page falls short of AAA"
-  page mixed/bad.html "$default_page"
-  page mixed/good.html "$good"
-  run -- --quiet mixed
-  expect_rc 1 "--quiet"
-  expect_out "mixed/bad.html: AA 不適合" "--quiet prints what falls short"
-  expect_no_out "good.html" "--quiet leaves out what meets the target"
-  run -- --quiet --json mixed/good.html
-  expect_rc 0 "--quiet --json"
-  expect_equal "$out" "" "--quiet --json prints nothing when all meet the target"
-else
-  echo "SKIP: the page reading gives the browser's defaults only; verdicts of real colours left out"
-fi
+page good/good.html "$good"
+page good/style.html '<link rel=stylesheet href=s.css><body>'
+page good/s.css 'body { background: #fff; color: #000 } a:link, a:visited, a:active { color: #767676 }'
+run -- good
+expect_rc 0 "every page meets AA"
+expect_out "good/good.html: AA 適合" "a page that meets AA"
+expect_out "  背景      #ffffff  BODY属性" "origin of BODY attributes"
+expect_out "  テキスト  #000000  スタイルシート" "origin of a style sheet"
+run -- --level AAA good/good.html
+expect_rc 1 "the same page falls short of AAA"
+page mixed/bad.html "$default_page"
+page mixed/good.html "$good"
+run -- --quiet mixed
+expect_rc 1 "--quiet"
+expect_out "mixed/bad.html: AA 不適合" "--quiet prints what falls short"
+expect_no_out "good.html" "--quiet leaves out what meets the target"
+out=$(cd good && printf '%s' '<link rel=stylesheet href=s.css><body>' | "$program" --json -)
+expect_out '"text":"#000000","link":"#767676"' "standard input finds its sheets from the current folder"
+expect_out '"origins":{"back":"stylesheet"' "standard input finds its sheets from the current folder"
+head -c $((33 << 20)) /dev/zero | tr '\0' ' ' >big.css
+run -- --json big.css
+expect_out '"notes":["大きすぎるため先頭の 32 MiB だけ読みました"]' "a file cut at 32 MiB"
+rm big.css
+run -- --quiet --json mixed/good.html
+expect_rc 0 "--quiet --json"
+expect_equal "$out" "" "--quiet --json prints nothing when all meet the target"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
