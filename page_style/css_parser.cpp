@@ -306,27 +306,26 @@ std::optional<Declaration> ConsumeDeclaration(ValueStream& input) {
     return declaration;
 }
 
-/// "Consume a block's contents" for a declaration block. Since CSS Nesting, such a block may hold
-/// nested style rules and at-rules beside its declarations; they are parsed, so that they end
-/// where the standard ends them, and left out: only the declarations are returned.
-std::vector<Declaration> ConsumeListOfDeclarations(ValueStream& input) {
-    std::vector<Declaration> declarations;
+/// "Consume a block's contents": declarations, and since CSS Nesting the style rules and at-rules
+/// nested among them, each handed on as it is read.
+template <class OnDeclaration, class OnRule>
+void ConsumeBlockContents(ValueStream& input, OnDeclaration&& onDeclaration, OnRule&& onRule) {
     for (;;) {
         const TokenType type = input.Next().type;
-        if (type == TokenType::EndOfFile) return declarations;
+        if (type == TokenType::EndOfFile) return;
         if (type == TokenType::Whitespace || type == TokenType::Semicolon) {
             input.Discard();
         } else if (type == TokenType::AtKeyword) {
-            (void)ConsumeAtRule(input);
+            onRule(ConsumeAtRule(input));
         } else {
             const std::size_t mark = input.Mark();
             if (auto declaration = ConsumeDeclaration(input)) {
-                declarations.push_back(std::move(*declaration));
+                onDeclaration(std::move(*declaration));
             } else {
                 // Not a declaration: read again as a nested rule, which ends at a ";" when it
                 // is only a broken declaration.
                 input.Restore(mark);
-                (void)ConsumeQualifiedRule(input, true);
+                if (auto rule = ConsumeQualifiedRule(input, true)) onRule(std::move(*rule));
             }
         }
     }
@@ -350,7 +349,21 @@ std::vector<Rule> ParseRuleList(const ComponentValues& block) {
 
 std::vector<Declaration> ParseDeclarationList(const ComponentValues& block) {
     ValueStream input(block);
-    return ConsumeListOfDeclarations(input);
+    std::vector<Declaration> declarations;
+    ConsumeBlockContents(
+        input, [&](Declaration&& d) { declarations.push_back(std::move(d)); }, [](Rule&&) {});
+    return declarations;
+}
+
+BlockContents ParseBlockContents(const ComponentValues& block) {
+    ValueStream input(block);
+    BlockContents contents;
+    ConsumeBlockContents(
+        input, [&](Declaration&& d) { contents.declarations.push_back(std::move(d)); },
+        [&](Rule&& r) {
+            contents.rules.push_back({std::move(r), contents.declarations.size()});
+        });
+    return contents;
 }
 
 ComponentValues ParseComponentValues(std::string_view text, TextArena& arena) {

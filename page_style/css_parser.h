@@ -78,6 +78,23 @@ struct StyleSheet {
 /// invalid ones are dropped, and nested rules are skipped.
 [[nodiscard]] std::vector<Declaration> ParseDeclarationList(const ComponentValues& block);
 
+/// A style rule's block as CSS Nesting reads it: its declarations and the rules nested in it
+/// (style rules relative to the parent, and at-rules such as @media), in the order written.
+struct BlockContents {
+    struct NestedRule {
+        Rule rule;
+        /// How many of `declarations` come before the rule; those after it follow it in the
+        /// order of appearance.
+        std::size_t declarationsBefore = 0;
+    };
+    std::vector<Declaration> declarations;
+    std::vector<NestedRule> rules;
+};
+
+/// The contents of a style rule's block, or of an at-rule's block nested in one ("consume a
+/// block's contents"); invalid declarations are dropped.
+[[nodiscard]] BlockContents ParseBlockContents(const ComponentValues& block);
+
 /// Component values of text that is not a whole sheet: a style attribute, a media attribute.
 /// The views point into `text` and `arena`.
 [[nodiscard]] ComponentValues ParseComponentValues(std::string_view text, TextArena& arena);

@@ -243,7 +243,8 @@ class TokenizerSteps {
                 while (IsDigit(Peek())) ++pos_;
             }
         }
-        token.number = ConvertStringToNumber(input_.substr(start, pos_ - start));
+        token.value = input_.substr(start, pos_ - start);
+        token.number = ConvertStringToNumber(token.value);
     }
 
     Token ConsumeNumericToken() {

@@ -25,9 +25,9 @@ enum class TokenType : std::uint8_t {
     Url,  // value: the address
     BadUrl,
     Delim,  // value: the one code point, in UTF-8
-    Number,
-    Percentage,
-    Dimension,  // unit: the unit as written
+    Number,      // value: the number as written, its sign included ("+5", "1e3")
+    Percentage,  // value: the number as written, without "%"
+    Dimension,   // value: the number as written; unit: the unit as written
     Whitespace,
     Cdo,
     Cdc,

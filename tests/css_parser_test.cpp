@@ -179,6 +179,44 @@ INSTANTIATE_TEST_SUITE_P(Recovery, DeclarationsTest, testing::Values(
     ParseCase{"--x:hover { color: blue } ; color: green", "--x:hover { color: blue } | color:green"},
     ParseCase{"color: red; div", "color:red"}));
 
+std::string Describe(const BlockContents& contents) {
+    std::ostringstream out;
+    out << Describe(contents.declarations);
+    for (const BlockContents::NestedRule& nested : contents.rules) {
+        out << " || " << nested.declarationsBefore << ": " << Describe(std::vector{nested.rule});
+    }
+    return out.str();
+}
+
+class BlockContentsTest : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(BlockContentsTest, KeepsNestedRulesInPlace) {
+    const StyleSheet sheet = ParseStyleSheet("x{" + std::string(GetParam().css) + "}");
+    ASSERT_EQ(sheet.rules.size(), 1u);
+    EXPECT_EQ(Describe(ParseBlockContents(sheet.rules[0].block)), GetParam().expected)
+        << GetParam().css;
+}
+
+INSTANTIATE_TEST_SUITE_P(Nesting, BlockContentsTest, testing::Values(
+    ParseCase{"color: red", "color:red"},
+    ParseCase{"color: red; a:hover {color: blue} color: green",
+              "color:red | color:green || 1: a:hover {color: blue}"},
+    ParseCase{"& .b { color: blue } color: green", "color:green || 0: & .b { color: blue }"},
+    ParseCase{"@media screen { color: blue } color: green; @layer x;",
+              "color:green || 0: @media screen { color: blue } || 1: @layer x;"},
+    ParseCase{".b { color: blue; } ; color: green", "color:green || 0: .b { color: blue; }"},
+    ParseCase{"color red; x: y", "x:y"},
+    ParseCase{"a:hover { color: blue } color: green; b{}", "color:green || 0: a:hover { color: blue } || 1: b{}"},
+    ParseCase{"--x:hover { color: blue } ; color: green", "--x:hover { color: blue } | color:green"}));
+
+TEST(BlockContentsTest, NestedAtRuleBlocksAreBlockContentsToo) {
+    const StyleSheet sheet = ParseStyleSheet("x{ @media screen { color: blue; &:hover { color: red } } }");
+    const BlockContents outer = ParseBlockContents(sheet.rules.at(0).block);
+    ASSERT_EQ(outer.rules.size(), 1u);
+    EXPECT_EQ(Describe(ParseBlockContents(outer.rules[0].rule.block)),
+              "color:blue || 1: &:hover { color: red }");
+}
+
 TEST(RuleListTest, ParsesTheBlockOfAnAtRuleAsRules) {
     const StyleSheet sheet = ParseStyleSheet("@media x { a{} ; b{} <!-- c{} @m; d }");
     ASSERT_EQ(sheet.rules.size(), 1u);

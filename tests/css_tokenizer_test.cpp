@@ -212,6 +212,17 @@ TEST(TokenizerTest, EndsInOneEndOfFileToken) {
     }
 }
 
+TEST(TokenizerTest, NumbersKeepTheirTextAsWritten) {
+    TextArena arena;
+    const std::vector<Token> tokens = Tokenize("+5 -0.50% 1e3px .5", arena);
+    ASSERT_EQ(tokens.size(), 8u);
+    EXPECT_EQ(tokens[0].value, "+5");
+    EXPECT_EQ(tokens[2].value, "-0.50");
+    EXPECT_EQ(tokens[4].value, "1e3");
+    EXPECT_EQ(tokens[4].unit, "px");
+    EXPECT_EQ(tokens[6].value, ".5");
+}
+
 TEST(TokenizerTest, UnchangedTextIsAViewOfTheInput) {
     const std::string css = "a-b \"str\" url(x.png) #id 10px @m";
     TextArena arena;
