@@ -2,35 +2,47 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace colvane::css {
 
+namespace {
+
+/// Chunks start at this size and double up to kLargestChunk; a block larger than a chunk gets a
+/// chunk of its own.
+constexpr std::size_t kFirstChunk = std::size_t{32} << 10;
+constexpr std::size_t kLargestChunk = std::size_t{1} << 20;
+/// gumbo's structures hold pointers, sizes and ints, nothing aligned wider.
+constexpr std::size_t kAlignment = alignof(void*);
+
+}  // namespace
+
 void* HtmlDocument::Memory::Allocate(void* userdata, std::size_t size) {
     auto& memory = *static_cast<Memory*>(userdata);
-    if (sizeof(Block) + size > memory.budget - memory.used) std::longjmp(memory.exceeded, 1);
-    auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
-    if (block == nullptr) std::longjmp(memory.exceeded, 1);
-    memory.used += sizeof(Block) + size;
-    block->size = size;
-    block->previous = &memory.blocks;
-    block->next = memory.blocks.next;
-    memory.blocks.next->previous = block;
-    memory.blocks.next = block;
-    return block + 1;
+    size = std::max(kAlignment, (size + kAlignment - 1) / kAlignment * kAlignment);
+    if (size > static_cast<std::size_t>(memory.end - memory.free)) {
+        const std::size_t grown = std::clamp(memory.used, kFirstChunk, kLargestChunk);
+        const std::size_t chunkSize = std::max(grown, sizeof(Chunk) + size);
+        if (chunkSize > memory.budget - memory.used) std::longjmp(memory.exceeded, 1);
+        auto* chunk = static_cast<Chunk*>(std::malloc(chunkSize));
+        if (chunk == nullptr) std::longjmp(memory.exceeded, 1);
+        chunk->next = memory.chunks;
+        memory.chunks = chunk;
+        memory.used += chunkSize;
+        memory.free = reinterpret_cast<std::byte*>(chunk + 1);
+        memory.end = reinterpret_cast<std::byte*>(chunk) + chunkSize;
+    }
+    void* block = memory.free;
+    memory.free += size;
+    return block;
 }
 
-void HtmlDocument::Memory::Free(void* userdata, void* pointer) {
-    if (pointer == nullptr) return;
-    auto& memory = *static_cast<Memory*>(userdata);
-    Block* block = static_cast<Block*>(pointer) - 1;
-    memory.used -= sizeof(Block) + block->size;
-    block->previous->next = block->next;
-    block->next->previous = block->previous;
-    std::free(block);
-}
+void HtmlDocument::Memory::Free(void*, void*) {}
 
 void HtmlDocument::Memory::FreeAll() {
-    while (blocks.next != &blocks) Free(this, blocks.next + 1);
+    while (chunks != nullptr) std::free(std::exchange(chunks, chunks->next));
+    used = 0;
+    free = end = nullptr;
 }
 
 GumboOutput* HtmlDocument::ParseWithinBudget(const char* text, std::size_t size) {
@@ -38,15 +50,16 @@ GumboOutput* HtmlDocument::ParseWithinBudget(const char* text, std::size_t size)
     return gumbo_parse_with_options(&options_, text, size);
 }
 
-HtmlDocument::HtmlDocument(std::string_view html) {
+HtmlDocument::HtmlDocument(std::string_view html, std::size_t pageSize) {
     options_ = kGumboDefaultOptions;
     options_.allocator = &Memory::Allocate;
     options_.deallocator = &Memory::Free;
     options_.userdata = &memory_;
     // No parse errors are wanted, and each one keeps a copy of the stack of open elements.
     options_.max_errors = 0;
+    memory_.budget = std::clamp(pageSize * kParserBytesPerInputByte, kParserMinimumBudget,
+                                kParserMaximumBudget);
     for (std::size_t size = html.size();; size /= 4) {
-        memory_.budget = std::max(kParserMinimumBudget, size * kParserBytesPerInputByte);
         output_ = ParseWithinBudget(html.data(), size);
         if (output_ != nullptr) break;
         memory_.FreeAll();
@@ -54,7 +67,7 @@ HtmlDocument::HtmlDocument(std::string_view html) {
     }
 }
 
-// gumbo_destroy_output recurses through the tree; freeing the blocks directly does not.
+// gumbo_destroy_output would walk the tree (recursively) to free each block; the arena goes whole.
 HtmlDocument::~HtmlDocument() { memory_.FreeAll(); }
 
 }  // namespace colvane::css

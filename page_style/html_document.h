@@ -11,16 +11,18 @@
 
 namespace colvane::css {
 
-/// The parser's tree takes about 20 bytes per byte of ordinary markup, up to 70 for markup made
-/// only of tiny tags. Beyond this budget only the start of the page is parsed.
+/// The parser's memory budget: its tree takes about 16 bytes per byte of an ordinary page (after
+/// FilterMarkup), up to 50 for markup made only of tiny tags. Beyond the budget only the start of
+/// the page is parsed.
 inline constexpr std::size_t kParserBytesPerInputByte = 24;
 inline constexpr std::size_t kParserMinimumBudget = std::size_t{16} << 20;
+inline constexpr std::size_t kParserMaximumBudget = std::size_t{256} << 20;
 
 class HtmlDocument {
   public:
-    /// Parses `html`, which must outlive the document; only its start when the whole would take
-    /// more memory than the budget (`cut` tells).
-    explicit HtmlDocument(std::string_view html);
+    /// Parses `html`, which must outlive the document, with the budget for a page of
+    /// `pageSize` bytes; only its start when the whole would take more (`cut` tells).
+    HtmlDocument(std::string_view html, std::size_t pageSize);
     HtmlDocument(const HtmlDocument&) = delete;
     HtmlDocument& operator=(const HtmlDocument&) = delete;
     ~HtmlDocument();
@@ -32,19 +34,20 @@ class HtmlDocument {
     [[nodiscard]] bool cut() const { return cut_; }
 
   private:
-    /// Counts the parser's memory and leaves the parse by longjmp when it goes over the budget;
-    /// every block is kept in a list so that an abandoned parse can be freed. Only gumbo's C
-    /// frames lie between the allocator and the setjmp, so nothing is skipped that has a
-    /// destructor.
+    /// The parser's memory: an arena that hands out blocks from chunks and frees them all at
+    /// once (the parser frees little before the end: what it allocates in all is about 1.1 times
+    /// what it holds at its peak). It leaves the parse by longjmp when the chunks would go over the
+    /// budget; only gumbo's C frames lie between the allocator and the setjmp, so nothing is
+    /// skipped that has a destructor.
     struct Memory {
-        struct alignas(std::max_align_t) Block {
-            Block* previous;
-            Block* next;
-            std::size_t size;
+        struct alignas(std::max_align_t) Chunk {
+            Chunk* next;
         };
         std::size_t budget = 0;
-        std::size_t used = 0;
-        Block blocks{&blocks, &blocks, 0};
+        std::size_t used = 0;  // the chunks' sizes
+        Chunk* chunks = nullptr;
+        std::byte* free = nullptr;
+        std::byte* end = nullptr;
         std::jmp_buf exceeded{};
 
         static void* Allocate(void* userdata, std::size_t size);

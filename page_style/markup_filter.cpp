@@ -1,7 +1,7 @@
 #include "page_style/markup_filter.h"
 
 #include <algorithm>
-#include <initializer_list>
+#include <array>
 #include <vector>
 
 #include "page_style/ascii.h"
@@ -13,39 +13,38 @@ namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 
-bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
-    return std::find(names.begin(), names.end(), name) != names.end();
+template <std::size_t N>
+bool IsOneOf(std::string_view name, const std::array<std::string_view, N>& sortedNames) {
+    return std::binary_search(sortedNames.begin(), sortedNames.end(), name);
 }
 
 /// Elements that do not deepen the tree as the scanner counts it: void elements, elements whose
 /// end tag the next sibling implies, elements that close one of their kind, and the ones the
 /// parser keeps one of. Counting them could only make the count deeper than the tree.
-bool IsFlatElement(std::string_view name) {
-    return IsOneOf(name, {"area", "base", "br", "col", "embed", "hr", "img", "input", "link",
-                          "meta", "param", "source", "track", "wbr", "keygen", "frame", "image",
-                          "p", "li", "dt", "dd", "option", "optgroup", "select", "tr", "td", "th",
-                          "tbody", "thead", "tfoot", "colgroup", "caption", "rb", "rt", "rp",
-                          "rtc", "h1", "h2", "h3", "h4", "h5", "h6", "a", "nobr", "button",
-                          "form", "html", "head", "body"});
-}
+constexpr std::array<std::string_view, 49> kFlatElements{
+    "a", "area", "base", "body", "br", "button", "caption", "col", "colgroup", "dd", "dt",
+    "embed", "form", "frame", "h1", "h2", "h3", "h4", "h5", "h6", "head", "hr", "html", "image",
+    "img", "input", "keygen", "li", "link", "meta", "nobr", "optgroup", "option", "p", "param",
+    "rb", "rp", "rt", "rtc", "select", "source", "tbody", "td", "tfoot", "th", "thead", "tr",
+    "track", "wbr"};
+static_assert(std::is_sorted(kFlatElements.begin(), kFlatElements.end()));
 
 /// Elements whose content the tokenizer reads as text up to their end tag (script aside).
-bool IsRawTextElement(std::string_view name) {
-    return IsOneOf(name, {"style", "textarea", "title", "xmp", "iframe", "noembed", "noframes"});
-}
+constexpr std::array<std::string_view, 7> kRawTextElements{
+    "iframe", "noembed", "noframes", "style", "textarea", "title", "xmp"};
+static_assert(std::is_sorted(kRawTextElements.begin(), kRawTextElements.end()));
 
 /// Formatting elements: their end tags run the adoption agency, which may leave the elements
 /// inside them open.
-bool IsFormattingElement(std::string_view name) {
-    return IsOneOf(name, {"b", "big", "code", "em", "font", "i", "s", "small", "strike", "strong",
-                          "tt", "u"});
-}
+constexpr std::array<std::string_view, 12> kFormattingElements{
+    "b", "big", "code", "em", "font", "i", "s", "small", "strike", "strong", "tt", "u"};
+static_assert(std::is_sorted(kFormattingElements.begin(), kFormattingElements.end()));
 
 /// Elements that end the scope in which an end tag looks for its element.
-bool IsScopeBoundary(std::string_view name) {
-    return IsOneOf(name, {"applet", "caption", "html", "table", "td", "th", "marquee", "object",
-                          "template", "svg", "math"});
-}
+constexpr std::array<std::string_view, 11> kScopeBoundaries{
+    "applet", "caption", "html", "marquee", "math", "object", "svg", "table", "td", "template",
+    "th"};
+static_assert(std::is_sorted(kScopeBoundaries.begin(), kScopeBoundaries.end()));
 
 constexpr bool IsTagSpace(char c) {
     return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
@@ -277,20 +276,20 @@ class Filter {
         if (name == "frameset") {
             // A frameset page has no body to read; its rules for what follows differ.
             Copy(lt, html_.size(), i);
-        } else if (name == "script" || IsRawTextElement(name)) {
+        } else if (name == "script" || IsOneOf(name, kRawTextElements)) {
             const std::size_t close =
                 name == "script" ? ScriptDataEnd(html_, end) : RawTextEnd(html_, end, name);
             Copy(lt, close, i);
         } else if (name == "plaintext") {
             Copy(lt, html_.size(), i);
-        } else if (!IsFlatElement(name) && open_.size() >= kMaxNestingDepth) {
+        } else if (!IsOneOf(name, kFlatElements) && open_.size() >= kMaxNestingDepth) {
             out_ += 'x';
             i = textStart_ = end;
         } else {
             out_ += html_.substr(lt, end - lt);
             // In SVG and MathML a self-closing tag opens nothing.
             const bool closed = selfClosing && (name == "svg" || name == "math" || InForeignContent());
-            if (!IsFlatElement(name) && !closed) open_.push_back(name);
+            if (!IsOneOf(name, kFlatElements) && !closed) open_.push_back(name);
             i = textStart_ = end;
         }
         return true;
@@ -323,14 +322,14 @@ class Filter {
     void Close(const std::string& name) {
         for (std::size_t k = open_.size(); k-- > 0;) {
             if (open_[k] == name) {
-                if (IsFormattingElement(name)) {
+                if (IsOneOf(name, kFormattingElements)) {
                     open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(k));
                 } else {
                     open_.resize(k);
                 }
                 return;
             }
-            if (IsScopeBoundary(open_[k])) return;
+            if (IsOneOf(open_[k], kScopeBoundaries)) return;
         }
     }
 

@@ -276,8 +276,9 @@ class PageReading {
     }
 
     PageColors ReadHtml(std::string bytes) {
+        const std::size_t pageSize = bytes.size();
         const std::string html = css::FilterMarkup(css::DecodeByBom(std::move(bytes)));
-        const css::HtmlDocument document(html);
+        const css::HtmlDocument document(html, pageSize);
         if (document.cut()) Note(kNotePageCut);
         const GumboOutput& output = document.output();
         input_.quirks = document.quirks();

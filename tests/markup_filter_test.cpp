@@ -49,7 +49,7 @@ void Describe(const GumboNode& node, std::string& out) {
 }
 
 std::string Elements(std::string_view html) {
-    const HtmlDocument document(html);
+    const HtmlDocument document(html, html.size());
     std::string out = document.quirks() ? "quirks " : "";
     const GumboVector& children = document.output().document->v.document.children;
     for (unsigned i = 0; i < children.length; ++i) {
