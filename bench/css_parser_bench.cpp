@@ -1,8 +1,9 @@
-// Speed of the CSS tokenizer and parser on a framework-sized sheet: about 250 KB written like a
-// framework's compiled CSS (custom properties on :root, component rules with var() and calc(),
-// utility classes with !important, @media blocks, comments).
+// Speed of the CSS tokenizer and parser on framework-sized sheets: Bootstrap's minified CSS
+// (argument 0), and about 250 KB written like a framework's unminified output (argument 1: custom
+// properties on :root, rules with var() and calc(), utilities with !important, @media blocks,
+// comments).
 //
-//   COLVANE_CSS=PATH css_parser_bench   measures on that sheet instead (a real framework file)
+//   COLVANE_CSS=PATH css_parser_bench   measures on that sheet instead of Bootstrap
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -56,33 +57,40 @@ std::string GeneratedSheet() {
     return css;
 }
 
-const std::string& Sheet() {
-    static const std::string sheet = [] {
-        if (const char* path = std::getenv("COLVANE_CSS")) {
-            std::ifstream in(path, std::ios::binary);
-            return std::string(std::istreambuf_iterator<char>(in), {});
-        }
-        return GeneratedSheet();
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const std::string& Sheet(benchmark::State& state) {
+    static const std::string framework = [] {
+        const char* path = std::getenv("COLVANE_CSS");
+        return ReadFile(path != nullptr ? path
+                                        : COLVANE_SOURCE_DIR "/bench/data/bootstrap-5.3.9/bootstrap.min.css");
     }();
+    static const std::string generated = GeneratedSheet();
+    const std::string& sheet = state.range(0) == 0 ? framework : generated;
+    state.SetLabel(state.range(0) == 0 ? "framework" : "generated");
+    if (sheet.empty()) state.SkipWithError("no sheet to read");
     return sheet;
 }
 
 void BM_Tokenize(benchmark::State& state) {
-    const std::string& css = Sheet();
+    const std::string& css = Sheet(state);
     for (auto _ : state) {
         colvane::css::TextArena arena;
         benchmark::DoNotOptimize(colvane::css::Tokenize(css, arena));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(css.size()));
 }
-BENCHMARK(BM_Tokenize)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Tokenize)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseStyleSheet(benchmark::State& state) {
-    const std::string& css = Sheet();
+    const std::string& css = Sheet(state);
     for (auto _ : state) benchmark::DoNotOptimize(colvane::css::ParseStyleSheet(css));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(css.size()));
 }
-BENCHMARK(BM_ParseStyleSheet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseStyleSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 std::size_t CountDeclarations(const std::vector<colvane::css::Rule>& rules) {
     std::size_t count = 0;
@@ -98,14 +106,14 @@ std::size_t CountDeclarations(const std::vector<colvane::css::Rule>& rules) {
 
 /// The sheet, then every rule's declarations, as a cascade reads them.
 void BM_ParseStyleSheetAndDeclarations(benchmark::State& state) {
-    const std::string& css = Sheet();
+    const std::string& css = Sheet(state);
     for (auto _ : state) {
         const colvane::css::StyleSheet sheet = colvane::css::ParseStyleSheet(css);
         benchmark::DoNotOptimize(CountDeclarations(sheet.rules));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(css.size()));
 }
-BENCHMARK(BM_ParseStyleSheetAndDeclarations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseStyleSheetAndDeclarations)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "page_style/css_tokenizer.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -19,23 +20,30 @@ namespace {
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 constexpr std::uint32_t kMaxCodePoint = 0x10FFFF;
 
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(int c) {
+constexpr bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+constexpr bool IsHexDigit(int c) {
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
-int HexValue(int c) {
+constexpr int HexValue(int c) {
     if (IsDigit(c)) return c - '0';
     return (c | 0x20) - 'a' + 10;
 }
-bool IsNewline(int c) { return c == '\n' || c == '\r' || c == '\f'; }
-bool IsWhitespace(int c) { return IsNewline(c) || c == '\t' || c == ' '; }
-bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool IsNewline(int c) { return c == '\n' || c == '\r' || c == '\f'; }
+constexpr bool IsWhitespace(int c) { return IsNewline(c) || c == '\t' || c == ' '; }
+constexpr bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 /// NUL stands for U+FFFD, a non-ASCII code point, like every byte from 0x80.
-bool IsIdentStart(int c) { return IsLetter(c) || c >= 0x80 || c == '_' || c == 0; }
-bool IsNameCodePoint(int c) { return IsIdentStart(c) || IsDigit(c) || c == '-'; }
-bool IsNonPrintable(int c) {
+constexpr bool IsIdentStart(int c) { return IsLetter(c) || c >= 0x80 || c == '_' || c == 0; }
+constexpr bool IsNameCodePoint(int c) { return IsIdentStart(c) || IsDigit(c) || c == '-'; }
+constexpr bool IsNonPrintable(int c) {
     return (c >= 0 && c <= 0x08) || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F;
 }
+
+/// Name code points that stand for themselves: all but NUL and 0xED, which may stand for U+FFFD.
+constexpr std::array<bool, 256> kPlainNameByte = [] {
+    std::array<bool, 256> table{};
+    for (int c = 1; c < 256; ++c) table[static_cast<std::size_t>(c)] = IsNameCodePoint(c) && c != 0xED;
+    return table;
+}();
 
 void AppendUtf8(std::string& out, std::uint32_t cp) {
     if (cp < 0x80) {
@@ -77,8 +85,10 @@ double ConvertStringToNumber(std::string_view text) {
 /// The steps of tokenization over a text, from a position that it moves on.
 class TokenizerSteps {
   public:
-    TokenizerSteps(std::string_view input, TextArena& arena, std::size_t& pos)
+    TokenizerSteps(std::string_view input, TextArena& arena, std::size_t pos)
         : input_(input), arena_(arena), pos_(pos) {}
+
+    [[nodiscard]] std::size_t position() const { return pos_; }
 
     /// "Consume a token".
     Token ConsumeToken() {
@@ -196,14 +206,12 @@ class TokenizerSteps {
     std::string_view ConsumeIdentSequence() {
         const std::size_t start = pos_;
         for (;;) {
-            const int c = Peek();
-            if (c > 0 && IsNameCodePoint(c) && c != 0xED) {
+            while (pos_ < input_.size() && kPlainNameByte[static_cast<unsigned char>(input_[pos_])]) {
                 ++pos_;
-            } else if (c == 0xED && ReplacedBytesAt() == 0) {
-                ++pos_;
-            } else {
-                break;
             }
+            // 0xED leads a surrogate only before A0..BF; otherwise it is a plain name byte.
+            if (Peek() != 0xED || ReplacedBytesAt() != 0) break;
+            ++pos_;
         }
         if (ReplacedBytesAt() == 0 && !StartsWithValidEscape()) {
             return input_.substr(start, pos_ - start);
@@ -493,12 +501,17 @@ class TokenizerSteps {
 
     std::string_view input_;
     TextArena& arena_;
-    std::size_t& pos_;
+    std::size_t pos_;
 };
 
 }  // namespace
 
-Token Tokenizer::Next() { return TokenizerSteps(css_, *arena_, pos_).ConsumeToken(); }
+Token Tokenizer::Next() {
+    TokenizerSteps steps(css_, *arena_, pos_);
+    const Token token = steps.ConsumeToken();
+    pos_ = steps.position();
+    return token;
+}
 
 std::vector<Token> Tokenize(std::string_view css, TextArena& arena) {
     std::vector<Token> tokens;
