@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -150,15 +151,40 @@ TEST(MarkupFilter, FixturePagesKeepTheirElements) {
     EXPECT_GT(pages, 0);
 }
 
+std::size_t Depth(const GumboNode& node) {
+    if (node.type != GUMBO_NODE_ELEMENT && node.type != GUMBO_NODE_TEMPLATE) return 0;
+    std::size_t deepest = 0;
+    const GumboVector& children = node.v.element.children;
+    for (unsigned i = 0; i < children.length; ++i) {
+        deepest = std::max(deepest, Depth(*static_cast<const GumboNode*>(children.data[i])));
+    }
+    return deepest + 1;
+}
+
 TEST(MarkupFilter, DeepNestingBecomesText) {
     std::string page;
     for (int i = 0; i < 1000; ++i) page += "<div>";
     page += "<style>s{}</style><link rel=stylesheet href=x>";
-    const std::string filtered = FilterMarkup(page);
     std::string expected;
     for (std::size_t i = 0; i < kMaxNestingDepth; ++i) expected += "<div>";
-    expected += std::string(1000 - kMaxNestingDepth, 'x') + "<style>s{}</style><link rel=stylesheet href=x>";
-    EXPECT_EQ(filtered, expected);
+    expected += std::string(1000 - kMaxNestingDepth, 'x') +
+                "<style>s{}</style><link rel=stylesheet href=x>";
+    EXPECT_EQ(FilterMarkup(page), expected);
+}
+
+TEST(MarkupFilter, TreeStaysWithinTheBoundWhereTheParserKeepsElementsOpen) {
+    // Each of these leaves elements open in the parser's tree: an end tag across an object or a
+    // marquee is ignored, a formatting element's end tag leaves the block inside it open, a table
+    // opens four levels (table, tbody, tr, td) where the filter counts one.
+    for (const char* piece : {"<div>", "<div><object></div>", "<span><marquee></span>",
+                              "<b><div></b>", "<ul><li><ol>", "<svg><g>",
+                              "<table><tr><td><table><tr><td>"}) {
+        std::string page;
+        for (int i = 0; i < 2000; ++i) page += piece;
+        const std::string filtered = FilterMarkup(page);
+        const HtmlDocument document(filtered, filtered.size());
+        EXPECT_LE(Depth(*document.output().root), 5 * kMaxNestingDepth) << piece;
+    }
 }
 
 }  // namespace
