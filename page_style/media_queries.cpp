@@ -1,12 +1,11 @@
 #include "page_style/media_queries.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
-#include <algorithm>
 
 // A media query is parsed and evaluated in one pass over its component values. Conditions use
 // the standard's three-valued logic: a feature the reader does not know, a value of the wrong
@@ -60,8 +59,6 @@ std::string Lower(std::string_view text) {
 }
 
 using Cursor = ComponentCursor;
-
-// Values ----------------------------------------------------------------------------------------
 
 struct MediaValue {
     enum class Kind : std::uint8_t { Number, Length, Resolution, Ratio, Ident };
@@ -264,8 +261,6 @@ std::optional<MediaValue> ParseMediaValue(std::span<const ComponentValue> values
     if (value.value < 0.0 || value.denominator < 0.0) return std::nullopt;
     return value;
 }
-
-// Features --------------------------------------------------------------------------------------
 
 enum class Comparison : std::uint8_t { Less, LessOrEqual, Greater, GreaterOrEqual, Equal };
 
@@ -533,8 +528,6 @@ Truth EvaluateMediaFeature(std::span<const ComponentValue> contents) {
     return And(EvaluateRange(*f, Flipped(comparisons[0]), *low),
                EvaluateRange(*f, comparisons[1], *high));
 }
-
-// Conditions and queries ------------------------------------------------------------------------
 
 std::optional<Truth> ParseMediaCondition(Cursor& cursor, bool allowOr);
 
