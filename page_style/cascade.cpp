@@ -512,26 +512,92 @@ std::optional<CascadeDeclaration> Classify(std::string_view name,
     return std::nullopt;
 }
 
-/// Whether a style rule's block may declare a property the reading needs: a quick look at the
-/// names that start declarations, before the block and the selector are parsed.
-bool MayDeclareRelevantProperty(const ComponentValues& block) {
+/// What a quick look at a style rule's block tells, before the block and the selector are parsed.
+struct BlockScan {
+    bool mayDeclareRelevant = false;  // a name that starts a declaration is one the reading needs
+    bool mayHoldNestedRules = false;  // a {} block or an at-rule among the declarations
+};
+
+BlockScan ScanBlock(const ComponentValues& block) {
+    BlockScan scan;
     bool atStart = true;
     for (const ComponentValue& value : block) {
         if (value.is(TokenType::Whitespace)) continue;
-        if (atStart && value.is(TokenType::Ident) && IsRelevantName(value.token.value)) return true;
-        atStart = value.is(TokenType::Semicolon) || (value.kind == ComponentValue::Kind::Block &&
-                                                     value.token.type == TokenType::LeftCurly);
+        const bool curly =
+            value.kind == ComponentValue::Kind::Block && value.token.type == TokenType::LeftCurly;
+        if (atStart && value.is(TokenType::Ident) && IsRelevantName(value.token.value)) {
+            scan.mayDeclareRelevant = true;
+        }
+        scan.mayHoldNestedRules =
+            scan.mayHoldNestedRules || curly || value.is(TokenType::AtKeyword);
+        atStart = value.is(TokenType::Semicolon) || curly;
     }
-    return false;
+    return scan;
+}
+
+/// A nested rule's selector as the browser reads it: "&" stands for the parent's selectors, as
+/// :is() of them, and a selector without "&" is relative to the parent, as if it began "& ".
+ComponentValues DesugarNestedSelector(std::span<const ComponentValue> nested,
+                                      std::span<const ComponentValue> parent) {
+    ComponentValue parentSelectors;
+    parentSelectors.kind = ComponentValue::Kind::Function;
+    parentSelectors.token.type = TokenType::Function;
+    parentSelectors.token.value = "is";
+    parentSelectors.children.assign(parent.begin(), parent.end());
+    ComponentValue colon;
+    colon.token.type = TokenType::Colon;
+    colon.token.value = ":";
+    ComponentValue space;
+    space.token.type = TokenType::Whitespace;
+    space.token.value = " ";
+    ComponentValue comma;
+    comma.token.type = TokenType::Comma;
+    comma.token.value = ",";
+
+    // Copies `values` with every "&" replaced; whether there was one.
+    const auto replace = [&](const auto& self, std::span<const ComponentValue> values,
+                             ComponentValues& out) -> bool {
+        bool found = false;
+        for (const ComponentValue& value : values) {
+            if (value.isDelim('&')) {
+                out.push_back(colon);
+                out.push_back(parentSelectors);
+                found = true;
+            } else if (value.kind != ComponentValue::Kind::Token) {
+                ComponentValue copy{value.kind, value.token, {}};
+                found = self(self, value.children, copy.children) || found;
+                out.push_back(std::move(copy));
+            } else {
+                out.push_back(value);
+            }
+        }
+        return found;
+    };
+    ComponentValues result;
+    bool first = true;
+    for (std::span<const ComponentValue> part : SplitAtCommas(nested)) {
+        if (!first) result.push_back(comma);
+        first = false;
+        ComponentValues replaced;
+        if (!replace(replace, TrimWhitespace(part), replaced)) {
+            result.push_back(colon);
+            result.push_back(parentSelectors);
+            result.push_back(space);
+        }
+        result.insert(result.end(), replaced.begin(), replaced.end());
+    }
+    return result;
 }
 
 /// A style rule as the cascade uses it, parsed as far as needed: the selector of every rule that
 /// may set something the reading needs, the declarations only once the selector has matched one
 /// of the page's elements (most rules of a framework match none).
 struct ParsedRule {
-    const Rule* rule = nullptr;
+    std::span<const ComponentValue> prelude;  // with "&" replaced for a nested rule
+    const ComponentValues* block = nullptr;
     bool looked = false;
     bool mayBeRelevant = false;
+    bool hasNestedRules = false;
     bool parsedSelector = false;
     bool parsedDeclarations = false;
     std::optional<SelectorList> selectors;
@@ -541,7 +607,7 @@ struct ParsedRule {
     const std::vector<CascadeDeclaration>& Relevant(bool quirks) {
         if (!parsedDeclarations) {
             parsedDeclarations = true;
-            declarations = ParseDeclarationList(rule->block);
+            declarations = ParseDeclarationList(*block);
             for (const Declaration& declaration : declarations) {
                 if (auto classified = Classify(declaration.name, declaration.value,
                                                declaration.important, quirks)) {
@@ -692,9 +758,7 @@ class SheetWalker {
             if (rule.kind == Rule::Kind::Qualified) {
                 ParsedRule& parsed = Parsed(rule, importsAllowed);
                 if (parsed.selectors) importsAllowed = false;
-                if (parsed.mayBeRelevant && parsed.selectors) {
-                    entries.push_back({&parsed, context.origin, context.source, context.layer});
-                }
+                AddStyleRule(parsed, context);
                 continue;
             }
             if (EqualsIgnoringAsciiCase(rule.name, "charset")) continue;
@@ -738,17 +802,104 @@ class SheetWalker {
     /// The rule, its selector parsed once however often the sheet is walked: for a rule that may
     /// set something the reading needs, or when `needSelector` asks whether the rule is valid.
     ParsedRule& Parsed(const Rule& rule, bool needSelector) {
-        ParsedRule& parsed = parsed_[&rule];
+        return Parsed(rule.prelude, rule.block, needSelector);
+    }
+
+    ParsedRule& Parsed(std::span<const ComponentValue> prelude, const ComponentValues& block,
+                       bool needSelector) {
+        ParsedRule& parsed = parsed_[&block];
         if (!parsed.looked) {
             parsed.looked = true;
-            parsed.rule = &rule;
-            parsed.mayBeRelevant = MayDeclareRelevantProperty(rule.block);
+            parsed.prelude = prelude;
+            parsed.block = &block;
+            const BlockScan scan = ScanBlock(block);
+            parsed.mayBeRelevant = scan.mayDeclareRelevant;
+            parsed.hasNestedRules = scan.mayHoldNestedRules;
         }
-        if (!parsed.parsedSelector && (needSelector || parsed.mayBeRelevant)) {
+        if (!parsed.parsedSelector &&
+            (needSelector || parsed.mayBeRelevant || parsed.hasNestedRules)) {
             parsed.parsedSelector = true;
-            parsed.selectors = ParseSelectorList(rule.prelude);
+            parsed.selectors = ParseSelectorList(parsed.prelude);
         }
         return parsed;
+    }
+
+    /// A style rule with the rules nested in it, in the order written: its declarations before
+    /// the first nested rule, that rule, the declarations after it, and so on.
+    void AddStyleRule(ParsedRule& parsed, const Context& context) {
+        if (!parsed.selectors) return;
+        if (!parsed.hasNestedRules) {
+            if (parsed.mayBeRelevant) {
+                entries.push_back({&parsed, context.origin, context.source, context.layer});
+            }
+            return;
+        }
+        const BlockContents& contents = Contents(*parsed.block);
+        std::size_t written = 0;
+        for (const BlockContents::NestedRule& nested : contents.rules) {
+            AddDeclarations(parsed, contents, written, nested.declarationsBefore, context);
+            written = nested.declarationsBefore;
+            const Rule& rule = nested.rule;
+            if (rule.kind == Rule::Kind::Qualified) {
+                auto [it, added] = desugared_.try_emplace(&rule.prelude);
+                if (added) it->second = DesugarNestedSelector(rule.prelude, parsed.prelude);
+                AddStyleRule(Parsed(it->second, rule.block, false), context);
+                continue;
+            }
+            // A nested group rule: its declarations belong to the parent's selectors.
+            Context inner = context;
+            if (EqualsIgnoringAsciiCase(rule.name, "layer")) {
+                if (!rule.hasBlock) {
+                    DeclareLayers(rule.prelude, context.layer);
+                    continue;
+                }
+                const std::span<const ComponentValue> prelude = TrimWhitespace(rule.prelude);
+                if (prelude.empty()) {
+                    inner.layer = layers.Anonymous(context.layer);
+                } else if (const auto name = ParseLayerName(prelude)) {
+                    inner.layer = Declare(*name, context.layer);
+                } else {
+                    continue;
+                }
+            } else if (!rule.hasBlock ||
+                       !(EqualsIgnoringAsciiCase(rule.name, "media")
+                             ? MatchMediaQueryList(rule.prelude)
+                             : EqualsIgnoringAsciiCase(rule.name, "supports") &&
+                                   MatchSupportsCondition(rule.prelude, hooks_))) {
+                continue;
+            }
+            AddStyleRule(Parsed(parsed.prelude, rule.block, false), inner);
+        }
+        AddDeclarations(parsed, contents, written, contents.declarations.size(), context);
+    }
+
+    /// A run of a style rule's declarations between its nested rules, as a rule of its own.
+    void AddDeclarations(const ParsedRule& parent, const BlockContents& contents, std::size_t first,
+                         std::size_t last, const Context& context) {
+        if (first >= last) return;
+        ParsedRule& run = runs_[{parent.block, first}];
+        if (!run.looked) {
+            run.looked = run.parsedSelector = run.parsedDeclarations = true;
+            run.prelude = parent.prelude;
+            run.block = parent.block;
+            run.selectors = parent.selectors;
+            for (std::size_t i = first; i < last; ++i) {
+                const Declaration& declaration = contents.declarations[i];
+                if (auto classified = Classify(declaration.name, declaration.value,
+                                               declaration.important, input_.quirks)) {
+                    run.relevant.push_back(*classified);
+                }
+            }
+        }
+        if (!run.relevant.empty()) {
+            entries.push_back({&run, context.origin, context.source, context.layer});
+        }
+    }
+
+    const BlockContents& Contents(const ComponentValues& block) {
+        auto [it, added] = contents_.try_emplace(&block);
+        if (added) it->second = ParseBlockContents(block);
+        return it->second;
     }
 
     const std::vector<Rule>& Nested(const Rule& rule) {
@@ -843,8 +994,12 @@ class SheetWalker {
     const CascadeInput& input_;
     std::vector<std::string>& notes_;
     SupportsHooks hooks_;
-    std::unordered_map<const Rule*, ParsedRule> parsed_;
+    std::unordered_map<const ComponentValues*, ParsedRule> parsed_;  // by the rule's block
     std::unordered_map<const Rule*, std::vector<Rule>> nested_;
+    std::unordered_map<const ComponentValues*, BlockContents> contents_;
+    std::unordered_map<const ComponentValues*, ComponentValues> desugared_;  // by prelude
+    /// Runs of declarations of rules with nested rules, by block and first declaration.
+    std::map<std::pair<const ComponentValues*, std::size_t>, ParsedRule> runs_;
     std::vector<const StyleSheet*> importChain_;
     int imports_ = 0;
 };
