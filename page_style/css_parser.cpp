@@ -38,13 +38,15 @@ bool OpensBlockOrFunction(TokenType type) {
 /// The tokens of a text, taken from the tokenizer as they are needed.
 class TokenStream {
   public:
-    TokenStream(std::string_view text, TextArena& arena)
-        : tokenizer_(text, arena), next_(tokenizer_.Next()) {}
+    TokenStream(std::string_view text, TextArena& arena, std::size_t budget = kMaxSheetValues)
+        : tokenizer_(text, arena), next_(tokenizer_.Next()), budget_(budget) {}
 
     [[nodiscard]] const Token& Next() const { return next_; }
     void Discard() {
         if (next_.type != TokenType::EndOfFile) next_ = tokenizer_.Next();
     }
+    /// Whether the values ran out of budget, so that the text was cut short.
+    [[nodiscard]] bool exhausted() const { return exhausted_; }
 
     ComponentValue ConsumeComponentValue() { return ConsumeComponentValue(0); }
 
@@ -54,8 +56,20 @@ class TokenStream {
         if (OpensBlockOrFunction(next_.type)) return ConsumeSimpleBlock(depth);
         ComponentValue value;
         value.token = next_;
-        Discard();
+        Spend();
         return value;
+    }
+
+    /// Moves past the token just taken into a value, counting the value against the budget;
+    /// once it is spent, the text ends here.
+    void Spend() {
+        if (budget_ > 0) {
+            --budget_;
+            Discard();
+            return;
+        }
+        exhausted_ = true;
+        next_ = Token{};
     }
 
     ComponentValue ConsumeSimpleBlock(int depth) {
@@ -73,7 +87,7 @@ class TokenStream {
         value.kind = kind;
         value.token = next_;
         const TokenType ending = MirrorOf(value.token.type);
-        Discard();
+        Spend();
         if (depth >= kMaxNestingDepth) {
             SkipContents(ending);
             return value;
@@ -90,7 +104,7 @@ class TokenStream {
                 pending_.push_back(ConsumeComponentValue(depth + 1));
             } else {
                 pending_.emplace_back().token = next_;  // a preserved token, built in place
-                Discard();
+                Spend();
             }
         }
         const auto first = pending_.begin() + static_cast<std::ptrdiff_t>(base);
@@ -117,6 +131,8 @@ class TokenStream {
 
     Tokenizer tokenizer_;
     Token next_;
+    std::size_t budget_;
+    bool exhausted_ = false;
     std::vector<ComponentValue> pending_;
 };
 
@@ -334,11 +350,16 @@ void ConsumeBlockContents(ValueStream& input, OnDeclaration&& onDeclaration, OnR
 }  // namespace
 
 StyleSheet ParseStyleSheet(std::string text) {
+    return ParseStyleSheet(std::move(text), kMaxSheetValues);
+}
+
+StyleSheet ParseStyleSheet(std::string text, std::size_t maxValues) {
     StyleSheet sheet;
     sheet.storage = std::make_unique<SheetStorage>();
     sheet.storage->text = std::move(text);
-    TokenStream input(sheet.storage->text, sheet.storage->arena);
+    TokenStream input(sheet.storage->text, sheet.storage->arena, maxValues);
     sheet.rules = ConsumeListOfRules(input, true);
+    sheet.cut = input.exhausted();
     return sheet;
 }
 

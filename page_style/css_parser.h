@@ -62,13 +62,23 @@ struct SheetStorage {
     TextArena arena;
 };
 
+/// The most component values one sheet keeps. A value costs about 80 bytes with its share of
+/// the vectors, so this bounds a sheet at about 320 MB however it is written (a text of nothing
+/// but ";" is one value a byte); real sheets stay far below it: Bootstrap 5.3 holds about 90,000,
+/// the large development builds of utility frameworks under 2 million.
+inline constexpr std::size_t kMaxSheetValues = std::size_t{4} << 20;
+
 struct StyleSheet {
     std::unique_ptr<SheetStorage> storage;
     std::vector<Rule> rules;
+    /// The sheet held more than kMaxSheetValues values: it was parsed as if it ended there.
+    bool cut = false;
 };
 
 /// Parses a whole style sheet (the "parse a stylesheet" entry point). Never fails.
 [[nodiscard]] StyleSheet ParseStyleSheet(std::string text);
+/// The same, keeping at most `maxValues` component values.
+[[nodiscard]] StyleSheet ParseStyleSheet(std::string text, std::size_t maxValues);
 
 /// The rules in the block of an at-rule such as @media, @supports or @layer ("parse a list of
 /// rules" applied to the block's contents).

@@ -459,6 +459,7 @@ class PageReading {
     }
 
     const StyleSheet& Keep(SheetPointer sheet, const BaseLocation& base) {
+        if (sheet->cut) Note("値が多すぎるスタイルシートは途中までだけ読みました");
         const StyleSheet& kept = *kept_.emplace_back(std::move(sheet));
         bases_.emplace(&kept, base);
         return kept;

@@ -261,6 +261,31 @@ TEST(NestingTest, UnclosedDeepNestingEndsAtTheEndOfText) {
     EXPECT_LE(Depth(values), 257);
 }
 
+TEST(ValueBoundTest, SheetEndsWhereItsValuesRunOut) {
+    // "a{b:c}" is two values at the top (a, the block) and three inside (b, :, c); a block that
+    // the bound cuts keeps what it had.
+    const std::string css = "a{b:c} d{e:f} g{h:i}";
+    struct Case {
+        std::size_t maxValues;
+        std::size_t rules;
+        bool cut;
+    };
+    for (const Case& c : {Case{100, 3, false}, Case{15, 3, false}, Case{14, 3, true},
+                          Case{10, 2, true}, Case{5, 1, true}, Case{0, 0, true}}) {
+        const StyleSheet sheet = ParseStyleSheet(css, c.maxValues);
+        EXPECT_EQ(sheet.rules.size(), c.rules) << c.maxValues;
+        EXPECT_EQ(sheet.cut, c.cut) << c.maxValues;
+    }
+}
+
+TEST(ValueBoundTest, TextOfSeparatorsStaysWithinTheBound) {
+    // One value a byte, the costliest text there is: it stops at the bound, not at the end.
+    const StyleSheet sheet = ParseStyleSheet("a" + std::string(5000, ';') + "{}", 1000);
+    EXPECT_TRUE(sheet.cut);
+    EXPECT_TRUE(sheet.rules.empty());
+    EXPECT_FALSE(ParseStyleSheet("a" + std::string(5000, ';') + "{}").cut);
+}
+
 TEST(StyleSheetTest, ViewsStayValidWhenTheSheetMoves) {
     StyleSheet sheet = ParseStyleSheet("a\\62 { color: \\72 ed }");
     StyleSheet moved = std::move(sheet);
