@@ -124,7 +124,11 @@ TForm1::TForm1(Desktop& desktop, QWidget* parent) : QMainWindow(parent), desktop
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The controls are deleted after this destructor, and the focus moves as they go: the
+    // application must not call into the part of the window that is gone.
+    disconnect(focusWatch_);
+}
 
 QLineEdit* TForm1::numberBox(std::size_t component) const {
     return groups_[component / kChannelCount]->numberBox(component % kChannelCount);
@@ -235,7 +239,7 @@ void TForm1::BuildControls() {
     chain(btRecall_);
     numberBox(0)->setFocus();
     // Typing in a number box, or a run of keys on a slider, is one step until the focus leaves.
-    connect(qApp, &QApplication::focusChanged, this, &TForm1::EndGesture);
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &TForm1::EndGesture);
 }
 
 void TForm1::BuildMenus() {

@@ -178,6 +178,8 @@ class TForm1 final : public QMainWindow {
     std::deque<ColorScheme> redo_;
     std::optional<ColorScheme> stepStart_;  // the scheme before the outermost command running
     const QObject* gesture_ = nullptr;      // the control whose step is still open
+    /// The application's focus changes end a gesture; cut before the controls go.
+    QMetaObject::Connection focusWatch_;
 
     QWidget* client_ = nullptr;
     Panel* backP_ = nullptr;
