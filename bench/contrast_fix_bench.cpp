@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "scheme/contrast.h"
+#include "scheme/contrast_fix.h"
 
 namespace {
 

@@ -69,17 +69,4 @@ struct PairVerdict {
 };
 [[nodiscard]] PairVerdict VerdictOfPair(const ContrastPair& pair, double ratio);
 
-enum class ContrastFixResult {
-    AlreadyMet,        // the scheme met the target; nothing changed
-    Met,               // the colours were moved the least that meets the target
-    LinksNotDistinct,  // no colours meet it: text and links meet the background alone
-};
-
-/// Moves text and link colours the least, summed over their OKLab distances, so that text and
-/// links reach 4.5:1 against the background and the links 3:1 against the text; the background
-/// stays. In the 216-colour mode the scheme is first put in its mode and the colours chosen among
-/// the 216. Where no choice meets it all, each colour becomes the nearest that meets the
-/// background alone. The scheme is clamped afterwards.
-ContrastFixResult FixContrast(ColorScheme& scheme);
-
 }  // namespace colvane

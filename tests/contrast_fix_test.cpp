@@ -9,6 +9,7 @@
 
 #include "scheme/color_operations.h"
 #include "scheme/contrast.h"
+#include "scheme/contrast_fix.h"
 #include "scheme/oklab.h"
 #include "scheme/srgb.h"
 #include "tests/contrast_target.h"
@@ -56,7 +57,7 @@ TEST(FixContrast, SchemeThatMeetsTheTargetStaysAsItIs) {
         ColorScheme scheme = Make(hex);
         ASSERT_TRUE(MeetsContrastTarget(scheme));
         const ColorScheme before = scheme;
-        EXPECT_EQ(FixContrast(scheme), ContrastFixResult::AlreadyMet);
+        EXPECT_EQ(FixContrast(scheme).outcome, FixOutcome::AlreadyMet);
         EXPECT_EQ(scheme, before);
     }
 }
@@ -65,7 +66,7 @@ TEST(FixContrast, DefaultBackgroundCannotSeparateLinksFromText) {
     // Text and links both darker than #c0d4c0 would need 4.5 x 3 = 13.5:1, more than it allows.
     ColorScheme scheme = Make({0xC0D4C0, 0x000000, 0x0000FF, 0xC000E0, 0xC000E0});
     const ColorScheme before = scheme;
-    EXPECT_EQ(FixContrast(scheme), ContrastFixResult::LinksNotDistinct);
+    EXPECT_EQ(FixContrast(scheme).outcome, FixOutcome::BackgroundOnly);
     EXPECT_EQ(scheme.Composite(ColorRole::Back), before.Composite(ColorRole::Back));
     EXPECT_EQ(scheme.Composite(ColorRole::Text), before.Composite(ColorRole::Text));  // met
     for (ColorRole role : kMoved) {
@@ -79,7 +80,7 @@ TEST(FixContrast, TextAndLinksAreChosenTogether) {
     // stay blue, a little lighter; darkening the links instead would move them far.
     ColorScheme scheme = Make({0xFFFFFF, 0x595959, 0x0000FF, 0x0000FF, 0x0000FF});
     const ColorScheme before = scheme;
-    EXPECT_EQ(FixContrast(scheme), ContrastFixResult::Met);
+    EXPECT_EQ(FixContrast(scheme).outcome, FixOutcome::Met);
     EXPECT_TRUE(MeetsContrastTarget(scheme));
     EXPECT_LT(RelativeLuminance(scheme.Composite(ColorRole::Text)),
               RelativeLuminance(before.Composite(ColorRole::Text)));
@@ -156,17 +157,17 @@ TEST(FixContrast, Rgb216IsTheBestOfEveryChoice) {
         ApplyColorMode(snapped);
         ClampColors(snapped);
         const double best = EveryChoice216(snapped);
-        const ContrastFixResult result = FixContrast(scheme);
+        const FixOutcome result = FixContrast(scheme).outcome;
         SCOPED_TRACE(::testing::Message() << std::hex << hex[0] << " " << hex[1]);
         for (std::int32_t c : scheme.Components) EXPECT_EQ(c % 51, 0);
         EXPECT_EQ(scheme.Composite(ColorRole::Back), snapped.Composite(ColorRole::Back));
         if (best == kInfinity) {
-            EXPECT_EQ(result, ContrastFixResult::LinksNotDistinct);
+            EXPECT_EQ(result, FixOutcome::BackgroundOnly);
             for (ColorRole role : kMoved) {
                 EXPECT_TRUE(MeetsBack(scheme.Composite(role), scheme.Composite(ColorRole::Back)));
             }
         } else {
-            EXPECT_EQ(result, best == 0.0 ? ContrastFixResult::AlreadyMet : ContrastFixResult::Met);
+            EXPECT_EQ(result, best == 0.0 ? FixOutcome::AlreadyMet : FixOutcome::Met);
             EXPECT_TRUE(MeetsContrastTarget(scheme));
             EXPECT_NEAR(Moved(snapped, scheme), best, 1e-12);
         }
@@ -309,7 +310,7 @@ TEST(FallbackSlowReference, EachColourIsTheNearestThatMeetsTheBackground) {
           std::array<std::uint32_t, 5>{0x8A8A8A, 0x777777, 0xFFFFFF, 0x2040A0, 0xC08000}}) {
         ColorScheme scheme = Make(hex);
         const ColorScheme before = scheme;
-        EXPECT_EQ(FixContrast(scheme), ContrastFixResult::LinksNotDistinct);
+        EXPECT_EQ(FixContrast(scheme).outcome, FixOutcome::BackgroundOnly);
         const PackedColor back = before.Composite(ColorRole::Back);
         for (ColorRole role : kMoved) {
             const double moved =
@@ -333,7 +334,7 @@ TEST_P(FullColourSlowReference, IsTheExactOptimum) {
     const ColorScheme before = scheme;
     const double best = SlowReference(before);
     ASSERT_LT(best, kInfinity);
-    EXPECT_EQ(FixContrast(scheme), ContrastFixResult::Met);
+    EXPECT_EQ(FixContrast(scheme).outcome, FixOutcome::Met);
     EXPECT_TRUE(MeetsContrastTarget(scheme));
     EXPECT_EQ(scheme.Composite(ColorRole::Back), before.Composite(ColorRole::Back));
     EXPECT_NEAR(Moved(before, scheme), best, 1e-12);

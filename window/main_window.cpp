@@ -24,6 +24,7 @@
 #include "scheme/body_tag_writer.h"
 #include "scheme/color_operations.h"
 #include "scheme/contrast.h"
+#include "scheme/contrast_fix.h"
 #include "window/build_config.h"
 #include "window/contrast_panel.h"
 #include "window/error_report.h"
@@ -649,7 +650,7 @@ void TForm1::C2Click() {
 void TForm1::FixContrastClick() {
     const ContrastFixResult result = FixContrast(scheme_);
     ShowColorMode();
-    if (result == ContrastFixResult::LinksNotDistinct) desktop_.ShowMessage(kLinksNotDistinct);
+    if (result.outcome == FixOutcome::BackgroundOnly) desktop_.ShowMessage(kLinksNotDistinct);
 }
 
 void TForm1::VVisionMenuClick(ColorVision vision) {
