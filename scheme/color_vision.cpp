@@ -1,5 +1,6 @@
 #include "scheme/color_vision.h"
 
+#include <algorithm>
 #include <array>
 
 #include "scheme/contrast.h"
@@ -26,21 +27,14 @@ constexpr Matrix kTritanSecond{
 
 double Dot(const Vector& a, const Vector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-PackedColor Encode(const Vector& linear) {
-    return PackColor(EncodeChannel(linear[0]), EncodeChannel(linear[1]), EncodeChannel(linear[2]));
+Vector Project(const Matrix& m, const Vector& linear) {
+    return {Dot(m[0], linear), Dot(m[1], linear), Dot(m[2], linear)};
 }
 
-PackedColor Project(const Matrix& m, const Vector& linear) {
-    return Encode({Dot(m[0], linear), Dot(m[1], linear), Dot(m[2], linear)});
-}
-
-}  // namespace
-
-PackedColor SimulateColorVision(PackedColor color, ColorVision vision) {
-    if (vision == ColorVision::Normal) return color;
-    const Vector linear{LinearChannel(RedOf(color)), LinearChannel(GreenOf(color)),
-                        LinearChannel(BlueOf(color))};
+/// The simulated linear light, unclamped.
+Vector Simulate(const Vector& linear, ColorVision vision) {
     switch (vision) {
+        case ColorVision::Normal: break;
         case ColorVision::Protan: return Project(kProtan, linear);
         case ColorVision::Deutan: return Project(kDeutan, linear);
         case ColorVision::Tritan:
@@ -48,11 +42,30 @@ PackedColor SimulateColorVision(PackedColor color, ColorVision vision) {
                            linear);
         case ColorVision::Achromat: {
             const double grey = LuminanceOfLinear(linear[0], linear[1], linear[2]);
-            return Encode({grey, grey, grey});
+            return {grey, grey, grey};
         }
-        case ColorVision::Normal: break;
     }
-    return color;
+    return linear;
+}
+
+Vector LinearOf(PackedColor color) {
+    return {LinearChannel(RedOf(color)), LinearChannel(GreenOf(color)),
+            LinearChannel(BlueOf(color))};
+}
+
+}  // namespace
+
+PackedColor SimulateColorVision(PackedColor color, ColorVision vision) {
+    if (vision == ColorVision::Normal) return color;
+    const Vector seen = Simulate(LinearOf(color), vision);
+    return PackColor(EncodeChannel(seen[0]), EncodeChannel(seen[1]), EncodeChannel(seen[2]));
+}
+
+std::array<double, 3> SimulateColorVisionLinear(PackedColor color, ColorVision vision) {
+    Vector seen = Simulate(LinearOf(color), vision);
+    // As the 8-bit colour would be: light outside the display's range is clamped.
+    for (double& channel : seen) channel = std::clamp(channel, 0.0, 1.0);
+    return seen;
 }
 
 }  // namespace colvane

@@ -4,6 +4,8 @@
 // Brettel 1997 for tritans) and full achromatopsia, with their figures for sRGB.
 #pragma once
 
+#include <array>
+
 #include "scheme/color_scheme.h"
 
 namespace colvane {
@@ -12,5 +14,10 @@ enum class ColorVision { Normal, Protan, Deutan, Tritan, Achromat };
 
 /// The colour as a reader with the given colour vision sees it; Normal leaves it as it is.
 [[nodiscard]] PackedColor SimulateColorVision(PackedColor color, ColorVision vision);
+
+/// The same as linear red, green and blue (each 0 to 1), before rounding to 8 bits: what the
+/// contrast of the simulated colours is rated from.
+[[nodiscard]] std::array<double, 3> SimulateColorVisionLinear(PackedColor color,
+                                                              ColorVision vision);
 
 }  // namespace colvane

@@ -12,11 +12,11 @@ echo "== Sanitizer build (build-asan/)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCOLVANE_SANITIZE=ON -DCOLVANE_WERROR=ON \
   -DCOLVANE_WITH_BENCHMARKS=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
-# The slow full-colour references of the contrast fix check results, not memory: they run in
-# build/ only.
+# The slow full-colour references of the contrast fix (label "slow") check results, not memory:
+# they run in build/ only.
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 \
-  -E '^(e2e_|install_)|SlowReference'
+  -E '^(e2e_|install_)' -LE slow
 
 if [ -f fuzz/CMakeLists.txt ]; then
   echo "== Fuzzing (build-fuzz/)"

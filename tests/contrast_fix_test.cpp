@@ -1,48 +1,27 @@
+// The contrast fix as a whole: the fix as it always was, the options, and the searches among listed
+// colours (the 216, the hue lines) against trying every choice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <limits>
-#include <numeric>
+#include <random>
 #include <vector>
 
 #include "scheme/color_operations.h"
 #include "scheme/contrast.h"
 #include "scheme/contrast_fix.h"
+#include "scheme/contrast_fix_hue_lines.h"
+#include "scheme/contrast_fix_lists.h"
 #include "scheme/oklab.h"
 #include "scheme/srgb.h"
 #include "tests/contrast_target.h"
 
-namespace colvane {
+namespace colvane::testing {
 namespace {
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr std::array<ColorRole, 4> kMoved{ColorRole::Text, ColorRole::Link, ColorRole::Vlink,
-                                          ColorRole::Alink};
-
-ColorScheme Make(std::array<std::uint32_t, 5> hex, ColorMode mode = ColorMode::Full) {
-    ColorScheme scheme;
-    for (std::size_t i = 0; i < kRoleCount; ++i) {
-        SetRoleHex(scheme, kRoles[i], static_cast<HexColor>(hex[i]));
-    }
-    scheme.Mode = mode;
-    ClampColors(scheme);
-    return scheme;
-}
-
-bool MeetsBack(PackedColor color, PackedColor back) { return ContrastRatio(color, back) >= 4.5; }
-
-using testing::MeetsContrastTarget;
-
-/// The summed OKLab distance of the four moved colours from where they were.
-double Moved(const ColorScheme& before, const ColorScheme& after) {
-    double sum = 0.0;
-    for (ColorRole role : kMoved) {
-        sum += OklabDistance(ToOklab(after.Composite(role)), ToOklab(before.Composite(role)));
-    }
-    return sum;
-}
+constexpr double kInfinity = kNone;
+constexpr auto kMoved = kMovedRoles;
 
 void ExpectClamped(const ColorScheme& s) {
     ColorScheme clamped = s;
@@ -123,7 +102,7 @@ double EveryChoice216(const ColorScheme& snapped) {
     std::vector<char> apart(n * n);
     for (std::size_t t = 0; t < n; ++t) {
         for (std::size_t l = 0; l < n; ++l) {
-            apart[t * n + l] = ContrastRatio(ok[l].color, ok[t].color) >= 3.0;
+            apart[t * n + l] = ContrastRatio(ok[l].color, ok[t].color) >= kLinkTextRatio;
         }
     }
     double best = kInfinity;
@@ -174,180 +153,232 @@ TEST(FixContrast, Rgb216IsTheBestOfEveryChoice) {
     }
 }
 
-// ---- Full colour against a slow exact reference
+// ---- Options: hue lines, locks, levels and the background, against trying every choice
 
-/// Every 24-bit colour with its relative luminance and OKLab point, sorted by luminance.
-struct AllColours {
-    std::vector<double> luminance;
-    std::vector<PackedColor> color;
-    std::vector<Oklab> lab;
-
-    AllColours() {
-        constexpr std::size_t kCount = 1u << 24;
-        std::array<double, 256> linear{};
-        for (std::uint32_t i = 0; i < 256; ++i) linear[i] = LinearChannel(i);
-        std::vector<std::pair<double, PackedColor>> order(kCount);
-        for (std::uint32_t i = 0; i < kCount; ++i) {
-            const PackedColor c = i;
-            order[i] = {RelativeLuminance(c), c};
-        }
-        std::sort(order.begin(), order.end());
-        luminance.resize(kCount);
-        color.resize(kCount);
-        lab.resize(kCount);
-        for (std::size_t i = 0; i < kCount; ++i) {
-            luminance[i] = order[i].first;
-            color[i] = order[i].second;
-            const PackedColor c = color[i];
-            lab[i] = OklabOfLinear(linear[RedOf(c)], linear[GreenOf(c)], linear[BlueOf(c)]);
-        }
-    }
-    static const AllColours& Get() {
-        static const AllColours all;
-        return all;
-    }
+/// A role's candidates as the fix sees them, each with its luminance and OKLab point.
+struct Listed {
+    PackedColor color;
+    double luminance;
+    Oklab lab;
 };
 
-/// The least summed distance over all choices that meet the whole target, by sweeping every
-/// text colour in luminance order and keeping, for each link, the running least distance of the
-/// luminances that text allows.
-double SlowReference(const ColorScheme& scheme) {
-    const AllColours& all = AllColours::Get();
-    const std::size_t n = all.luminance.size();
-    const double yBack = RelativeLuminance(scheme.Composite(ColorRole::Back));
-    auto apart = [](double y1, double y2, double minimum) {
-        return LuminanceRatio(y1, y2) >= minimum;
-    };
-    std::array<Oklab, 4> targets;
-    for (std::size_t i = 0; i < 4; ++i) targets[i] = ToOklab(scheme.Composite(kMoved[i]));
-    auto distance = [&](std::size_t at, std::size_t role) {
-        return OklabDistance(all.lab[at], targets[role]);
-    };
-    // Luminance order: [0, darkEnd) meets the background darker, [lightBegin, n) lighter.
-    std::size_t darkEnd = 0;
-    while (darkEnd < n && all.luminance[darkEnd] <= yBack &&
-           apart(all.luminance[darkEnd], yBack, 4.5)) {
-        ++darkEnd;
+std::vector<Listed> ListOf(const ColorScheme& s, ColorRole role, const ContrastFixOptions& o) {
+    const PackedColor own = s.Composite(role);
+    std::vector<PackedColor> colors;
+    if (o.locked[RoleIndex(role)]) {
+        colors = {own};
+    } else if (s.Mode == ColorMode::Rgb216) {
+        colors = detail::Colours216();
+    } else if (o.method == FixMethod::KeepHue) {
+        colors = detail::HueLineColours(own);
     }
-    std::size_t lightBegin = n;
-    while (lightBegin > 0 && all.luminance[lightBegin - 1] >= yBack &&
-           apart(all.luminance[lightBegin - 1], yBack, 4.5)) {
-        --lightBegin;
-    }
+    std::vector<Listed> list;
+    for (PackedColor c : colors) list.push_back({c, RelativeLuminance(c), ToOklab(c)});
+    return list;
+}
 
-    // linkCost[i]: the links' least summed distance for the text at sorted place i.
-    std::vector<double> linkCost(n, 0.0);
-    std::vector<double> least(n);
-    for (std::size_t role = 1; role < 4; ++role) {
-        std::fill(least.begin(), least.end(), kInfinity);
-        double darkAll = kInfinity, lightAll = kInfinity;
-        for (std::size_t k = 0; k < darkEnd; ++k) darkAll = std::min(darkAll, distance(k, role));
-        for (std::size_t k = lightBegin; k < n; ++k)
-            lightAll = std::min(lightAll, distance(k, role));
-        // Dark text, rising: links darker than it by 3 (a growing prefix).
-        double running = kInfinity;
-        std::size_t k = 0;
-        for (std::size_t i = 0; i < darkEnd; ++i) {
-            while (k < i && apart(all.luminance[k], all.luminance[i], 3.0)) {
-                running = std::min(running, distance(k++, role));
-            }
-            least[i] = std::min(running, lightAll);
-        }
-        // Dark text, falling: links lighter than it by 3 yet darker than the background.
-        running = kInfinity;
-        k = darkEnd;
-        for (std::size_t i = darkEnd; i-- > 0;) {
-            while (k > i + 1 && apart(all.luminance[k - 1], all.luminance[i], 3.0)) {
-                running = std::min(running, distance(--k, role));
-            }
-            least[i] = std::min(least[i], running);
-        }
-        // Light text, falling: links lighter than it by 3 (a growing suffix).
-        running = kInfinity;
-        k = n;
-        for (std::size_t i = n; i-- > lightBegin;) {
-            while (k > i + 1 && apart(all.luminance[k - 1], all.luminance[i], 3.0)) {
-                running = std::min(running, distance(--k, role));
-            }
-            least[i] = std::min(running, darkAll);
-        }
-        // Light text, rising: links darker than it by 3 yet lighter than the background.
-        running = kInfinity;
-        k = lightBegin;
-        for (std::size_t i = lightBegin; i < n; ++i) {
-            while (k < i && apart(all.luminance[k], all.luminance[i], 3.0)) {
-                running = std::min(running, distance(k++, role));
-            }
-            least[i] = std::min(least[i], running);
-        }
-        for (std::size_t i = 0; i < n; ++i) linkCost[i] += least[i];
+/// The least summed distance of every choice among the listed colours that meets the target on
+/// the scheme's background; kNone when none does.
+double EveryListedChoice(const ColorScheme& s, const ContrastFixOptions& o) {
+    const double minimum = MinimumOf(o.level);
+    const double back = RelativeLuminance(s.Composite(ColorRole::Back));
+    std::array<std::vector<Listed>, 4> lists;
+    std::array<Oklab, 4> originals;
+    for (std::size_t i = 0; i < 4; ++i) {
+        lists[i] = ListOf(s, kMoved[i], o);
+        originals[i] = ToOklab(s.Composite(kMoved[i]));
     }
-    double best = kInfinity;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i >= darkEnd && i < lightBegin) continue;
-        if (linkCost[i] < best) best = std::min(best, distance(i, 0) + linkCost[i]);
+    double best = kNone;
+    for (const Listed& t : lists[0]) {
+        if (LuminanceRatio(t.luminance, back) < minimum) continue;
+        double sum = OklabDistance(t.lab, originals[0]);
+        for (std::size_t i = 1; i < 4; ++i) {
+            double least = kNone;
+            for (const Listed& l : lists[i]) {
+                if (LuminanceRatio(l.luminance, back) >= minimum &&
+                    LuminanceRatio(l.luminance, t.luminance) >= kLinkTextRatio) {
+                    least = std::min(least, OklabDistance(l.lab, originals[i]));
+                }
+            }
+            sum += least;
+        }
+        best = std::min(best, sum);
     }
     return best;
 }
 
-/// The least distance from the original to a colour that meets the background alone.
-double NearestMeetingBack(PackedColor original, PackedColor back) {
-    const AllColours& all = AllColours::Get();
-    const double yBack = RelativeLuminance(back);
-    const Oklab target = ToOklab(original);
-    double best = kInfinity;
-    for (std::size_t i = 0; i < all.luminance.size(); ++i) {
-        if (LuminanceRatio(all.luminance[i], yBack) >= 4.5) {
-            best = std::min(best, OklabDistance(all.lab[i], target));
-        }
+ColorScheme RandomScheme(std::mt19937& random) {
+    std::array<std::uint32_t, 5> hex{};
+    for (std::uint32_t& c : hex) c = random() & 0xFFFFFF;
+    if (random() % 4 == 0) {  // a grey text
+        const std::uint32_t v = random() & 0xFF;
+        hex[1] = v * 0x010101;
     }
-    return best;
+    return Make(hex);
 }
 
-TEST(FallbackSlowReference, EachColourIsTheNearestThatMeetsTheBackground) {
-    for (const auto& hex :
-         {std::array<std::uint32_t, 5>{0xC0D4C0, 0x000000, 0x0000FF, 0xC000E0, 0xC000E0},
-          std::array<std::uint32_t, 5>{0x8A8A8A, 0x777777, 0xFFFFFF, 0x2040A0, 0xC08000}}) {
+ContrastFixOptions RandomOptions(std::mt19937& random, FixMethod method) {
+    ContrastFixOptions options;
+    options.method = method;
+    options.level = random() % 8 == 0 ? ContrastLevel::AAA : ContrastLevel::AA;
+    for (std::size_t r = 1; r < kRoleCount; ++r) options.locked[r] = random() % 5 == 0;
+    return options;
+}
+
+void ExpectLockedStay(const ColorScheme& before, const ColorScheme& after,
+                      const ContrastFixOptions& o) {
+    for (ColorRole role : kRoles) {
+        if (o.locked[RoleIndex(role)]) {
+            EXPECT_EQ(after.Composite(role), before.Composite(role));
+        }
+    }
+}
+
+TEST(FixContrastOptions, KeepHueIsTheBestOfEveryChoiceAlongTheHueLines) {
+    std::mt19937 random(1717);
+    for (int k = 0; k < 40; ++k) {
+        ColorScheme scheme = RandomScheme(random);
+        const ContrastFixOptions options = RandomOptions(random, FixMethod::KeepHue);
+        const ColorScheme before = scheme;
+        const double best = EveryListedChoice(before, options);
+        const ContrastFixResult result = FixContrast(scheme, options);
+        SCOPED_TRACE(::testing::Message() << "scheme " << k);
+        ExpectLockedStay(before, scheme, options);
+        EXPECT_EQ(scheme.Composite(ColorRole::Back), before.Composite(ColorRole::Back));
+        if (best < kNone) {
+            EXPECT_EQ(result.outcome, best == 0.0 ? FixOutcome::AlreadyMet : FixOutcome::Met);
+            EXPECT_TRUE(MeetsContrastTarget(scheme, MinimumOf(options.level)));
+            EXPECT_NEAR(Moved(before, scheme), best, 1e-12);
+            EXPECT_FALSE(result.blockingPair);
+        } else {
+            EXPECT_EQ(result.outcome, FixOutcome::BackgroundOnly);
+            EXPECT_TRUE(result.blockingPair);
+        }
+        const PackedColor text = before.Composite(ColorRole::Text);
+        if (RedOf(text) == GreenOf(text) && GreenOf(text) == BlueOf(text)) {
+            const PackedColor after = scheme.Composite(ColorRole::Text);
+            EXPECT_TRUE(RedOf(after) == GreenOf(after) && GreenOf(after) == BlueOf(after));
+        }
+    }
+}
+
+TEST(FixContrastOptions, GreysStayGreyAndChosenColoursKeepTheirHue) {
+    // Least change would turn #999999 aubergine and #777777 mint.
+    for (const auto& hex : {std::array<std::uint32_t, 5>{0xFFFFFF, 0x999999, 0x0000FF, 0x0000FF, 0x0000FF},
+                            std::array<std::uint32_t, 5>{0x1E1E1E, 0x777777, 0x569CD6, 0xC586C0, 0xCE9178}}) {
         ColorScheme scheme = Make(hex);
         const ColorScheme before = scheme;
-        EXPECT_EQ(FixContrast(scheme).outcome, FixOutcome::BackgroundOnly);
-        const PackedColor back = before.Composite(ColorRole::Back);
+        EXPECT_EQ(FixContrast(scheme, {}).outcome, FixOutcome::Met);
+        EXPECT_TRUE(MeetsContrastTarget(scheme));
+        const PackedColor text = scheme.Composite(ColorRole::Text);
+        EXPECT_TRUE(RedOf(text) == GreenOf(text) && GreenOf(text) == BlueOf(text)) << std::hex << text;
         for (ColorRole role : kMoved) {
-            const double moved =
-                OklabDistance(ToOklab(scheme.Composite(role)), ToOklab(before.Composite(role)));
-            EXPECT_TRUE(MeetsBack(scheme.Composite(role), back));
-            EXPECT_NEAR(moved, NearestMeetingBack(before.Composite(role), back), 1e-12)
-                << static_cast<int>(role);
+            const std::vector<PackedColor> line = detail::HueLineColours(before.Composite(role));
+            EXPECT_TRUE(std::binary_search(line.begin(), line.end(), scheme.Composite(role)));
+        }
+        ColorScheme least = before;
+        FixContrast(least);
+        EXPECT_LE(Moved(before, least), Moved(before, scheme));
+    }
+}
+
+TEST(FixContrastOptions, BackgroundMovesTheLeastAlongItsLineOnlyWhenItMust) {
+    struct Case {
+        std::array<std::uint32_t, 5> hex;
+        ColorMode mode;
+        ContrastLevel level;
+    };
+    const Case cases[] = {
+        {{0xC0D4C0, 0x000000, 0x0000FF, 0xC000E0, 0xC000E0}, ColorMode::Full, ContrastLevel::AA},
+        {{0x808080, 0x000000, 0x0000FF, 0xC000E0, 0xC000E0}, ColorMode::Full, ContrastLevel::AA},
+        {{0x3366CC, 0xFFFFFF, 0xFFFF00, 0xFFCC00, 0xFF9900}, ColorMode::Full, ContrastLevel::AA},
+        {{0xC0D4C0, 0x000000, 0x0000FF, 0xC000E0, 0xC000E0}, ColorMode::Rgb216, ContrastLevel::AA},
+        {{0xFFFFFF, 0x595959, 0x0000FF, 0x800080, 0xFF0000}, ColorMode::Full, ContrastLevel::AA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.hex[0] << " " << static_cast<int>(c.mode));
+        ColorScheme scheme = Make(c.hex, c.mode);
+        ColorScheme before = scheme;
+        if (c.mode == ColorMode::Rgb216) {
+            ApplyColorMode(before);
+            ClampColors(before);
+        }
+        ContrastFixOptions options;
+        options.level = c.level;
+        options.moveBackground = true;
+        const bool metHere = EveryListedChoice(before, options) < kNone;
+        const ContrastFixResult result = FixContrast(scheme, options);
+        const PackedColor back = scheme.Composite(ColorRole::Back);
+        if (metHere) {
+            EXPECT_NE(result.outcome, FixOutcome::BackgroundMoved);
+            EXPECT_EQ(back, before.Composite(ColorRole::Back));
+            continue;
+        }
+        ASSERT_EQ(result.outcome, FixOutcome::BackgroundMoved);
+        EXPECT_TRUE(MeetsContrastTarget(scheme, MinimumOf(c.level)));
+        // No background of its candidates nearer than the one chosen lets the target be met.
+        const PackedColor original = before.Composite(ColorRole::Back);
+        const std::vector<PackedColor> backs = c.mode == ColorMode::Rgb216
+                                                   ? detail::Colours216()
+                                                   : detail::HueLineColours(original);
+        EXPECT_TRUE(std::find(backs.begin(), backs.end(), back) != backs.end());
+        const double moved = OklabDistance(ToOklab(back), ToOklab(original));
+        for (PackedColor other : backs) {
+            if (OklabDistance(ToOklab(other), ToOklab(original)) >= moved) continue;
+            ColorScheme there = before;
+            SetRoleHex(there, ColorRole::Back, static_cast<HexColor>(SwapRedBlue(other)));
+            ClampColors(there);
+            EXPECT_EQ(EveryListedChoice(there, options), kNone) << std::hex << other;
+        }
+        // On it, the others move the least.
+        ColorScheme there = before;
+        SetRoleHex(there, ColorRole::Back, static_cast<HexColor>(SwapRedBlue(back)));
+        ClampColors(there);
+        EXPECT_NEAR(Moved(before, scheme), EveryListedChoice(there, options), 1e-12);
+    }
+}
+
+TEST(FixContrastOptions, TheBlockingPairIsNamedAsThePanelNamesIt) {
+    struct Case {
+        std::array<std::uint32_t, 5> hex;
+        FixMethod method;
+        ContrastLevel level;
+        std::array<bool, kRoleCount> locked;
+        bool moveBackground;
+        FixOutcome outcome;
+        const char* blocking;
+    };
+    constexpr std::array<bool, kRoleCount> kBack{true, false, false, false, false};
+    constexpr std::array<bool, kRoleCount> kTextAndLink{true, true, true, false, false};
+    constexpr std::array<bool, kRoleCount> kText{true, true, false, false, false};
+    const Case cases[] = {
+        {{0xC0D4C0, 0x000000, 0x0000FF, 0xC000E0, 0xC000E0}, FixMethod::LeastChange,
+         ContrastLevel::AA, kBack, false, FixOutcome::BackgroundOnly, "リンク／テキスト 3:1"},
+        {{0xC0D4C0, 0x000000, 0x0000FF, 0xC000E0, 0xC000E0}, FixMethod::KeepHue,
+         ContrastLevel::AA, kBack, false, FixOutcome::BackgroundOnly, "リンク／テキスト 3:1"},
+        {{0x808080, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, FixMethod::KeepHue,
+         ContrastLevel::AAA, kBack, false, FixOutcome::BackgroundOnly, "テキスト 7:1"},
+        {{0xFFFFFF, 0x777777, 0x0000FF, 0x0000FF, 0x0000FF}, FixMethod::KeepHue,
+         ContrastLevel::AA, kText, false, FixOutcome::BackgroundOnly, "テキスト 4.5:1"},
+        {{0xFFFFFF, 0x000000, 0x000000, 0x0000FF, 0x0000FF}, FixMethod::LeastChange,
+         ContrastLevel::AA, kTextAndLink, true, FixOutcome::Unchanged, "リンク／テキスト 3:1"},
+        {{0xFFFFFF, 0x000000, 0x0000FF, 0x0000FF, 0x0000FF}, FixMethod::KeepHue,
+         ContrastLevel::AAA, kBack, true, FixOutcome::Unchanged, "リンク／テキスト 3:1"},
+    };
+    for (const Case& c : cases) {
+        ColorScheme scheme = Make(c.hex);
+        const ColorScheme before = scheme;
+        const ContrastFixResult result =
+            FixContrast(scheme, {c.method, c.level, c.locked, c.moveBackground});
+        SCOPED_TRACE(c.blocking);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(BlockingPairText(result), c.blocking);
+        ExpectLockedStay(before, scheme, {c.method, c.level, c.locked, c.moveBackground});
+        if (c.outcome == FixOutcome::Unchanged) {
+            EXPECT_EQ(scheme, before);
         }
     }
 }
 
-struct FullCase {
-    const char* name;
-    std::array<std::uint32_t, 5> hex;
-};
-
-class FullColourSlowReference : public ::testing::TestWithParam<FullCase> {};
-
-TEST_P(FullColourSlowReference, IsTheExactOptimum) {
-    ColorScheme scheme = Make(GetParam().hex);
-    const ColorScheme before = scheme;
-    const double best = SlowReference(before);
-    ASSERT_LT(best, kInfinity);
-    EXPECT_EQ(FixContrast(scheme).outcome, FixOutcome::Met);
-    EXPECT_TRUE(MeetsContrastTarget(scheme));
-    EXPECT_EQ(scheme.Composite(ColorRole::Back), before.Composite(ColorRole::Back));
-    EXPECT_NEAR(Moved(before, scheme), best, 1e-12);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Schemes, FullColourSlowReference,
-    ::testing::Values(
-        FullCase{"GreyTextBlueLinks", {0xFFFFFF, 0x595959, 0x0000FF, 0x0000FF, 0x0000FF}},
-        FullCase{"DarkEditor", {0x1E1E1E, 0xD4D4D4, 0x569CD6, 0xC586C0, 0xCE9178}},
-        FullCase{"SaturatedLinks", {0xFFFFFF, 0x333333, 0xFF0000, 0x00FF00, 0x0000FF}},
-        FullCase{"VeryDarkBack", {0x0A0A0A, 0x767676, 0x2040FF, 0x8000FF, 0xFF0000}}),
-    [](const auto& test) { return std::string(test.param.name); });
-
 }  // namespace
-}  // namespace colvane
+}  // namespace colvane::testing

@@ -24,6 +24,10 @@ class FakeDesktop final : public Desktop {
         ++confirmations;
         return Next(restoreAnswers, false);
     }
+    bool AskYesNo(const QString& text) override {
+        questions.push_back(text);
+        return Next(yesNoAnswers, false);
+    }
     void ShowError(const QString& text) override { errors.push_back(text); }
     std::optional<QString> ChooseFile(OpenDialogState& state) override {
         fileDialogFilters = state.filters;
@@ -46,6 +50,8 @@ class FakeDesktop final : public Desktop {
     QStringList errors;
     int confirmations = 0;
     std::deque<bool> restoreAnswers;
+    QStringList questions;
+    std::deque<bool> yesNoAnswers;
     std::deque<std::optional<QString>> files;
     QStringList fileDialogFilters;
     QString fileDialogName;  // the object name of the dialog state last used

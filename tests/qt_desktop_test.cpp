@@ -98,7 +98,17 @@ class LayoutStyle final : public QProxyStyle {
 
 enum class Answer { Enter, Escape, CloseBox, OkButton, CancelButton };
 
-TEST(QtDesktopBoxes, RestoreConfirmationKeepsOkLeftOfCancelOnEveryDesktop) {
+/// A box with two buttons: how it is asked, and what it shows.
+struct ChoiceKind {
+    const char* name;
+    bool (*ask)(Desktop&);
+    const char* caption;
+    QMessageBox::Icon icon;
+    QStringList leftToRight;
+    const char* text;
+};
+
+TEST(QtDesktopBoxes, ChoiceBoxesKeepTheAcceptingButtonLeftOnEveryDesktop) {
     const QString before = QApplication::style()->name();
     struct Case {
         Answer answer;
@@ -109,37 +119,48 @@ TEST(QtDesktopBoxes, RestoreConfirmationKeepsOkLeftOfCancelOnEveryDesktop) {
                           {Answer::Escape, false},
                           {Answer::CloseBox, false},
                           {Answer::CancelButton, false}};
+    const ChoiceKind kinds[] = {
+        {"restore", [](Desktop& d) { return d.ConfirmRestore(); }, "警告", QMessageBox::Warning,
+         {"OK", "ｷｬﾝｾﾙ"}, "記憶した配色に戻しますか？"},
+        {"question", [](Desktop& d) { return d.AskYesNo(QStringLiteral("<b>変えますか？</b>")); },
+         "Colvane", QMessageBox::Question, {"はい", "いいえ"}, "<b>変えますか？</b>"},
+    };
     QtDesktop desktop;
     for (QDialogButtonBox::ButtonLayout layout :
          {QDialogButtonBox::WinLayout, QDialogButtonBox::MacLayout, QDialogButtonBox::KdeLayout,
           QDialogButtonBox::GnomeLayout, QDialogButtonBox::AndroidLayout}) {
         QApplication::setStyle(new LayoutStyle(layout));
-        for (const Case& c : cases) {
-            SCOPED_TRACE(::testing::Message()
-                         << "layout " << layout << ", answer " << static_cast<int>(c.answer));
-            QStringList leftToRight;
-            QString caption;
-            QMessageBox::Icon icon = QMessageBox::NoIcon;
-            WhenShown<QMessageBox>([&](QMessageBox* box) {
-                caption = box->windowTitle();
-                icon = box->icon();
-                QList<QAbstractButton*> buttons = box->buttons();
-                std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) {
-                    return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+        for (const ChoiceKind& kind : kinds) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(::testing::Message() << kind.name << ", layout " << layout
+                                                  << ", answer " << static_cast<int>(c.answer));
+                ShownBox shown;
+                WhenShown<QMessageBox>([&](QMessageBox* box) {
+                    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                    shown.caption = box->windowTitle();
+                    shown.icon = box->icon();
+                    shown.label = label->text();
+                    shown.format = label->textFormat();
+                    QList<QAbstractButton*> buttons = box->buttons();
+                    std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) {
+                        return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+                    });
+                    for (QAbstractButton* button : buttons) shown.buttons.push_back(button->text());
+                    switch (c.answer) {
+                        case Answer::Enter: QTest::keyClick(box, Qt::Key_Return); break;
+                        case Answer::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
+                        case Answer::CloseBox: box->close(); break;
+                        case Answer::OkButton: buttons.front()->click(); break;
+                        case Answer::CancelButton: buttons.back()->click(); break;
+                    }
                 });
-                for (QAbstractButton* button : buttons) leftToRight.push_back(button->text());
-                switch (c.answer) {
-                    case Answer::Enter: QTest::keyClick(box, Qt::Key_Return); break;
-                    case Answer::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
-                    case Answer::CloseBox: box->close(); break;
-                    case Answer::OkButton: buttons.front()->click(); break;
-                    case Answer::CancelButton: buttons.back()->click(); break;
-                }
-            });
-            EXPECT_EQ(desktop.ConfirmRestore(), c.confirmed);
-            EXPECT_EQ(leftToRight, (QStringList{"OK", "ｷｬﾝｾﾙ"}));
-            EXPECT_EQ(caption, "警告");
-            EXPECT_EQ(icon, QMessageBox::Warning);
+                EXPECT_EQ(kind.ask(desktop), c.confirmed);
+                EXPECT_EQ(shown.buttons, kind.leftToRight);
+                EXPECT_EQ(shown.caption, kind.caption);
+                EXPECT_EQ(shown.icon, kind.icon);
+                EXPECT_EQ(shown.label, kind.text);
+                EXPECT_EQ(shown.format, Qt::PlainText);
+            }
         }
     }
     QApplication::setStyle(QStyleFactory::create(before));

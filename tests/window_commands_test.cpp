@@ -361,21 +361,71 @@ TEST_F(CommandTest, VersionHomePageAndExit) {
 namespace colvane::testing {
 namespace {
 
-const char* const kLinksNotDistinct =
-    "文字とリンクの色を背景に対して4.5:1以上にしました。この背景色では、リンクを文字から3:1以上離す"
-    "ことはできません。背景をもっと明るく、または暗くしてください。";
+const char* const kAskToMoveBackground =
+    "この背景色では「リンク／テキスト 3:1」を満たす色がありません。背景色も最小限変えて調整しますか？";
 
-TEST_F(CommandTest, FixContrastOnTheDefaultBackgroundSaysWhyTheLinksStayClose) {
-    Item("KFixContrast")->trigger();
-    EXPECT_EQ(desktop.messages, QStringList{QString::fromUtf8(kLinksNotDistinct)});
-    EXPECT_EQ(Colour(ColorRole::Back), (Rgb{192, 212, 192}));
-    for (ColorRole role : {ColorRole::Text, ColorRole::Link, ColorRole::Vlink, ColorRole::Alink}) {
-        EXPECT_GE(ContrastRatio(form->scheme().Composite(role),
-                                form->scheme().Composite(ColorRole::Back)),
-                  4.5);
+TEST_F(CommandTest, FixContrastAsksBeforeItMovesTheBackground) {
+    // On the default background the links cannot stand 3:1 from the text.
+    struct Case {
+        bool yes;
+        bool backMoved;
+        bool targetMet;
+    };
+    for (const Case& c : {Case{false, false, false}, Case{true, true, true}}) {
+        SCOPED_TRACE(c.yes ? "はい" : "いいえ");
+        SetUp();
+        desktop.questions.clear();
+        desktop.yesNoAnswers = {c.yes};
+        Item("KFixContrast")->trigger();
+        EXPECT_EQ(desktop.questions, QStringList{QString::fromUtf8(kAskToMoveBackground)});
+        EXPECT_TRUE(desktop.messages.isEmpty());
+        EXPECT_EQ(Colour(ColorRole::Back) != (Rgb{192, 212, 192}), c.backMoved);
+        EXPECT_EQ(MeetsContrastTarget(form->scheme()), c.targetMet);
+        for (ColorRole role : {ColorRole::Text, ColorRole::Link, ColorRole::Vlink, ColorRole::Alink}) {
+            EXPECT_GE(ContrastRatio(form->scheme().Composite(role),
+                                    form->scheme().Composite(ColorRole::Back)),
+                      4.5);
+        }
+        EXPECT_EQ(TagText().toStdString(), BuildBodyTag(form->scheme()));
+        EXPECT_EQ(Bar("liRs")->largeStep(), 8);  // the mode was applied
     }
-    EXPECT_EQ(TagText().toStdString(), BuildBodyTag(form->scheme()));
-    EXPECT_EQ(Bar("liRs")->largeStep(), 8);  // the mode was applied
+}
+
+TEST_F(CommandTest, FixContrastWithLockedColoursInEachOthersWayChangesNothing) {
+    for (const char* box : {"bgRf", "bgGf", "bgBf"}) Box(box)->setText("255");
+    for (const char* box : {"txRf", "txGf", "txBf", "liRf", "liGf", "liBf"}) Box(box)->setText("0");
+    Item("KLockText")->trigger();
+    Item("KLockLink")->trigger();
+    const ColorScheme before = form->scheme();
+    Item("KFixContrast")->trigger();
+    EXPECT_TRUE(desktop.questions.isEmpty());
+    ASSERT_EQ(desktop.messages.size(), 1);
+    EXPECT_TRUE(desktop.messages[0].contains(QStringLiteral("「リンク／テキスト 3:1」")))
+        << desktop.messages[0].toStdString();
+    EXPECT_EQ(form->scheme(), before);
+}
+
+TEST_F(CommandTest, FixContrastFollowsItsSettings) {
+    // Grey text on white with blue links: kept grey by default, any colour with 最小の変化; a
+    // locked link stays.
+    auto run = [this](std::initializer_list<const char*> items) {
+        SetUp();
+        for (const char* box : {"bgRf", "bgGf", "bgBf"}) Box(box)->setText("255");
+        for (const char* box : {"txRf", "txGf", "txBf"}) Box(box)->setText("153");  // #999999
+        for (const char* item : items) Item(item)->trigger();
+        Item("KFixContrast")->trigger();
+        EXPECT_TRUE(MeetsContrastTarget(form->scheme()));
+        return Colour(ColorRole::Text);
+    };
+    const Rgb kept = run({});
+    EXPECT_TRUE(kept[0] == kept[1] && kept[1] == kept[2]);
+    EXPECT_EQ(Colour(ColorRole::Back), (Rgb{255, 255, 255}));
+    const Rgb least = run({"KFixLeastChange"});
+    EXPECT_FALSE(least[0] == least[1] && least[1] == least[2]);
+    EXPECT_TRUE(Item("KFixLeastChange")->isChecked());
+    EXPECT_FALSE(Item("KFixKeepHue")->isChecked());
+    run({"KLockVlink"});
+    EXPECT_EQ(Colour(ColorRole::Vlink), (Rgb{192, 0, 224}));
 }
 
 TEST_F(CommandTest, FixContrastMovesTheColoursAndShowsThem) {

@@ -125,10 +125,11 @@ TEST_F(ContrastPanelTest, SimulatedVisionColoursThePreviewAndRatesWhatItShows) {
     EXPECT_EQ(colour("AlinkP", QPalette::WindowText), QColor(0x6D, 0x6D, 0xDE));
     EXPECT_EQ(colour("LinkP", QPalette::WindowText), QColor(0x00, 0x00, 0xFF));
     EXPECT_EQ(Find<QGroupBox>("ContrastPanel")->title(), "コントラスト比（2型色覚）");
-    ExpectRows({{"ctText", "13.21", "AAA"},
-                {"ctLink", "5.40", "AA"},
-                {"ctVlink", "2.70", "不適合"},
-                {"ctVlinkText", "4.89", "適合"}});
+    // Rated from the simulated light before it is rounded to the 8-bit colours shown.
+    ExpectRows({{"ctText", "13.26", "AAA"},
+                {"ctLink", "5.42", "AA"},
+                {"ctVlink", "2.69", "不適合"},
+                {"ctVlinkText", "4.92", "適合"}});
     // Everything else keeps the true colours.
     EXPECT_EQ(colour("bgcP", QPalette::Window), QColor(0xC0, 0xD4, 0xC0));
     EXPECT_EQ(colour("vlcP", QPalette::Window), QColor(0xC0, 0x00, 0xE0));
@@ -146,6 +147,19 @@ TEST_F(ContrastPanelTest, SimulatedVisionColoursThePreviewAndRatesWhatItShows) {
     Item("VVisionNormal")->trigger();
     EXPECT_EQ(Find<QGroupBox>("ContrastPanel")->title(), "コントラスト比");
     EXPECT_EQ(colour("Vlink2P", QPalette::WindowText), QColor(0xC0, 0x00, 0xE0));
+}
+
+TEST_F(ContrastPanelTest, SimulatedRatiosComeFromTheUnroundedLight) {
+    // #b36204 on white is 4.50:1; to a reader without colour vision the luminances are the same,
+    // though the two greys it is shown as, rounded to 8 bits, would rate 4.47.
+    for (const char* box : {"bgRf", "bgGf", "bgBf"}) Box(box)->setText("255");
+    Box("txRf")->setText("179");
+    Box("txGf")->setText("98");
+    Box("txBf")->setText("4");
+    ExpectRows({{"ctText", "4.50", "AA"}});
+    Item("VVisionAchromat")->trigger();
+    ExpectRows({{"ctText", "4.50", "AA"}});
+    EXPECT_FALSE(Marked("ctText"));
 }
 
 TEST_F(ContrastPanelTest, CaptionNamesEveryVision) {

@@ -1,7 +1,7 @@
 // The contrast check below the tag box: for each pair of the scheme's colours that a reader must
 // tell apart, the WCAG 2.2 contrast ratio (cut, never rounded up, to two decimals) and its
-// verdict, failing rows in red. The window places the panel and hands it the colours it
-// shows, as the chosen colour vision sees them; the caption names that vision.
+// verdict, failing rows in red. The window places the panel and hands it the true colours; the
+// panel rates them as the chosen colour vision sees them, and the caption names that vision.
 #pragma once
 
 #include <QColor>
@@ -49,7 +49,7 @@ class ContrastPanel final : public QGroupBox {
   public:
     explicit ContrastPanel(QWidget* parent);
 
-    /// Rates the five colours (in role order) as seen with the vision, and shows every row.
+    /// Rates the five true colours (in role order) as seen with the vision, and shows every row.
     void showColors(const std::array<PackedColor, kRoleCount>& colors, ColorVision vision);
 
   private:

@@ -52,6 +52,9 @@ class Desktop {
     virtual void ShowFoundTag(const QString& tag) = 0;
     /// The restore confirmation; true for OK, false for Cancel, Esc or the close box.
     [[nodiscard]] virtual bool ConfirmRestore() = 0;
+    /// A question: caption "Colvane", question icon, "はい" left of "いいえ", Enter for はい and
+    /// Esc for いいえ; true for はい, false for いいえ, Esc or the close box.
+    [[nodiscard]] virtual bool AskYesNo(const QString& text) = 0;
     /// The error report: caption "Colvane", error icon, one "OK" button; the text is complete.
     virtual void ShowError(const QString& text) = 0;
 

@@ -17,6 +17,7 @@
 #include <QTextCursor>
 #include <algorithm>
 #include <exception>
+#include <tuple>
 #include <utility>
 
 #include "html_import/body_tag_reader.h"
@@ -109,9 +110,11 @@ constexpr std::array<PickEntry, kRoleCount> kPicks{{
     {"KColorAl", "Ａリンク(&A)...", ColorRole::Alink},
 }};
 
-const QString kLinksNotDistinct = QStringLiteral(
-    "文字とリンクの色を背景に対して4.5:1以上にしました。この背景色では、リンクを文字から3:1以上離す"
-    "ことはできません。背景をもっと明るく、または暗くしてください。");
+const QString kMoveBackground = QStringLiteral(
+    "この背景色では「%1」を満たす色がありません。背景色も最小限変えて調整しますか？");
+const QString kNoColours = QStringLiteral(
+    "背景色を変えても「%1」を満たす色の組み合わせはありません。色の固定か目標の水準を見直して"
+    "ください。");
 
 }  // namespace
 
@@ -309,6 +312,28 @@ void TForm1::BuildMenus() {
     item(convert, "C2", "色反転（&C）", [this] { C2Click(); });
     convert->addSeparator()->setObjectName(QStringLiteral("N2"));
     item(convert, "KFixContrast", "コントラストを自動調整(&A)", [this] { FixContrastClick(); });
+    // The fix's settings are read from these items when it runs; they last for the run.
+    QMenu* fixSettings = submenu(convert, "KFixSettings", "自動調整の設定(&O)");
+    auto radio = [&](const char* name, const char* caption, bool checked, QActionGroup* group) {
+        QAction* choice = check(item(fixSettings, name, caption, [] {}), checked);
+        group->addAction(choice);
+        return choice;
+    };
+    auto* methods = new QActionGroup(this);
+    fixKeepHue_ = radio("KFixKeepHue", "色相を保つ(&H)", true, methods);
+    radio("KFixLeastChange", "最小の変化(&L)", false, methods);
+    fixSettings->addSeparator()->setObjectName(QStringLiteral("N5"));
+    auto* levels = new QActionGroup(this);
+    radio("KFixAa", "AA（4.5:1）(&A)", true, levels);
+    fixAaa_ = radio("KFixAaa", "AAA（7:1）(&E)", false, levels);
+    fixSettings->addSeparator()->setObjectName(QStringLiteral("N6"));
+    for (const auto& [role, name, caption] :
+         {std::tuple{ColorRole::Text, "KLockText", "テキストを固定(&T)"},
+          std::tuple{ColorRole::Link, "KLockLink", "リンクを固定(&N)"},
+          std::tuple{ColorRole::Vlink, "KLockVlink", "Ｖリンクを固定(&V)"},
+          std::tuple{ColorRole::Alink, "KLockAlink", "Ａリンクを固定(&I)"}}) {
+        fixLocks_[RoleIndex(role)] = check(item(fixSettings, name, caption, [] {}), false);
+    }
 
     QMenu* view = menu("Show1", "表示(&V)");
     auto viewItem = [&](const char* name, const char* caption, bool checked) {
@@ -532,7 +557,7 @@ void TForm1::ShowSeenColors() {
             previews_[r][1]->setFontColor(seen[r]);
         }
     }
-    contrastPanel_->showColors(seen, vision_);
+    contrastPanel_->showColors(scheme_.Composites, vision_);
 }
 
 void TForm1::ShowTag(std::string tag) {
@@ -648,9 +673,28 @@ void TForm1::C2Click() {
 }
 
 void TForm1::FixContrastClick() {
-    const ContrastFixResult result = FixContrast(scheme_);
+    ContrastFixOptions options;
+    options.method = fixKeepHue_->isChecked() ? FixMethod::KeepHue : FixMethod::LeastChange;
+    options.level = fixAaa_->isChecked() ? ContrastLevel::AAA : ContrastLevel::AA;
+    for (std::size_t r = 1; r < kRoleCount; ++r) options.locked[r] = fixLocks_[r]->isChecked();
+    ColorScheme fixed = scheme_;
+    const ContrastFixResult result = FixContrast(fixed, options);
+    if (result.outcome == FixOutcome::BackgroundOnly) {
+        // Whether moving the background would help decides what to ask; neither try is shown
+        // before the answer.
+        ColorScheme moved = scheme_;
+        options.moveBackground = true;
+        const ContrastFixResult withBack = FixContrast(moved, options);
+        if (withBack.outcome == FixOutcome::Unchanged) {
+            desktop_.ShowMessage(kNoColours.arg(QString::fromStdString(BlockingPairText(withBack))));
+            return;
+        }
+        if (desktop_.AskYesNo(kMoveBackground.arg(QString::fromStdString(BlockingPairText(result))))) {
+            fixed = moved;
+        }
+    }
+    scheme_ = fixed;
     ShowColorMode();
-    if (result.outcome == FixOutcome::BackgroundOnly) desktop_.ShowMessage(kLinksNotDistinct);
 }
 
 void TForm1::VVisionMenuClick(ColorVision vision) {

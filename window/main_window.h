@@ -196,6 +196,10 @@ class TForm1 final : public QMainWindow {
     std::vector<QAction*> zoomItems_;  // VZoom100..VZoom200
     QAction* undoItem_ = nullptr;
     QAction* redoItem_ = nullptr;
+    // 変換 > 自動調整の設定: the method, the level and the locks of the text and links.
+    QAction* fixKeepHue_ = nullptr;
+    QAction* fixAaa_ = nullptr;
+    std::array<QAction*, kRoleCount> fixLocks_{};  // none for Back
     OpenDialogState* openDialog_ = nullptr;
     OpenDialogState* pageDialog_ = nullptr;  // ページの表示色を読み込み keeps its own last file
     ColorDialogState* colorDialog_ = nullptr;

@@ -27,6 +27,22 @@ void RunBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
     box.exec();
 }
 
+/// A box with two buttons, the accepting one left of the other; true when it was accepted.
+bool RunChoiceBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                  const QString& accept, const QString& reject) {
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton);
+    PreparePlainBox(box);
+    // Every desktop's button layout orders accept and reject buttons its own way (GNOME puts
+    // Cancel first) but keeps action buttons in the order they were added: the accepting button
+    // stays left everywhere. Enter and Esc are bound to them explicitly.
+    QPushButton* yes = box.addButton(accept, QMessageBox::ActionRole);
+    QPushButton* no = box.addButton(reject, QMessageBox::ActionRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
 /// The name of an entry of the filter list, "HTMLファイル" of "HTMLファイル (*.html *.htm)".
 QString FilterName(const QString& filter) {
     const qsizetype patterns = filter.lastIndexOf(QStringLiteral(" ("));
@@ -50,18 +66,14 @@ void QtDesktop::ShowMessage(const QString& text) { RunBox(QMessageBox::NoIcon, k
 void QtDesktop::ShowFoundTag(const QString& tag) { ShowMessage(tag); }
 
 bool QtDesktop::ConfirmRestore() {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("警告"),
-                    QStringLiteral("記憶した配色に戻しますか？"), QMessageBox::NoButton);
-    PreparePlainBox(box);
-    // Every desktop's button layout orders accept and reject buttons its own way (GNOME puts
-    // Cancel first) but keeps action buttons in the order they were added: OK stays left of
-    // ｷｬﾝｾﾙ everywhere. Enter and Esc are bound to them explicitly.
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::ActionRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("ｷｬﾝｾﾙ"), QMessageBox::ActionRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == ok;
+    return RunChoiceBox(QMessageBox::Warning, QStringLiteral("警告"),
+                        QStringLiteral("記憶した配色に戻しますか？"), QStringLiteral("OK"),
+                        QStringLiteral("ｷｬﾝｾﾙ"));
+}
+
+bool QtDesktop::AskYesNo(const QString& text) {
+    return RunChoiceBox(QMessageBox::Question, kTitle, text, QStringLiteral("はい"),
+                        QStringLiteral("いいえ"));
 }
 
 void QtDesktop::ShowError(const QString& text) { RunBox(QMessageBox::Critical, kTitle, text); }

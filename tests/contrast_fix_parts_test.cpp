@@ -1,0 +1,379 @@
+// The contrast fix's parts, each against brute force: thresholds, boxes and their bounds, the
+// nearest-colour sweeps, the listed search, the hue lines and the feasibility of a background.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "scheme/contrast.h"
+#include "scheme/contrast_fix_feasibility.h"
+#include "scheme/contrast_fix_hue_lines.h"
+#include "scheme/contrast_fix_lists.h"
+
+namespace colvane::detail {
+namespace {
+
+std::mt19937_64& Random() {
+    static std::mt19937_64 random(20261215);
+    return random;
+}
+double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(Random()); }
+int Level(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(Random()); }
+
+// ---- Thresholds
+
+TEST(Thresholds, LastHoldingFindsTheLastDoubleOfAnyMonotonePredicate) {
+    for (int i = 0; i < 2000; ++i) {
+        const double lo = i % 3 == 0 ? 0.0 : Uniform(0.0, 0.5);
+        const double hi = lo + (i % 5 == 0 ? 1e-300 * Level(1, 9) : Uniform(1e-12, 1.0));
+        const double last = std::nextafter(Uniform(lo, hi), lo);
+        const double guess = i % 2 == 0 ? Uniform(-1.0, 2.0) : last;
+        const double found = LastHolding(lo, hi, guess, [&](double y) { return y <= last; });
+        ASSERT_EQ(found, std::max(last, lo)) << lo << " " << hi << " " << guess;
+    }
+}
+
+TEST(Thresholds, ClearanceIsExactOnBothSides) {
+    const double white = ColorSpace().White();
+    for (int i = 0; i < 500; ++i) {
+        const double reference = i < 2 ? i * white : Uniform(0.0, white);
+        for (const double minimum : {kAaRatio, kAaaRatio, kLinkTextRatio}) {
+            const Clearance c = ClearanceOf(reference, minimum, white);
+            auto meets = [&](double y) { return LuminanceRatio(y, reference) >= minimum; };
+            if (c.below >= 0.0) {
+                EXPECT_TRUE(meets(c.below));
+                EXPECT_FALSE(meets(std::nextafter(c.below, 2.0)));
+            } else {
+                EXPECT_FALSE(meets(0.0));
+            }
+            if (c.above <= white) {
+                EXPECT_TRUE(meets(c.above));
+                EXPECT_FALSE(meets(std::nextafter(c.above, -1.0)));
+            } else {
+                EXPECT_FALSE(meets(white));
+            }
+        }
+    }
+}
+
+// ---- Boxes and their bounds
+
+struct RandomBox {
+    Rgb lo, hi;
+};
+RandomBox MakeRandomBox(int extent) {
+    RandomBox b;
+    for (std::size_t c = 0; c < 3; ++c) {
+        const int first = Level(0, 255 - extent);
+        b.lo[c] = static_cast<std::uint8_t>(first);
+        b.hi[c] = static_cast<std::uint8_t>(first + Level(0, extent));
+    }
+    return b;
+}
+template <class F>
+void ForEachColour(const Rgb& lo, const Rgb& hi, F f) {
+    for (int r = lo[0]; r <= hi[0]; ++r) {
+        for (int g = lo[1]; g <= hi[1]; ++g) {
+            for (int b = lo[2]; b <= hi[2]; ++b) {
+                f(Rgb{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                      static_cast<std::uint8_t>(b)});
+            }
+        }
+    }
+}
+
+TEST(Boxes, ClipKeepsEveryColourOfTheSpanAndTightBounds) {
+    const ColorSpace space;
+    for (int i = 0; i < 400; ++i) {
+        const RandomBox box = MakeRandomBox(12);
+        const double a = space.Luminance(box.lo), b = space.Luminance(box.hi);
+        const Span span{Uniform(a - 0.01, b), 0.0};
+        const Span s{span.lo, Uniform(span.lo, b + 0.01)};
+        Rgb lo = box.lo, hi = box.hi;
+        const bool any = space.Clip(lo, hi, s);
+        Rgb seenLo{255, 255, 255}, seenHi{0, 0, 0};
+        bool seen = false;
+        ForEachColour(box.lo, box.hi, [&](const Rgb& c) {
+            if (!s.Holds(space.Luminance(c))) return;
+            seen = true;
+            for (std::size_t k = 0; k < 3; ++k) {
+                seenLo[k] = std::min(seenLo[k], c[k]);
+                seenHi[k] = std::max(seenHi[k], c[k]);
+            }
+        });
+        ASSERT_EQ(any || seen, any) << "a colour of the span was dropped";
+        if (!seen) continue;
+        for (std::size_t k = 0; k < 3; ++k) {
+            ASSERT_LE(lo[k], seenLo[k]);
+            ASSERT_GE(hi[k], seenHi[k]);
+            ASSERT_GE(lo[k], box.lo[k]);
+            ASSERT_LE(hi[k], box.hi[k]);
+        }
+    }
+}
+
+TEST(Boxes, HullBoundIsTheDistanceOfOneColourAndNeverAboveForMore) {
+    const ColorSpace space;
+    for (int i = 0; i < 300; ++i) {
+        const RandomBox rb = MakeRandomBox(i % 2 == 0 ? 0 : 6);
+        const Box box = MakeBox(space, rb.lo, rb.hi, WholeCube(space));
+        const PackedColor original = static_cast<PackedColor>(Random()() & 0xFFFFFF);
+        const Oklab target = ToOklab(original);
+        const double bound = HullDistance(box, target);
+        double least = kInfinity;
+        ForEachColour(rb.lo, rb.hi, [&](const Rgb& c) {
+            least = std::min(least, OklabDistance(ToOklab(Pack(c)), target));
+        });
+        if (box.OneColour()) {
+            ASSERT_EQ(bound, least);
+        } else {
+            ASSERT_LE(bound, least);
+            ASSERT_GT(bound, least - 0.05);  // a bound, not a guess
+        }
+    }
+}
+
+TEST(Boxes, HalvesSplitTheLongestChannelWithoutLosingAColour) {
+    const ColorSpace space;
+    for (int i = 0; i < 200; ++i) {
+        const RandomBox rb = MakeRandomBox(9);
+        const Box box = MakeBox(space, rb.lo, rb.hi, WholeCube(space));
+        if (box.OneColour()) continue;
+        std::size_t inBox = 0, inHalves = 0;
+        ForEachColour(rb.lo, rb.hi, [&](const Rgb&) { ++inBox; });
+        int longest = 0;
+        for (std::size_t k = 0; k < 3; ++k) longest = std::max(longest, rb.hi[k] - rb.lo[k]);
+        for (const auto& [lo, hi] : Halves(box)) {
+            ForEachColour(lo, hi, [&](const Rgb&) { ++inHalves; });
+            int halfLongest = 0;
+            for (std::size_t k = 0; k < 3; ++k) halfLongest = std::max(halfLongest, hi[k] - lo[k]);
+            EXPECT_LE(halfLongest, longest);
+        }
+        ASSERT_EQ(inHalves, inBox);
+    }
+}
+
+// ---- Nearest-colour sweeps
+
+/// Every colour whose luminance lies in the span, by brute force.
+std::vector<std::pair<double, PackedColor>> ColoursIn(const ColorSpace& space, const Span& span) {
+    std::vector<std::pair<double, PackedColor>> found;
+    ForEachColour({0, 0, 0}, {255, 255, 255}, [&](const Rgb& c) {
+        const double y = space.Luminance(c);
+        if (span.Holds(y)) found.push_back({y, Pack(c)});
+    });
+    return found;
+}
+
+TEST(Sweeps, FrontierAnswersInOrderOfDistanceAsTheBruteForceDoes) {
+    const ColorSpace space;
+    for (int i = 0; i < 2; ++i) {
+        const double lo = Uniform(0.0, 0.9);
+        const Span region{lo, lo + 0.004};
+        const auto colours = ColoursIn(space, region);
+        const Oklab target = ToOklab(static_cast<PackedColor>(Random()() & 0xFFFFFF));
+        for (const Direction direction : {Direction::Downward, Direction::Upward}) {
+            Frontier frontier(space, target, region, direction);
+            double previous = -1.0;
+            for (int step = 0; step <= 40; ++step) {
+                const double v = direction == Direction::Downward
+                                     ? region.hi - step * (region.hi - region.lo) / 40.0
+                                     : region.lo + step * (region.hi - region.lo) / 40.0;
+                double least = kInfinity;
+                for (const auto& [y, c] : colours) {
+                    const bool beyond = direction == Direction::Downward ? y <= v : y >= v;
+                    if (beyond) least = std::min(least, OklabDistance(ToOklab(c), target));
+                }
+                const double bound = frontier.LowerBound(v);
+                const Nearest found = frontier.At(v);
+                ASSERT_EQ(found.distance, least) << "step " << step;
+                ASSERT_LE(bound, least);
+                ASSERT_GE(found.distance, previous);  // moving v on only takes colours away
+                previous = found.distance;
+            }
+        }
+    }
+}
+
+TEST(Sweeps, NearestInSpanAndSpanFamiliesAgreeWithBruteForce) {
+    const ColorSpace space;
+    const Grid grid(space.White());
+    for (int i = 0; i < 2; ++i) {
+        const double fixed = Uniform(0.05, 0.95);
+        const Oklab target = ToOklab(static_cast<PackedColor>(Random()() & 0xFFFFFF));
+        const auto colours = ColoursIn(space, {fixed - 0.01, fixed + 0.01});
+        SpanFamily down(space, grid, target, fixed, Direction::Upward);  // [v, fixed]
+        SpanFamily up(space, grid, target, fixed, Direction::Downward);  // [fixed, v]
+        for (const double v : {fixed - 0.01, fixed - 0.003, fixed, fixed + 0.002, fixed + 0.01}) {
+            double below = kInfinity, above = kInfinity;
+            for (const auto& [y, c] : colours) {
+                const double d = OklabDistance(ToOklab(c), target);
+                if (y >= v && y <= fixed) below = std::min(below, d);
+                if (y <= v && y >= fixed) above = std::min(above, d);
+            }
+            ASSERT_EQ(down.At(v).distance, below) << v;
+            ASSERT_EQ(up.At(v).distance, above) << v;
+            ASSERT_EQ(NearestInSpan(space, target, {std::min(v, fixed), std::max(v, fixed)}).distance,
+                      std::min(v, fixed) == v ? below : above);
+        }
+    }
+}
+
+// ---- The listed search
+
+TEST(ListedSearch, IsTheBestOfEveryChoice) {
+    const ColorSpace space;
+    const double white = space.White();
+    for (int i = 0; i < 150; ++i) {
+        auto randomList = [&](PackedColor original) {
+            std::vector<PackedColor> colors;
+            for (int k = 0; k < 14; ++k) colors.push_back(static_cast<PackedColor>(Random()() & 0xFFFFFF));
+            if (i % 3 == 0) colors.push_back(0), colors.push_back(0xFFFFFF);
+            return CandidatesOf(space, colors, original);
+        };
+        TextAndLinks<std::vector<Candidate>> lists;
+        lists.text = randomList(static_cast<PackedColor>(Random()() & 0xFFFFFF));
+        for (auto& link : lists.links) link = randomList(static_cast<PackedColor>(Random()() & 0xFFFFFF));
+        const Setting setting =
+            SettingOf(Uniform(0.0, white), i % 4 == 0 ? kAaaRatio : kAaRatio, white);
+        double best = kInfinity;
+        for (const Candidate& t : lists.text) {
+            if (!setting.MeetsBack(t.luminance)) continue;
+            double sum = t.distance;
+            for (const auto& list : lists.links) {
+                double least = kInfinity;
+                for (const Candidate& l : list) {
+                    if (setting.MeetsBack(l.luminance) &&
+                        LuminanceRatio(l.luminance, t.luminance) >= kLinkTextRatio) {
+                        least = std::min(least, l.distance);
+                    }
+                }
+                sum += least;
+            }
+            best = std::min(best, sum);
+        }
+        const Choice choice = SearchListed(setting, lists);
+        ASSERT_EQ(choice.cost, best) << i;
+    }
+}
+
+// ---- The feasibility of a background
+
+TEST(Feasibility, AgreesWithTryingEveryChoiceOfLuminances) {
+    const double white = ColorSpace().White();
+    for (int i = 0; i < 400; ++i) {
+        auto randomSet = [&](int count) {
+            std::vector<double> y;
+            for (int k = 0; k < count; ++k) y.push_back(Uniform(0.0, white));
+            if (i % 2 == 0) y.push_back(0.0), y.push_back(white);
+            return y;
+        };
+        const std::vector<double> text = randomSet(i % 5 == 0 ? 1 : 6);
+        const std::array<std::vector<double>, 3> links{randomSet(5), randomSet(i % 7 == 0 ? 1 : 5),
+                                                       randomSet(5)};
+        const Luminances textSet(text);
+        const std::array<Luminances, 3> linkSets{Luminances(links[0]), Luminances(links[1]),
+                                                 Luminances(links[2])};
+        const TextAndLinks<const Luminances*> roles{&textSet,
+                                                    {&linkSets[0], &linkSets[1], &linkSets[2]}};
+        const double minimum = i % 3 == 0 ? kAaaRatio : kAaRatio;
+        auto bruteForce = [&](double back) {
+            for (double t : text) {
+                if (LuminanceRatio(t, back) < minimum) continue;
+                bool all = true;
+                for (const auto& link : links) {
+                    all = all && std::any_of(link.begin(), link.end(), [&](double l) {
+                              return LuminanceRatio(l, back) >= minimum &&
+                                     LuminanceRatio(l, t) >= kLinkTextRatio;
+                          });
+                }
+                if (all) return true;
+            }
+            return false;
+        };
+        const double back = Uniform(0.0, white);
+        const Feasibility exact = FeasibleOn(roles, back, back, minimum, white, Precision::Exact);
+        ASSERT_EQ(exact.possible, bruteForce(back)) << i;
+        // Over a range, never false where one background of it is feasible.
+        const double lo = Uniform(0.0, white), hi = std::min(white, lo + Uniform(0.0, 0.2));
+        bool anyInRange = false;
+        for (int k = 0; k <= 50 && !anyInRange; ++k) anyInRange = bruteForce(lo + (hi - lo) * k / 50);
+        if (anyInRange) {
+            ASSERT_TRUE(FeasibleOn(roles, lo, hi, minimum, white, Precision::Relaxed).possible);
+            ASSERT_TRUE(FeasibleOn(roles, lo, hi, minimum, white, Precision::Exact).possible);
+        }
+    }
+}
+
+// ---- Hue lines
+
+TEST(HueLines, HoldEveryCellADenseSamplingOfTheLineEnters) {
+    for (int i = 0; i < 12; ++i) {
+        const PackedColor color = i == 0 ? PackColor(0, 0, 255) : static_cast<PackedColor>(Random()() & 0xFFFFFF);
+        const std::vector<PackedColor> colours = HueLineColours(color);
+        ASSERT_TRUE(std::binary_search(colours.begin(), colours.end(), color));
+        const HueLine line(color);
+        std::set<PackedColor> sampled;
+        constexpr int kSamples = 200000;
+        for (int k = 0; k <= kSamples; ++k) {
+            const auto linear = line.LinearAt(static_cast<double>(k) / kSamples);
+            sampled.insert(PackColor(LevelOfLinear(linear[0]), LevelOfLinear(linear[1]),
+                                     LevelOfLinear(linear[2])));
+        }
+        for (const PackedColor c : sampled) {
+            ASSERT_TRUE(std::binary_search(colours.begin(), colours.end(), c))
+                << std::hex << color << " misses " << c;
+        }
+        // Nothing far from the line: every colour found is next to a sampled one. The colour
+        // itself may stand alone: at a primary the gamut reaches out in a spike that only the
+        // colour's own lightness meets.
+        for (const PackedColor c : colours) {
+            if (c == color) continue;
+            bool near = false;
+            for (int dr = -1; dr <= 1; ++dr) {
+                for (int dg = -1; dg <= 1; ++dg) {
+                    for (int db = -1; db <= 1; ++db) {
+                        const int r = int(RedOf(c)) + dr, g = int(GreenOf(c)) + dg,
+                                  b = int(BlueOf(c)) + db;
+                        near = near || (std::min({r, g, b}) >= 0 && std::max({r, g, b}) <= 255 &&
+                                        sampled.count(PackColor(static_cast<std::uint32_t>(r),
+                                                                static_cast<std::uint32_t>(g),
+                                                                static_cast<std::uint32_t>(b))) > 0);
+                    }
+                }
+            }
+            ASSERT_TRUE(near) << std::hex << color << " strays to " << c;
+        }
+    }
+}
+
+TEST(HueLines, AGreysLineIsTheGreys) {
+    for (const std::uint32_t v : {0u, 1u, 128u, 153u, 255u}) {
+        const std::vector<PackedColor> colours = HueLineColours(PackColor(v, v, v));
+        ASSERT_EQ(colours.size(), 256u);
+        for (std::uint32_t k = 0; k < 256; ++k) EXPECT_EQ(colours[k], PackColor(k, k, k));
+    }
+}
+
+TEST(HueLines, ChromaStaysInsideTheGamutAndReachesItsEdge) {
+    for (int i = 0; i < 200; ++i) {
+        const double h = Uniform(0.0, 6.283185307179586);
+        const double lightness = Uniform(0.02, 0.98);
+        const double c = ChromaInGamut(lightness, std::cos(h), std::sin(h), 0.5);
+        const auto inside = LinearOfOklab({lightness, c * std::cos(h), c * std::sin(h)});
+        for (double v : inside) {
+            EXPECT_GE(v, -1e-9);
+            EXPECT_LE(v, 1.0 + 1e-9);
+        }
+        const double out = c + 1e-6;
+        const auto outside = LinearOfOklab({lightness, out * std::cos(h), out * std::sin(h)});
+        EXPECT_TRUE(std::any_of(outside.begin(), outside.end(),
+                                [](double v) { return v < -1e-9 || v > 1.0 + 1e-9; }));
+    }
+}
+
+}  // namespace
+}  // namespace colvane::detail
