@@ -1,9 +1,16 @@
-// FixContrast on full-colour schemes of the kinds web pages use: one benchmark per scheme, each
-// call on a fresh copy, so nothing carries over from one call to the next.
+// FixContrast on full-colour schemes of the kinds web pages use, one benchmark per scheme and
+// method, each call on a fresh copy so that nothing carries over from one call to the next; and
+// over 3,000 seeded random schemes plus those, once each, for the spread: the median, the 99th
+// percentile and the slowest call, in milliseconds, as counters.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "scheme/contrast_fix.h"
 
@@ -27,31 +34,92 @@ constexpr NamedScheme kSchemes[] = {
     {"saturated_links", {0xFFFFFF, 0x333333, 0xFF0000, 0x00FF00, 0x0000FF}},
     {"pastel", {0xE0E0FF, 0x8080A0, 0xA0A0FF, 0xC0A0FF, 0xFFA0A0}},
     {"navy", {0x000080, 0xFFFF00, 0x00FFFF, 0xFF00FF, 0xFFFFFF}},
+    {"slowest_seen", {0x14031F, 0x5DD982, 0x4E01D9, 0xB3D6C8, 0x83CEDE}},
 };
 
-colvane::ColorScheme Make(const NamedScheme& named) {
+colvane::ColorScheme Make(const std::array<std::uint32_t, 5>& colors) {
     colvane::ColorScheme scheme;
     for (std::size_t i = 0; i < colvane::kRoleCount; ++i) {
-        colvane::SetRoleHex(scheme, colvane::kRoles[i],
-                            static_cast<colvane::HexColor>(named.colors[i]));
+        colvane::SetRoleHex(scheme, colvane::kRoles[i], static_cast<colvane::HexColor>(colors[i]));
     }
     colvane::ClampColors(scheme);
     return scheme;
 }
 
-void BM_FixContrast(benchmark::State& state, const NamedScheme& named) {
-    const colvane::ColorScheme original = Make(named);
+/// The fixes measured: each method, alone and with the background moved where it must.
+struct Variant {
+    const char* name;
+    colvane::FixMethod method;
+    bool moveBackground;
+};
+constexpr Variant kVariants[] = {
+    {"keep_hue", colvane::FixMethod::KeepHue, false},
+    {"least_change", colvane::FixMethod::LeastChange, false},
+    {"keep_hue_move_back", colvane::FixMethod::KeepHue, true},
+    {"least_change_move_back", colvane::FixMethod::LeastChange, true},
+};
+
+colvane::ContrastFixOptions OptionsOf(const Variant& variant) {
+    colvane::ContrastFixOptions options;
+    options.method = variant.method;
+    options.moveBackground = variant.moveBackground;
+    return options;
+}
+
+void BM_Scheme(benchmark::State& state, const NamedScheme& named, const Variant& variant) {
+    const colvane::ColorScheme original = Make(named.colors);
+    const colvane::ContrastFixOptions options = OptionsOf(variant);
     for (auto _ : state) {
         colvane::ColorScheme scheme = original;
-        benchmark::DoNotOptimize(colvane::FixContrast(scheme));
+        benchmark::DoNotOptimize(colvane::FixContrast(scheme, options));
         benchmark::DoNotOptimize(scheme);
     }
 }
 
+/// The random schemes and the named ones, each fixed once; the spread of the times.
+void BM_Spread(benchmark::State& state, const Variant& variant) {
+    constexpr int kRandomSchemes = 3000;
+    std::vector<colvane::ColorScheme> schemes;
+    std::mt19937 random(20261215);
+    for (int i = 0; i < kRandomSchemes; ++i) {
+        std::array<std::uint32_t, 5> colors{};
+        for (std::uint32_t& c : colors) c = random() & 0xFFFFFF;
+        schemes.push_back(Make(colors));
+    }
+    for (const NamedScheme& named : kSchemes) schemes.push_back(Make(named.colors));
+    const colvane::ContrastFixOptions options = OptionsOf(variant);
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        milliseconds.clear();
+        for (const colvane::ColorScheme& original : schemes) {
+            colvane::ColorScheme scheme = original;
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(colvane::FixContrast(scheme, options));
+            const auto end = std::chrono::steady_clock::now();
+            milliseconds.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        }
+    }
+    std::sort(milliseconds.begin(), milliseconds.end());
+    auto at = [&](double fraction) {
+        return milliseconds[static_cast<std::size_t>(fraction * (milliseconds.size() - 1))];
+    };
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["worst_ms"] = milliseconds.back();
+    state.counters["schemes"] = static_cast<double>(milliseconds.size());
+}
+
 const bool registered = [] {
-    for (const NamedScheme& named : kSchemes) {
-        benchmark::RegisterBenchmark(named.name, BM_FixContrast, named)
-            ->Unit(benchmark::kMillisecond);
+    for (const Variant& variant : kVariants) {
+        for (const NamedScheme& named : kSchemes) {
+            benchmark::RegisterBenchmark((std::string(variant.name) + "/" + named.name).c_str(),
+                                         BM_Scheme, named, variant)
+                ->Unit(benchmark::kMillisecond);
+        }
+        benchmark::RegisterBenchmark((std::string("spread/") + variant.name).c_str(), BM_Spread,
+                                     variant)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     }
     return true;
 }();
