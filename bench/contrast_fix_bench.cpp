@@ -101,7 +101,8 @@ void BM_Spread(benchmark::State& state, const Variant& variant) {
     }
     std::sort(milliseconds.begin(), milliseconds.end());
     auto at = [&](double fraction) {
-        return milliseconds[static_cast<std::size_t>(fraction * (milliseconds.size() - 1))];
+        return milliseconds[static_cast<std::size_t>(fraction *
+                                                     static_cast<double>(milliseconds.size() - 1))];
     };
     state.counters["median_ms"] = at(0.5);
     state.counters["p99_ms"] = at(0.99);

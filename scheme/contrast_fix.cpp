@@ -16,7 +16,8 @@
 //   (contrast_fix_text_links).
 // - candidates, listed search: the few colours a role may take in the 216-colour mode or on a hue
 //   line, all tried (contrast_fix_lists).
-// - hue line: the colours of one OKLCh hue and chroma, from black to white (contrast_fix_hue_lines).
+// - hue line: the colours of one OKLCh hue and chroma, from black to white
+// (contrast_fix_hue_lines).
 // - feasible, blocking pair: whether a background leaves room for the target at all, from the
 //   luminances alone, and which pair stands in the way (contrast_fix_feasibility).
 // - locked: a colour the fix must not change.
@@ -76,8 +77,8 @@ bool MeetsTarget(const ColorScheme& scheme, double minimum) {
 std::optional<std::size_t> FirstFailingPair(const ColorScheme& scheme, double minimum) {
     for (std::size_t i = 0; i < kContrastPairs.size(); ++i) {
         const ContrastPair& pair = kContrastPairs[i];
-        const double ratio = ContrastRatio(scheme.Composite(pair.foreground),
-                                           scheme.Composite(pair.background));
+        const double ratio =
+            ContrastRatio(scheme.Composite(pair.foreground), scheme.Composite(pair.background));
         if (ratio < (pair.background == ColorRole::Text ? kLinkTextRatio : minimum)) return i;
     }
     return std::nullopt;
@@ -125,8 +126,8 @@ class Fix {
         TextAndLinks<PackedColor> colors;
         colors.text = nearest(originals_.text, locked_.text, lists ? &lists->text : nullptr);
         for (std::size_t i = 0; i < 3; ++i) {
-            colors.links[i] = nearest(originals_.links[i], locked_.links[i],
-                                      lists ? &lists->links[i] : nullptr);
+            colors.links[i] =
+                nearest(originals_.links[i], locked_.links[i], lists ? &lists->links[i] : nullptr);
         }
         return colors;
     }
@@ -145,9 +146,9 @@ class Fix {
         if (Listed()) {
             std::vector<Candidate> backs = detail::CandidatesOf(
                 space_, levels_ ? detail::Colours216() : detail::HueLineColours(back_), back_);
-            std::stable_sort(backs.begin(), backs.end(), [](const Candidate& a, const Candidate& b) {
-                return a.distance < b.distance;
-            });
+            std::stable_sort(
+                backs.begin(), backs.end(),
+                [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
             for (const Candidate& c : backs) {
                 if (FeasibleOn(c.luminance, c.luminance, detail::Precision::Exact).possible) {
                     return c.color;
@@ -166,8 +167,8 @@ class Fix {
             const ContrastPair& pair = kContrastPairs[i];
             if (pair.background == ColorRole::Back) continue;
             if (locked_.text && locked_.links[i - 4] &&
-                ContrastRatio(scheme.Composite(pair.foreground), scheme.Composite(pair.background)) <
-                    kLinkTextRatio) {
+                ContrastRatio(scheme.Composite(pair.foreground),
+                              scheme.Composite(pair.background)) < kLinkTextRatio) {
                 return i;
             }
         }
@@ -187,10 +188,10 @@ class Fix {
     const TextAndLinks<std::vector<Candidate>>& Lists() {
         if (!lists_) {
             auto list = [&](PackedColor original, bool locked) {
-                const std::vector<PackedColor> colors =
-                    locked    ? std::vector<PackedColor>{original}
-                    : levels_ ? detail::Colours216()
-                              : detail::HueLineColours(original);
+                const std::vector<PackedColor> colors = locked ? std::vector<PackedColor>{original}
+                                                        : levels_
+                                                            ? detail::Colours216()
+                                                            : detail::HueLineColours(original);
                 return detail::CandidatesOf(space_, colors, original);
             };
             lists_.emplace();

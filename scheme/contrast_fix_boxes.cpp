@@ -56,7 +56,8 @@ bool ColorSpace::Clip(Rgb& lo, Rgb& hi, const Span& span) const {
     if (lightestLuminance > span.hi) {
         const Rgb darkest = lo;
         for (std::size_t c = 0; c < 3; ++c) {
-            hi[c] = LastLevel(*this, darkest, c, lo[c], hi[c], [&](double y) { return y <= span.hi; });
+            hi[c] =
+                LastLevel(*this, darkest, c, lo[c], hi[c], [&](double y) { return y <= span.hi; });
         }
         lightestLuminance = Luminance(hi);
     }

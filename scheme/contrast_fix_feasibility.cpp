@@ -25,7 +25,8 @@ double Luminances::AtOrAbove(double y, bool continuous) const {
         int b = 255;
         for (int g = 0; g < 256; ++g) {
             auto at = [&](int blue) {
-                return space_->Luminance({static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                return space_->Luminance({static_cast<std::uint8_t>(r),
+                                          static_cast<std::uint8_t>(g),
                                           static_cast<std::uint8_t>(blue)});
             };
             if (at(b) < y) continue;
@@ -51,7 +52,8 @@ double Luminances::AtOrBelow(double y, bool continuous) const {
         int b = 0;
         for (int g = 255; g >= 0; --g) {
             auto at = [&](int blue) {
-                return space_->Luminance({static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                return space_->Luminance({static_cast<std::uint8_t>(r),
+                                          static_cast<std::uint8_t>(g),
                                           static_cast<std::uint8_t>(blue)});
             };
             if (at(b) > y) continue;

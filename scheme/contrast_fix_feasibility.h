@@ -50,7 +50,6 @@ struct Feasibility {
     std::size_t blockingPair;
 };
 [[nodiscard]] Feasibility FeasibleOn(const TextAndLinks<const Luminances*>& roles, double ylo,
-                                     double yhi, double minimum, double white,
-                                     Precision precision);
+                                     double yhi, double minimum, double white, Precision precision);
 
 }  // namespace colvane::detail

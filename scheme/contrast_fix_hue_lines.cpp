@@ -58,8 +58,8 @@ bool Adjacent(const Rgb& a, const Rgb& b) {
 std::array<double, 3> LinearOfOklab(const Oklab& lab) {
     std::array<double, 3> cones{};
     for (std::size_t i = 0; i < 3; ++i) {
-        const double root = kLabToCones[i][0] * lab.L + kLabToCones[i][1] * lab.a +
-                            kLabToCones[i][2] * lab.b;
+        const double root =
+            kLabToCones[i][0] * lab.L + kLabToCones[i][1] * lab.a + kLabToCones[i][2] * lab.b;
         cones[i] = root * root * root;
     }
     std::array<double, 3> linear{};

@@ -13,8 +13,8 @@ std::vector<Candidate> CandidatesOf(const ColorSpace& space, const std::vector<P
     list.reserve(colors.size());
     for (const PackedColor color : colors) {
         const Rgb rgb = Unpack(color);
-        const Oklab lab = OklabOfLinear(space.Linear(rgb[0]), space.Linear(rgb[1]),
-                                        space.Linear(rgb[2]));
+        const Oklab lab =
+            OklabOfLinear(space.Linear(rgb[0]), space.Linear(rgb[1]), space.Linear(rgb[2]));
         list.push_back({color, space.Luminance(rgb), OklabDistance(lab, target)});
     }
     return list;
@@ -24,7 +24,8 @@ std::vector<PackedColor> Colours216() {
     std::vector<PackedColor> colors;
     for (std::uint32_t r = 0; r < 256; r += kLevelStep) {
         for (std::uint32_t g = 0; g < 256; g += kLevelStep) {
-            for (std::uint32_t b = 0; b < 256; b += kLevelStep) colors.push_back(PackColor(r, g, b));
+            for (std::uint32_t b = 0; b < 256; b += kLevelStep)
+                colors.push_back(PackColor(r, g, b));
         }
     }
     return colors;
@@ -37,8 +38,9 @@ std::vector<Candidate> ByDistance(const Setting& setting, const std::vector<Cand
     std::vector<Candidate> sorted;
     std::copy_if(list.begin(), list.end(), std::back_inserter(sorted),
                  [&](const Candidate& c) { return setting.MeetsBack(c.luminance); });
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Candidate& a, const Candidate& b) {
+        return a.distance < b.distance;
+    });
     return sorted;
 }
 
@@ -55,9 +57,10 @@ Choice SearchListed(const Setting& setting, const TextAndLinks<std::vector<Candi
         double cost = text.distance;
         TextAndLinks<PackedColor> colors{text.color, {}};
         for (std::size_t i = 0; i < links.size() && cost < choice.cost; ++i) {
-            const auto link = std::find_if(links[i].begin(), links[i].end(), [&](const Candidate& c) {
-                return LuminanceRatio(c.luminance, text.luminance) >= kLinkTextRatio;
-            });
+            const auto link =
+                std::find_if(links[i].begin(), links[i].end(), [&](const Candidate& c) {
+                    return LuminanceRatio(c.luminance, text.luminance) >= kLinkTextRatio;
+                });
             if (link == links[i].end()) {
                 cost = kInfinity;
             } else {

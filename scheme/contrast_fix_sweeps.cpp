@@ -27,8 +27,9 @@ double Frontier::LowerBound(double v) {
 
 /// The frontier's first colour beyond v, if it has come that far.
 const Nearest* Frontier::Answer(double v) const {
-    const auto first = std::partition_point(frontier_.begin(), frontier_.end(),
-                                            [&](const Nearest& r) { return !Beyond(r.luminance, v); });
+    const auto first =
+        std::partition_point(frontier_.begin(), frontier_.end(),
+                             [&](const Nearest& r) { return !Beyond(r.luminance, v); });
     return first == frontier_.end() ? nullptr : &*first;
 }
 
@@ -85,8 +86,8 @@ std::size_t Grid::Below(double y) const {
     return at == lines_.begin() ? 0 : static_cast<std::size_t>(at - lines_.begin()) - 1;
 }
 
-SpanFamily::SpanFamily(const ColorSpace& space, const Grid& grid, const Oklab& target,
-                       double fixed, Direction direction)
+SpanFamily::SpanFamily(const ColorSpace& space, const Grid& grid, const Oklab& target, double fixed,
+                       Direction direction)
     : space_(space),
       grid_(grid),
       target_(target),
@@ -110,7 +111,8 @@ Frontier& SpanFamily::Segment(double v) {
     std::unique_ptr<Frontier>& segment = segments_[line];
     if (!segment) {
         const double end = grid_.Line(line);
-        const Span region = downward ? Span{fixed_, std::max(end, v)} : Span{std::min(end, v), fixed_};
+        const Span region =
+            downward ? Span{fixed_, std::max(end, v)} : Span{std::min(end, v), fixed_};
         segment = std::make_unique<Frontier>(space_, target_, region, direction_);
     }
     return *segment;

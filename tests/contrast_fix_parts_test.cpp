@@ -20,7 +20,9 @@ std::mt19937_64& Random() {
     static std::mt19937_64 random(20261215);
     return random;
 }
-double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(Random()); }
+double Uniform(double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(Random());
+}
 int Level(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(Random()); }
 
 // ---- Thresholds
@@ -216,8 +218,9 @@ TEST(Sweeps, NearestInSpanAndSpanFamiliesAgreeWithBruteForce) {
             }
             ASSERT_EQ(down.At(v).distance, below) << v;
             ASSERT_EQ(up.At(v).distance, above) << v;
-            ASSERT_EQ(NearestInSpan(space, target, {std::min(v, fixed), std::max(v, fixed)}).distance,
-                      std::min(v, fixed) == v ? below : above);
+            ASSERT_EQ(
+                NearestInSpan(space, target, {std::min(v, fixed), std::max(v, fixed)}).distance,
+                std::min(v, fixed) == v ? below : above);
         }
     }
 }
@@ -230,13 +233,15 @@ TEST(ListedSearch, IsTheBestOfEveryChoice) {
     for (int i = 0; i < 150; ++i) {
         auto randomList = [&](PackedColor original) {
             std::vector<PackedColor> colors;
-            for (int k = 0; k < 14; ++k) colors.push_back(static_cast<PackedColor>(Random()() & 0xFFFFFF));
+            for (int k = 0; k < 14; ++k)
+                colors.push_back(static_cast<PackedColor>(Random()() & 0xFFFFFF));
             if (i % 3 == 0) colors.push_back(0), colors.push_back(0xFFFFFF);
             return CandidatesOf(space, colors, original);
         };
         TextAndLinks<std::vector<Candidate>> lists;
         lists.text = randomList(static_cast<PackedColor>(Random()() & 0xFFFFFF));
-        for (auto& link : lists.links) link = randomList(static_cast<PackedColor>(Random()() & 0xFFFFFF));
+        for (auto& link : lists.links)
+            link = randomList(static_cast<PackedColor>(Random()() & 0xFFFFFF));
         const Setting setting =
             SettingOf(Uniform(0.0, white), i % 4 == 0 ? kAaaRatio : kAaRatio, white);
         double best = kInfinity;
@@ -300,7 +305,8 @@ TEST(Feasibility, AgreesWithTryingEveryChoiceOfLuminances) {
         // Over a range, never false where one background of it is feasible.
         const double lo = Uniform(0.0, white), hi = std::min(white, lo + Uniform(0.0, 0.2));
         bool anyInRange = false;
-        for (int k = 0; k <= 50 && !anyInRange; ++k) anyInRange = bruteForce(lo + (hi - lo) * k / 50);
+        for (int k = 0; k <= 50 && !anyInRange; ++k)
+            anyInRange = bruteForce(lo + (hi - lo) * k / 50);
         if (anyInRange) {
             ASSERT_TRUE(FeasibleOn(roles, lo, hi, minimum, white, Precision::Relaxed).possible);
             ASSERT_TRUE(FeasibleOn(roles, lo, hi, minimum, white, Precision::Exact).possible);
@@ -312,7 +318,8 @@ TEST(Feasibility, AgreesWithTryingEveryChoiceOfLuminances) {
 
 TEST(HueLines, HoldEveryCellADenseSamplingOfTheLineEnters) {
     for (int i = 0; i < 12; ++i) {
-        const PackedColor color = i == 0 ? PackColor(0, 0, 255) : static_cast<PackedColor>(Random()() & 0xFFFFFF);
+        const PackedColor color =
+            i == 0 ? PackColor(0, 0, 255) : static_cast<PackedColor>(Random()() & 0xFFFFFF);
         const std::vector<PackedColor> colours = HueLineColours(color);
         ASSERT_TRUE(std::binary_search(colours.begin(), colours.end(), color));
         const HueLine line(color);
@@ -338,10 +345,11 @@ TEST(HueLines, HoldEveryCellADenseSamplingOfTheLineEnters) {
                     for (int db = -1; db <= 1; ++db) {
                         const int r = int(RedOf(c)) + dr, g = int(GreenOf(c)) + dg,
                                   b = int(BlueOf(c)) + db;
-                        near = near || (std::min({r, g, b}) >= 0 && std::max({r, g, b}) <= 255 &&
-                                        sampled.count(PackColor(static_cast<std::uint32_t>(r),
-                                                                static_cast<std::uint32_t>(g),
-                                                                static_cast<std::uint32_t>(b))) > 0);
+                        near =
+                            near || (std::min({r, g, b}) >= 0 && std::max({r, g, b}) <= 255 &&
+                                     sampled.count(PackColor(static_cast<std::uint32_t>(r),
+                                                             static_cast<std::uint32_t>(g),
+                                                             static_cast<std::uint32_t>(b))) > 0);
                     }
                 }
             }

@@ -213,7 +213,6 @@ INSTANTIATE_TEST_SUITE_P(
         FullCase{"VeryDarkBack", {0x0A0A0A, 0x767676, 0x2040FF, 0x8000FF, 0xFF0000}}),
     [](const auto& test) { return std::string(test.param.name); });
 
-
 // ---- The luminances of every colour
 
 TEST(FeasibilitySlowReference, EveryColourAnswersAsTheSortedLuminancesDo) {
@@ -222,7 +221,7 @@ TEST(FeasibilitySlowReference, EveryColourAnswersAsTheSortedLuminancesDo) {
     const detail::Luminances every(space);
     std::mt19937_64 random(99);
     for (int i = 0; i < 40; ++i) {
-        const double y = i == 0 ? 0.0
+        const double y = i == 0   ? 0.0
                          : i == 1 ? space.White()
                          : i < 10 ? all.luminance[random() % all.luminance.size()]
                                   : std::uniform_real_distribution<double>(-0.01, 1.01)(random);
@@ -253,9 +252,9 @@ TEST(RandomSlowReference, LeastChangeIsExactWithLocksAndLevels) {
         const ColorScheme before = scheme;
         const double best = SlowReference(before, asked);
         const ContrastFixResult result = FixContrast(scheme, options);
-        SCOPED_TRACE(::testing::Message() << "scheme " << k << std::hex << " " << hex[0] << " "
-                                          << hex[1] << " " << hex[2] << " " << hex[3] << " "
-                                          << hex[4]);
+        SCOPED_TRACE(::testing::Message()
+                     << "scheme " << k << std::hex << " " << hex[0] << " " << hex[1] << " "
+                     << hex[2] << " " << hex[3] << " " << hex[4]);
         EXPECT_EQ(scheme.Composite(ColorRole::Back), before.Composite(ColorRole::Back));
         const PackedColor back = before.Composite(ColorRole::Back);
         for (std::size_t i = 0; i < 4; ++i) {
@@ -266,8 +265,8 @@ TEST(RandomSlowReference, LeastChangeIsExactWithLocksAndLevels) {
             } else if (best == kNone) {
                 // Each the nearest that meets the background alone, or as it was.
                 const double nearest = NearestMeetingBack(was, back, asked.minimum);
-                EXPECT_NEAR(OklabDistance(ToOklab(now), ToOklab(was)), nearest == kNone ? 0.0 : nearest,
-                            1e-12);
+                EXPECT_NEAR(OklabDistance(ToOklab(now), ToOklab(was)),
+                            nearest == kNone ? 0.0 : nearest, 1e-12);
             }
         }
         if (best < kNone) {
@@ -287,8 +286,9 @@ TEST(BackgroundSlowReference, MovesToTheNearestBackgroundThatAllowsTheTarget) {
     const AllColours& all = AllColours::Get();
     // Every colour's luminance as a list: the feasibility of one background, exactly.
     const detail::Luminances every(std::vector<double>(all.luminance.begin(), all.luminance.end()));
-    for (const auto& hex : {std::array<std::uint32_t, 5>{0xC0D4C0, 0x000000, 0x0000FF, 0xC000E0, 0xC000E0},
-                            std::array<std::uint32_t, 5>{0x777777, 0x000000, 0xFFFFFF, 0x2040A0, 0xC08000}}) {
+    for (const auto& hex :
+         {std::array<std::uint32_t, 5>{0xC0D4C0, 0x000000, 0x0000FF, 0xC000E0, 0xC000E0},
+          std::array<std::uint32_t, 5>{0x777777, 0x000000, 0xFFFFFF, 0x2040A0, 0xC08000}}) {
         ColorScheme scheme = Make(hex);
         const ColorScheme before = scheme;
         ContrastFixOptions options;
@@ -299,12 +299,14 @@ TEST(BackgroundSlowReference, MovesToTheNearestBackgroundThatAllowsTheTarget) {
         const Oklab original = ToOklab(before.Composite(ColorRole::Back));
         const PackedColor back = scheme.Composite(ColorRole::Back);
         const double moved = OklabDistance(ToOklab(back), original);
-        const detail::TextAndLinks<const detail::Luminances*> roles{&every, {&every, &every, &every}};
+        const detail::TextAndLinks<const detail::Luminances*> roles{&every,
+                                                                    {&every, &every, &every}};
         const double white = all.luminance.back();
         for (std::size_t i = 0; i < all.color.size(); ++i) {
             if (OklabDistance(all.lab[i], original) >= moved) continue;
             const double y = all.luminance[i];
-            ASSERT_FALSE(detail::FeasibleOn(roles, y, y, kAaRatio, white, detail::Precision::Exact).possible)
+            ASSERT_FALSE(
+                detail::FeasibleOn(roles, y, y, kAaRatio, white, detail::Precision::Exact).possible)
                 << std::hex << all.color[i];
         }
         // On it, the others move the least.

@@ -264,14 +264,16 @@ TEST(FixContrastOptions, KeepHueIsTheBestOfEveryChoiceAlongTheHueLines) {
 
 TEST(FixContrastOptions, GreysStayGreyAndChosenColoursKeepTheirHue) {
     // Least change would turn #999999 aubergine and #777777 mint.
-    for (const auto& hex : {std::array<std::uint32_t, 5>{0xFFFFFF, 0x999999, 0x0000FF, 0x0000FF, 0x0000FF},
-                            std::array<std::uint32_t, 5>{0x1E1E1E, 0x777777, 0x569CD6, 0xC586C0, 0xCE9178}}) {
+    for (const auto& hex :
+         {std::array<std::uint32_t, 5>{0xFFFFFF, 0x999999, 0x0000FF, 0x0000FF, 0x0000FF},
+          std::array<std::uint32_t, 5>{0x1E1E1E, 0x777777, 0x569CD6, 0xC586C0, 0xCE9178}}) {
         ColorScheme scheme = Make(hex);
         const ColorScheme before = scheme;
         EXPECT_EQ(FixContrast(scheme, {}).outcome, FixOutcome::Met);
         EXPECT_TRUE(MeetsContrastTarget(scheme));
         const PackedColor text = scheme.Composite(ColorRole::Text);
-        EXPECT_TRUE(RedOf(text) == GreenOf(text) && GreenOf(text) == BlueOf(text)) << std::hex << text;
+        EXPECT_TRUE(RedOf(text) == GreenOf(text) && GreenOf(text) == BlueOf(text))
+            << std::hex << text;
         for (ColorRole role : kMoved) {
             const std::vector<PackedColor> line = detail::HueLineColours(before.Composite(role));
             EXPECT_TRUE(std::binary_search(line.begin(), line.end(), scheme.Composite(role)));
@@ -296,7 +298,8 @@ TEST(FixContrastOptions, BackgroundMovesTheLeastAlongItsLineOnlyWhenItMust) {
         {{0xFFFFFF, 0x595959, 0x0000FF, 0x800080, 0xFF0000}, ColorMode::Full, ContrastLevel::AA},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << std::hex << c.hex[0] << " " << static_cast<int>(c.mode));
+        SCOPED_TRACE(::testing::Message()
+                     << std::hex << c.hex[0] << " " << static_cast<int>(c.mode));
         ColorScheme scheme = Make(c.hex, c.mode);
         ColorScheme before = scheme;
         if (c.mode == ColorMode::Rgb216) {
@@ -318,9 +321,8 @@ TEST(FixContrastOptions, BackgroundMovesTheLeastAlongItsLineOnlyWhenItMust) {
         EXPECT_TRUE(MeetsContrastTarget(scheme, MinimumOf(c.level)));
         // No background of its candidates nearer than the one chosen lets the target be met.
         const PackedColor original = before.Composite(ColorRole::Back);
-        const std::vector<PackedColor> backs = c.mode == ColorMode::Rgb216
-                                                   ? detail::Colours216()
-                                                   : detail::HueLineColours(original);
+        const std::vector<PackedColor> backs =
+            c.mode == ColorMode::Rgb216 ? detail::Colours216() : detail::HueLineColours(original);
         EXPECT_TRUE(std::find(backs.begin(), backs.end(), back) != backs.end());
         const double moved = OklabDistance(ToOklab(back), ToOklab(original));
         for (PackedColor other : backs) {
@@ -352,18 +354,48 @@ TEST(FixContrastOptions, TheBlockingPairIsNamedAsThePanelNamesIt) {
     constexpr std::array<bool, kRoleCount> kTextAndLink{true, true, true, false, false};
     constexpr std::array<bool, kRoleCount> kText{true, true, false, false, false};
     const Case cases[] = {
-        {{0xC0D4C0, 0x000000, 0x0000FF, 0xC000E0, 0xC000E0}, FixMethod::LeastChange,
-         ContrastLevel::AA, kBack, false, FixOutcome::BackgroundOnly, "リンク／テキスト 3:1"},
-        {{0xC0D4C0, 0x000000, 0x0000FF, 0xC000E0, 0xC000E0}, FixMethod::KeepHue,
-         ContrastLevel::AA, kBack, false, FixOutcome::BackgroundOnly, "リンク／テキスト 3:1"},
-        {{0x808080, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, FixMethod::KeepHue,
-         ContrastLevel::AAA, kBack, false, FixOutcome::BackgroundOnly, "テキスト 7:1"},
-        {{0xFFFFFF, 0x777777, 0x0000FF, 0x0000FF, 0x0000FF}, FixMethod::KeepHue,
-         ContrastLevel::AA, kText, false, FixOutcome::BackgroundOnly, "テキスト 4.5:1"},
-        {{0xFFFFFF, 0x000000, 0x000000, 0x0000FF, 0x0000FF}, FixMethod::LeastChange,
-         ContrastLevel::AA, kTextAndLink, true, FixOutcome::Unchanged, "リンク／テキスト 3:1"},
-        {{0xFFFFFF, 0x000000, 0x0000FF, 0x0000FF, 0x0000FF}, FixMethod::KeepHue,
-         ContrastLevel::AAA, kBack, true, FixOutcome::Unchanged, "リンク／テキスト 3:1"},
+        {{0xC0D4C0, 0x000000, 0x0000FF, 0xC000E0, 0xC000E0},
+         FixMethod::LeastChange,
+         ContrastLevel::AA,
+         kBack,
+         false,
+         FixOutcome::BackgroundOnly,
+         "リンク／テキスト 3:1"},
+        {{0xC0D4C0, 0x000000, 0x0000FF, 0xC000E0, 0xC000E0},
+         FixMethod::KeepHue,
+         ContrastLevel::AA,
+         kBack,
+         false,
+         FixOutcome::BackgroundOnly,
+         "リンク／テキスト 3:1"},
+        {{0x808080, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF},
+         FixMethod::KeepHue,
+         ContrastLevel::AAA,
+         kBack,
+         false,
+         FixOutcome::BackgroundOnly,
+         "テキスト 7:1"},
+        {{0xFFFFFF, 0x777777, 0x0000FF, 0x0000FF, 0x0000FF},
+         FixMethod::KeepHue,
+         ContrastLevel::AA,
+         kText,
+         false,
+         FixOutcome::BackgroundOnly,
+         "テキスト 4.5:1"},
+        {{0xFFFFFF, 0x000000, 0x000000, 0x0000FF, 0x0000FF},
+         FixMethod::LeastChange,
+         ContrastLevel::AA,
+         kTextAndLink,
+         true,
+         FixOutcome::Unchanged,
+         "リンク／テキスト 3:1"},
+        {{0xFFFFFF, 0x000000, 0x0000FF, 0x0000FF, 0x0000FF},
+         FixMethod::KeepHue,
+         ContrastLevel::AAA,
+         kBack,
+         true,
+         FixOutcome::Unchanged,
+         "リンク／テキスト 3:1"},
     };
     for (const Case& c : cases) {
         ColorScheme scheme = Make(c.hex);

@@ -120,10 +120,18 @@ TEST(QtDesktopBoxes, ChoiceBoxesKeepTheAcceptingButtonLeftOnEveryDesktop) {
                           {Answer::CloseBox, false},
                           {Answer::CancelButton, false}};
     const ChoiceKind kinds[] = {
-        {"restore", [](Desktop& d) { return d.ConfirmRestore(); }, "警告", QMessageBox::Warning,
-         {"OK", "ｷｬﾝｾﾙ"}, "記憶した配色に戻しますか？"},
-        {"question", [](Desktop& d) { return d.AskYesNo(QStringLiteral("<b>変えますか？</b>")); },
-         "Colvane", QMessageBox::Question, {"はい", "いいえ"}, "<b>変えますか？</b>"},
+        {"restore",
+         [](Desktop& d) { return d.ConfirmRestore(); },
+         "警告",
+         QMessageBox::Warning,
+         {"OK", "ｷｬﾝｾﾙ"},
+         "記憶した配色に戻しますか？"},
+        {"question",
+         [](Desktop& d) { return d.AskYesNo(QStringLiteral("<b>変えますか？</b>")); },
+         "Colvane",
+         QMessageBox::Question,
+         {"はい", "いいえ"},
+         "<b>変えますか？</b>"},
     };
     QtDesktop desktop;
     for (QDialogButtonBox::ButtonLayout layout :

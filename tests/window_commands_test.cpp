@@ -362,7 +362,8 @@ namespace colvane::testing {
 namespace {
 
 const char* const kAskToMoveBackground =
-    "この背景色では「リンク／テキスト 3:1」を満たす色がありません。背景色も最小限変えて調整しますか？";
+    "この背景色では「リンク／テキスト "
+    "3:1」を満たす色がありません。背景色も最小限変えて調整しますか？";
 
 TEST_F(CommandTest, FixContrastAsksBeforeItMovesTheBackground) {
     // On the default background the links cannot stand 3:1 from the text.
@@ -381,10 +382,11 @@ TEST_F(CommandTest, FixContrastAsksBeforeItMovesTheBackground) {
         EXPECT_TRUE(desktop.messages.isEmpty());
         EXPECT_EQ(Colour(ColorRole::Back) != (Rgb{192, 212, 192}), c.backMoved);
         EXPECT_EQ(MeetsContrastTarget(form->scheme()), c.targetMet);
-        for (ColorRole role : {ColorRole::Text, ColorRole::Link, ColorRole::Vlink, ColorRole::Alink}) {
+        for (ColorRole role :
+             {ColorRole::Text, ColorRole::Link, ColorRole::Vlink, ColorRole::Alink}) {
             EXPECT_GE(ContrastRatio(form->scheme().Composite(role),
                                     form->scheme().Composite(ColorRole::Back)),
-                      4.5);
+                      kAaRatio);
         }
         EXPECT_EQ(TagText().toStdString(), BuildBodyTag(form->scheme()));
         EXPECT_EQ(Bar("liRs")->largeStep(), 8);  // the mode was applied

@@ -218,11 +218,12 @@ TEST_F(WindowTest, MenusHaveTheirCaptionsOrderAndStates) {
     ASSERT_NE(Item("VZoom100")->actionGroup(), nullptr);
     EXPECT_TRUE(Item("VZoom100")->actionGroup()->isExclusive());
     EXPECT_EQ(Item("VZoom100")->actionGroup()->actions().size(), 4);
-    for (const auto& [first, second] : {std::pair{"KFixKeepHue", "KFixLeastChange"},
-                                        std::pair{"KFixAa", "KFixAaa"}}) {
+    for (const auto& [first, second] :
+         {std::pair{"KFixKeepHue", "KFixLeastChange"}, std::pair{"KFixAa", "KFixAaa"}}) {
         ASSERT_NE(Item(first)->actionGroup(), nullptr) << first;
         EXPECT_TRUE(Item(first)->actionGroup()->isExclusive()) << first;
-        EXPECT_EQ(Item(first)->actionGroup()->actions(), (QList<QAction*>{Item(first), Item(second)}));
+        EXPECT_EQ(Item(first)->actionGroup()->actions(),
+                  (QList<QAction*>{Item(first), Item(second)}));
     }
     EXPECT_EQ(Item("KLockText")->actionGroup(), nullptr);
     ASSERT_NE(Item("menFull")->actionGroup(), nullptr);

@@ -686,10 +686,12 @@ void TForm1::FixContrastClick() {
         options.moveBackground = true;
         const ContrastFixResult withBack = FixContrast(moved, options);
         if (withBack.outcome == FixOutcome::Unchanged) {
-            desktop_.ShowMessage(kNoColours.arg(QString::fromStdString(BlockingPairText(withBack))));
+            desktop_.ShowMessage(
+                kNoColours.arg(QString::fromStdString(BlockingPairText(withBack))));
             return;
         }
-        if (desktop_.AskYesNo(kMoveBackground.arg(QString::fromStdString(BlockingPairText(result))))) {
+        if (desktop_.AskYesNo(
+                kMoveBackground.arg(QString::fromStdString(BlockingPairText(result))))) {
             fixed = moved;
         }
     }
