@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "scheme/body_tag_writer.h"
+#include "scheme/contrast_fix.h"
 
 namespace colvane::check {
 namespace {
@@ -41,7 +42,7 @@ FixSuggestion SuggestFix(const PageColors& page, CheckLevel level) {
     ColorScheme scheme;
     for (ColorRole role : kRoles) SetRoleHex(scheme, role, page.colors[RoleIndex(role)]);
     ClampColors(scheme);
-    fix.outcome = FixContrast(scheme) == ContrastFixResult::LinksNotDistinct
+    fix.outcome = FixContrast(scheme).outcome == colvane::FixOutcome::BackgroundOnly
                       ? FixOutcome::LinksNotDistinct
                       : FixOutcome::Met;
     for (ColorRole role : kRoles) {
