@@ -300,18 +300,15 @@ ContrastFixResult FixContrast(ColorScheme& scheme, const ContrastFixOptions& opt
     if (MeetsTarget(scheme, minimum)) return {};
 
     Fix fix(scheme, options);
-    const Choice here = fix.SearchOn(fix.Back());
+    const double back = RelativeLuminance(fix.Back());
+    // The luminances taken as continuous say at once, for most schemes that have no choice,
+    // that none has one; the search would have to run out to say so.
+    const detail::Feasibility relaxed = fix.FeasibleOn(back, back, detail::Precision::Relaxed);
+    const Choice here = relaxed.possible ? fix.SearchOn(fix.Back()) : Choice{};
     if (here.cost < kInfinity) {
         Apply(scheme, here.colors);
         return {FixOutcome::Met, std::nullopt, 0.0};
     }
-    const double back = RelativeLuminance(fix.Back());
-    const detail::Feasibility feasibility = fix.FeasibleOn(back, back, detail::Precision::Exact);
-    // The luminances say what blocks; should they ever find room the search did not, the first
-    // pair that still falls short is named instead.
-    std::optional<std::size_t> blocking;
-    if (!feasibility.possible) blocking = feasibility.blockingPair;
-
     if (options.moveBackground) {
         if (const std::optional<PackedColor> moved = fix.NearestFeasibleBack()) {
             const Choice there = fix.SearchOn(*moved);
@@ -324,6 +321,12 @@ ContrastFixResult FixContrast(ColorScheme& scheme, const ContrastFixOptions& opt
         return Blocked(FixOutcome::Unchanged, fix.BlockingWherever(scheme), minimum);
     }
     Apply(scheme, fix.BackgroundAlone());
+    const detail::Feasibility feasibility =
+        relaxed.possible ? fix.FeasibleOn(back, back, detail::Precision::Exact) : relaxed;
+    // The luminances say what blocks; should they ever find room the search did not, the first
+    // pair that still falls short is named instead.
+    std::optional<std::size_t> blocking;
+    if (!feasibility.possible) blocking = feasibility.blockingPair;
     if (!blocking) blocking = FirstFailingPair(scheme, minimum);
     return Blocked(FixOutcome::BackgroundOnly, blocking, minimum);
 }
