@@ -121,6 +121,12 @@ TEST_F(HistoryTest, EveryKindOfChangeIsOneStepThatUndoAndRedoTakeWhole) {
              Find<QPushButton>("btRecall")->click();
          }},
         {"contrast fix", 1, [&] { Item("KFixContrast")->trigger(); }},
+        {"contrast fix moving the background", 1,
+         [&] {
+             desktop.yesNoAnswers = {true};  // the default background must move for the links
+             Item("KFixContrast")->trigger();
+             EXPECT_NE(Colour(ColorRole::Back), (std::array<std::int32_t, 3>{192, 212, 192}));
+         }},
         {"typing", 1,
          [&] {
              Box("vlGf")->setFocus();
@@ -203,10 +209,14 @@ TEST_F(HistoryTest, AChangeAfterUndoingDropsTheRedoSteps) {
 }
 
 TEST_F(HistoryTest, WhatIsNoChangeIsNoStep) {
-    Find<QPushButton>("btMem")->click();     // 記憶 keeps the scheme, changes none of it
-    Item("menFull")->trigger();              // the mode it already has
-    Item("VVisionDeutan")->trigger();        // how the preview is seen
-    Item("VTextMenu")->trigger();            // which labels show
+    Find<QPushButton>("btMem")->click();  // 記憶 keeps the scheme, changes none of it
+    Item("menFull")->trigger();           // the mode it already has
+    Item("VVisionDeutan")->trigger();     // how the preview is seen
+    Item("VTextMenu")->trigger();         // which labels show
+    Item("KFixLeastChange")->trigger();   // how the contrast fix will work
+    Item("KFixAaa")->trigger();
+    Item("KLockLink")->trigger();
+    Item("VZoom150")->trigger();             // how large the window is
     desktop.colors.push_back(std::nullopt);  // a cancelled colour dialog
     Item("KColorBg")->trigger();
     desktop.random = ScriptedRandom({192, 212, 192});  // draws equal to the positions
