@@ -46,7 +46,13 @@ HTMLページを1つ読みます（相対パスのスタイルシートは現在
       --vision 色覚    normal（既定）, protan（1型色覚）, deutan（2型色覚）,
                        tritan（3型色覚）, achromat（1色覚）の見え方で判定する
       --fix            目標に届かないファイルに、目標を満たす最小の変更を
-                       CSSのルールとして示す
+                       CSSのルールとして示す（背景色は変えない）
+      --fix-method hue|least
+                       hue（既定）は色相を保つ、least は最小の変化
+                       （色相も変わりうる）で調整する
+      --lock 色,...    変えない色: text, link, vlink, alink をコンマで区切る
+      --move-background
+                       背景色のままでは目標に届かないとき、背景色も最小限変える
   -q, --quiet          目標に届かないファイルだけを出力する
   -h, --help           この説明を表示して終了する
       --version        バージョンを表示して終了する
@@ -192,9 +198,20 @@ std::optional<Value> WordValue(std::string_view option, std::string_view text,
     return std::nullopt;
 }
 
-constexpr std::array<std::pair<std::string_view, CheckLevel>, 2> kLevels{{
-    {"AA", CheckLevel::Aa},
-    {"AAA", CheckLevel::Aaa},
+constexpr std::array<std::pair<std::string_view, ContrastLevel>, 2> kLevels{{
+    {"AA", ContrastLevel::AA},
+    {"AAA", ContrastLevel::AAA},
+}};
+constexpr std::array<std::pair<std::string_view, FixMethod>, 2> kMethods{{
+    {"hue", FixMethod::KeepHue},
+    {"least", FixMethod::LeastChange},
+}};
+/// The colours that --lock can keep; the background stays unless --move-background.
+constexpr std::array<std::pair<std::string_view, ColorRole>, 4> kLockable{{
+    {"text", ColorRole::Text},
+    {"link", ColorRole::Link},
+    {"vlink", ColorRole::Vlink},
+    {"alink", ColorRole::Alink},
 }};
 constexpr std::array<std::pair<std::string_view, ColorVision>, 5> kVisions{{
     {"normal", ColorVision::Normal},
@@ -219,8 +236,13 @@ int Run(int argc, char** argv) {
     app.add_flag("--fix", settings.check.fix);
     std::string level = "AA";
     std::string vision = "normal";
+    std::string method = "hue";
+    std::vector<std::string> locks;
     app.add_option("--level", level);
     app.add_option("--vision", vision);
+    app.add_option("--fix-method", method);
+    app.add_option("--lock", locks)->delimiter(',')->allow_extra_args(false);
+    app.add_flag("--move-background", settings.check.fixOptions.moveBackground);
     app.add_option("paths", settings.paths);
     app.allow_extras();
     try {
@@ -243,14 +265,27 @@ int Run(int argc, char** argv) {
             return kTrouble;
         }
     }
-    const std::optional<CheckLevel> levelValue = WordValue("--level", level, kLevels);
+    const std::optional<ContrastLevel> levelValue = WordValue("--level", level, kLevels);
     const std::optional<ColorVision> visionValue = WordValue("--vision", vision, kVisions);
-    if (!levelValue || !visionValue) {
+    const std::optional<FixMethod> methodValue = WordValue("--fix-method", method, kMethods);
+    bool wrong = !levelValue || !visionValue || !methodValue;
+    for (const std::string& lock : locks) {
+        const std::optional<ColorRole> role = WordValue("--lock", lock, kLockable);
+        if (role) settings.check.fixOptions.locked[RoleIndex(*role)] = true;
+        wrong = wrong || !role;
+    }
+    if (!settings.check.fix &&
+        (app.count("--fix-method") + app.count("--lock") + app.count("--move-background")) > 0) {
+        Complain({}, "--fix-method, --lock, --move-background は --fix と一緒に指定してください");
+        wrong = true;
+    }
+    if (wrong) {
         HintAtHelp();
         return kTrouble;
     }
     settings.check.level = *levelValue;
     settings.check.vision = *visionValue;
+    settings.check.fixOptions.method = *methodValue;
     if (help) {
         Print(std::string(kHelp));
         return kAllMet;

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "scheme/body_tag_writer.h"
-#include "scheme/contrast_fix.h"
 
 namespace colvane::check {
 namespace {
@@ -23,32 +22,48 @@ std::string HexText(HexColor hex) { return "#" + ColorToHex(ToPacked(hex)); }
 
 // ---- Rating and fixing -----------------------------------------------------------------------
 
-/// The colours the pairs are rated in: as readers with the chosen colour vision see them.
-std::array<PackedColor, kRoleCount> SeenColors(const PageColors& page, ColorVision vision) {
-    std::array<PackedColor, kRoleCount> seen{};
+/// The relative luminances the pairs are rated from: of the light that readers with the chosen
+/// colour vision see, before it is rounded to 8 bits, as the contrast panel rates them.
+std::array<double, kRoleCount> SeenLuminances(const PageColors& page, ColorVision vision) {
+    std::array<double, kRoleCount> luminance{};
     for (std::size_t i = 0; i < kRoleCount; ++i) {
-        seen[i] = SimulateColorVision(ToPacked(page.colors[i]), vision);
+        const std::array<double, 3> seen =
+            SimulateColorVisionLinear(ToPacked(page.colors[i]), vision);
+        luminance[i] = LuminanceOfLinear(seen[0], seen[1], seen[2]);
     }
-    return seen;
+    return luminance;
 }
 
-FixSuggestion SuggestFix(const PageColors& page, CheckLevel level) {
-    FixSuggestion fix;
-    fix.colors = page.colors;
-    if (level == CheckLevel::Aaa) {
-        fix.outcome = FixOutcome::Unavailable;
-        return fix;
-    }
+FixSuggestion SuggestFix(const PageColors& page, const CheckOptions& options) {
     ColorScheme scheme;
     for (ColorRole role : kRoles) SetRoleHex(scheme, role, page.colors[RoleIndex(role)]);
     ClampColors(scheme);
-    fix.outcome = FixContrast(scheme).outcome == colvane::FixOutcome::BackgroundOnly
-                      ? FixOutcome::LinksNotDistinct
-                      : FixOutcome::Met;
+    ContrastFixOptions fixOptions = options.fixOptions;
+    fixOptions.level = options.level;
+    FixSuggestion fix;
+    fix.result = FixContrast(scheme, fixOptions);
     for (ColorRole role : kRoles) {
         fix.colors[RoleIndex(role)] = static_cast<HexColor>(SwapRedBlue(scheme.Composite(role)));
     }
     return fix;
+}
+
+/// The fix's result for machines: met, links-not-distinct (text and links meet the background,
+/// but no link colour is 3:1 from the text on it) or not-met.
+const char* FixResultKey(const ContrastFixResult& result) {
+    switch (result.outcome) {
+        case FixOutcome::Met:
+        case FixOutcome::BackgroundMoved: return "met";
+        case FixOutcome::BackgroundOnly:
+            if (result.blockingPair &&
+                kContrastPairs[*result.blockingPair].background == ColorRole::Text) {
+                return "links-not-distinct";
+            }
+            break;
+        case FixOutcome::AlreadyMet:
+        case FixOutcome::Unchanged: break;
+    }
+    return "not-met";
 }
 
 // ---- Texts ------------------------------------------------------------------------------------
@@ -182,12 +197,47 @@ class Painter {
     bool colored_;
 };
 
-const char* LevelText(CheckLevel level) { return level == CheckLevel::Aaa ? "AAA" : "AA"; }
+const char* LevelText(ContrastLevel level) { return level == ContrastLevel::AAA ? "AAA" : "AA"; }
 
 Json ColorsJson(const std::array<HexColor, kRoleCount>& colors) {
     Json json = Json::object();
     for (std::size_t i = 0; i < kRoleCount; ++i) json[kRoleKeys[i]] = HexText(colors[i]);
     return json;
+}
+
+/// The suggestion for people: what the fix reached, then the colours as a CSS rule block.
+std::string FixText(const FixSuggestion& fix, const CheckOptions& options) {
+    const std::string level = LevelText(options.level);
+    const std::string blocking = BlockingPairText(fix.result);
+    std::string out = "  修正案";
+    switch (fix.result.outcome) {
+        case FixOutcome::Met: out += "（" + level + "を満たす最小の変更）:\n"; break;
+        case FixOutcome::BackgroundMoved:
+            out += "（背景色も最小限変えて" + level + "を満たす変更）:\n";
+            break;
+        case FixOutcome::BackgroundOnly:
+            out += "（この背景色では「" + blocking +
+                   "」を満たす色がありません。背景に対してだけ満たす色。--move-background "
+                   "で背景色も変えられます）:\n";
+            break;
+        case FixOutcome::Unchanged:
+            return out + ": 背景色を変えても「" + blocking +
+                   "」を満たす色の組み合わせはありません。色の固定か目標の水準を見直して"
+                   "ください\n";
+        case FixOutcome::AlreadyMet:
+            return out + ": 通常の色覚では" + level +
+                   "を満たしているため、自動調整で変える色はありません\n";
+    }
+    ColorScheme scheme;
+    for (ColorRole role : kRoles) SetRoleHex(scheme, role, fix.colors[RoleIndex(role)]);
+    ClampColors(scheme);
+    const std::string css = BuildCss(scheme);
+    for (std::size_t start = 0; start < css.size();) {
+        const std::size_t end = css.find('\n', start) + 1;
+        out.append("    ").append(css, start, end - start);
+        start = end;
+    }
+    return out;
 }
 
 std::string JsonLine(const Json& json) {
@@ -196,24 +246,23 @@ std::string JsonLine(const Json& json) {
 
 }  // namespace
 
-double TargetRatio(const ContrastPair& pair, CheckLevel level) {
-    if (pair.background == ColorRole::Text) return kLinkTextRatio;
-    return level == CheckLevel::Aaa ? kAaaRatio : kAaRatio;
+double TargetRatio(const ContrastPair& pair, ContrastLevel level) {
+    return pair.background == ColorRole::Text ? kLinkTextRatio : MinimumOf(level);
 }
 
 PageCheck CheckPage(PageColors page, const CheckOptions& options) {
     PageCheck check;
-    const std::array<PackedColor, kRoleCount> seen = SeenColors(page, options.vision);
+    const std::array<double, kRoleCount> luminance = SeenLuminances(page, options.vision);
     check.passes = true;
     for (std::size_t i = 0; i < kContrastPairs.size(); ++i) {
         const ContrastPair& pair = kContrastPairs[i];
-        const double ratio =
-            ContrastRatio(seen[RoleIndex(pair.foreground)], seen[RoleIndex(pair.background)]);
+        const double ratio = LuminanceRatio(luminance[RoleIndex(pair.foreground)],
+                                            luminance[RoleIndex(pair.background)]);
         const bool meets = ratio >= TargetRatio(pair, options.level);
         check.pairs[i] = {&pair, ratio, meets};
         check.passes = check.passes && meets;
     }
-    if (options.fix && !check.passes) check.fix = SuggestFix(page, options.level);
+    if (options.fix && !check.passes) check.fix = SuggestFix(page, options);
     check.page = std::move(page);
     return check;
 }
@@ -259,39 +308,7 @@ std::string TextReport(std::string_view file, const PageCheck& check, const Chec
         out += '\n';
     }
 
-    if (check.fix) {
-        const FixSuggestion& fix = *check.fix;
-        switch (fix.outcome) {
-            case FixOutcome::Met:
-                out += "  修正案（";
-                out += LevelText(options.level);
-                out += "を満たす最小の変更）:\n";
-                break;
-            case FixOutcome::LinksNotDistinct:
-                out +=
-                    "  修正案（背景に対しては満たしますが、リンクをテキストと色だけで"
-                    "区別できる色はありません）:\n";
-                break;
-            case FixOutcome::Unavailable:
-                out += "  修正案: ";
-                out += LevelText(options.level);
-                out += "を目標とする自動調整はありません\n";
-                break;
-        }
-        if (fix.outcome != FixOutcome::Unavailable) {
-            ColorScheme scheme;
-            for (ColorRole role : kRoles) SetRoleHex(scheme, role, fix.colors[RoleIndex(role)]);
-            ClampColors(scheme);
-            const std::string css = BuildCss(scheme);
-            std::size_t start = 0;
-            while (start < css.size()) {
-                const std::size_t end = css.find('\n', start);
-                out += "    ";
-                out.append(css, start, end - start + 1);
-                start = end + 1;
-            }
-        }
-    }
+    if (check.fix) out += FixText(*check.fix, options);
     return out;
 }
 
@@ -318,14 +335,8 @@ std::string JsonReport(std::string_view file, const PageCheck& check) {
     json["notes"] = check.page.notes;
     if (check.fix) {
         Json fix = Json::object();
-        switch (check.fix->outcome) {
-            case FixOutcome::Met: fix["result"] = "met"; break;
-            case FixOutcome::LinksNotDistinct: fix["result"] = "links-not-distinct"; break;
-            case FixOutcome::Unavailable: fix["result"] = "unavailable"; break;
-        }
-        if (check.fix->outcome != FixOutcome::Unavailable) {
-            fix["colors"] = ColorsJson(check.fix->colors);
-        }
+        fix["result"] = FixResultKey(check.fix->result);
+        fix["colors"] = ColorsJson(check.fix->colors);
         json["fix"] = std::move(fix);
     }
     return JsonLine(json);

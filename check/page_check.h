@@ -18,17 +18,18 @@
 #include "scheme/color_scheme.h"
 #include "scheme/color_vision.h"
 #include "scheme/contrast.h"
+#include "scheme/contrast_fix.h"
 
 namespace colvane::check {
 
-/// The target a file must meet: text and links against the background 4.5:1 (AA) or 7:1 (AAA);
-/// links against the text 3:1 at both levels.
-enum class CheckLevel { Aa, Aaa };
-
 struct CheckOptions {
-    CheckLevel level = CheckLevel::Aa;
+    /// The target: text and links against the background 4.5:1 (AA) or 7:1 (AAA); links against
+    /// the text 3:1 at both levels. The fix aims at the same target.
+    ContrastLevel level = ContrastLevel::AA;
     ColorVision vision = ColorVision::Normal;
     bool fix = false;
+    /// How the fix moves colours: its level is taken from `level`.
+    ContrastFixOptions fixOptions;
 };
 
 /// One of the seven pairs as rated: the panel's figures plus whether it meets the target.
@@ -38,14 +39,9 @@ struct PairRating {
     bool meets = false;
 };
 
-enum class FixOutcome {
-    Met,               // the suggested colours meet the target
-    LinksNotDistinct,  // text and links meet the background, but the links cannot be told apart
-    Unavailable,       // no fix aims at this target
-};
-
+/// The least change that meets the target, as FixContrast finds it for the page's colours.
 struct FixSuggestion {
-    FixOutcome outcome = FixOutcome::Met;
+    ContrastFixResult result;
     std::array<HexColor, kRoleCount> colors{};
 };
 
@@ -62,7 +58,7 @@ struct PageCheck {
 [[nodiscard]] PageCheck CheckPage(PageColors page, const CheckOptions& options);
 
 /// The ratio a pair must reach at the level.
-[[nodiscard]] double TargetRatio(const ContrastPair& pair, CheckLevel level);
+[[nodiscard]] double TargetRatio(const ContrastPair& pair, ContrastLevel level);
 
 /// How a file's result is written for people; `colored` adds terminal colours (SGR sequences).
 [[nodiscard]] std::string TextReport(std::string_view file, const PageCheck& check,

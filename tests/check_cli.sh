@@ -44,7 +44,9 @@ run -- --version
 expect_rc 0 "--version"
 expect_equal "$out" "colvane-check (Colvane) $version"$'\n' "--version"
 page a.html "$default_page"
-for wrong in "--bogus a.html" "--level AB a.html" "--vision red a.html" "a.html --level" ""; do
+for wrong in "--bogus a.html" "--level AB a.html" "--vision red a.html" "a.html --level" "" \
+             "--fix --fix-method x a.html" "--fix --lock back a.html" "--lock text a.html" \
+             "--move-background a.html"; do
   # shellcheck disable=SC2086
   run -- $wrong
   expect_rc 2 "options '$wrong'"
@@ -55,6 +57,8 @@ run -- --level AB a.html
 expect_err "colvane-check: --level の値が正しくありません: AB（AA, AAA のどれか）" "--level AB"
 run -- --bogus a.html
 expect_err "colvane-check: 不明なオプションです: --bogus" "--bogus"
+run -- --move-background a.html
+expect_err "--fix-method, --lock, --move-background は --fix と一緒に指定してください" "fix options alone"
 run -- --level aaa --vision DEUTAN a.html
 expect_rc 1 "words in any case"
 page ./-dash.html "$default_page"
@@ -86,13 +90,26 @@ run -- --vision deutan a.html
 expect_out "  コントラスト比（2型色覚）
     テキスト            21.00  AAA
     リンク               9.39  AAA
-    Ｖリンク            10.44  AAA" "--vision deutan rates what a deutan sees"
+    Ｖリンク            10.50  AAA" "--vision deutan rates what a deutan sees"
 run -- --fix a.html
 expect_out "  修正案（AAを満たす最小の変更）:
     body { background-color: #ffffff; color: #" "--fix"
 expect_out "    a:active { color: #" "--fix gives four rules"
 run -- a.html
 expect_no_out "修正案" "no fix without --fix"
+run -- --fix --lock alink a.html
+expect_out "    a:active { color: #ff0000; }" "--lock keeps a colour"
+run -- --fix --lock text --lock=link,vlink --fix-method least a.html
+expect_rc 1 "--lock more than once"
+expect_out "    a:link { color: #0000ee; }
+    a:visited { color: #551a8b; }" "--lock takes lists and repeats"
+run -- --fix --level AAA a.html
+expect_out "  修正案（この背景色では「リンク／テキスト 3:1」を満たす色がありません。" \
+  "--fix at AAA says what blocks"
+printf '%s' '<body bgcolor="#808080" text="#000000" link="#0000ff">' >grey.html
+run -- --json --fix --move-background grey.html
+expect_out '"fix":{"result":"met","colors":{"back":"#' "--move-background"
+expect_no_out '"fix":{"result":"met","colors":{"back":"#808080"' "--move-background moves it"
 
 # ---- JSON ------------------------------------------------------------------------------------
 hex='"#[0-9a-f]{6}"'

@@ -19,6 +19,15 @@ PageColors Page(HexColor back, HexColor text, HexColor link, HexColor vlink, Hex
     return page;
 }
 
+CheckOptions Options(ContrastLevel level, ColorVision vision = ColorVision::Normal,
+                     bool fix = false) {
+    CheckOptions options;
+    options.level = level;
+    options.vision = vision;
+    options.fix = fix;
+    return options;
+}
+
 std::vector<std::string> KeysOf(const Json& object) {
     std::vector<std::string> keys;
     for (const auto& item : object.items()) keys.push_back(item.key());
@@ -62,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {true, true, false, true, true, true, true}},
                       RatingCase{"AaaAsksSevenOfTheBackPairsOnly",
                                  Page(0xFFFFFF, 0x000000, 0x767676, 0x595959, 0x767676),
-                                 {CheckLevel::Aaa, ColorVision::Normal, false},
+                                 Options(ContrastLevel::AAA),
                                  false,
                                  {true, false, true, false, true, false, true}},
                       RatingCase{"BrowserDefaultsFallShortAtAa",
@@ -74,47 +83,99 @@ INSTANTIATE_TEST_SUITE_P(
                       // same grey for an achromat.
                       RatingCase{"AchromatSeesOnlyLuminance",
                                  Page(0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0xFF0000),
-                                 {CheckLevel::Aa, ColorVision::Achromat, false},
+                                 Options(ContrastLevel::AA, ColorVision::Achromat),
                                  false,
                                  {true, true, true, true, true, false, true}}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(Rating, FiguresAreThoseOfTheSimulatedColours) {
+TEST(Rating, FiguresAreThoseOfTheSimulatedLightBeforeRounding) {
     const PageColors page = Page(0xFFFFFF, 0x000000, 0xFF0000, 0x008000, 0x0000FF);
     for (ColorVision vision : {ColorVision::Normal, ColorVision::Protan, ColorVision::Tritan}) {
-        const PageCheck check = CheckPage(page, {CheckLevel::Aa, vision, false});
+        const PageCheck check = CheckPage(page, Options(ContrastLevel::AA, vision));
+        const auto luminance = [&](ColorRole role) {
+            const std::array<double, 3> seen = SimulateColorVisionLinear(
+                SwapRedBlue(static_cast<std::uint32_t>(page.colors[RoleIndex(role)])), vision);
+            return LuminanceOfLinear(seen[0], seen[1], seen[2]);
+        };
         for (const PairRating& rating : check.pairs) {
-            const auto seen = [&](ColorRole role) {
-                return SimulateColorVision(
-                    SwapRedBlue(static_cast<std::uint32_t>(page.colors[RoleIndex(role)])), vision);
-            };
-            EXPECT_DOUBLE_EQ(rating.ratio, ContrastRatio(seen(rating.pair->foreground),
-                                                         seen(rating.pair->background)));
+            EXPECT_DOUBLE_EQ(rating.ratio, LuminanceRatio(luminance(rating.pair->foreground),
+                                                          luminance(rating.pair->background)));
         }
     }
+    // Normal vision rates the colours themselves.
+    EXPECT_DOUBLE_EQ(CheckPage(page, {}).pairs[1].ratio, ContrastRatio(0x0000FF, 0xFFFFFF));
 }
 
 // ---- Fix --------------------------------------------------------------------------------------
 
+PageColors Fixed(const PageCheck& check) {
+    PageColors fixed;
+    fixed.colors = check.fix->colors;
+    return fixed;
+}
+
+std::string FixResultOf(const PageCheck& check) {
+    return Json::parse(JsonReport("x", check))["fix"]["result"];
+}
+
 TEST(Fix, OnlyForAFileThatFallsShortAndItsColoursThenMeetTheTarget) {
-    const CheckOptions fixing{CheckLevel::Aa, ColorVision::Normal, true};
+    const CheckOptions fixing = Options(ContrastLevel::AA, ColorVision::Normal, true);
     EXPECT_FALSE(CheckPage(Page(0xFFFFFF, 0x000000, 0x767676, 0x767676, 0x767676), fixing).fix);
 
     const PageCheck check = CheckPage(PageColors{}, fixing);
     ASSERT_TRUE(check.fix.has_value());
-    EXPECT_EQ(check.fix->outcome, FixOutcome::Met);
+    EXPECT_EQ(check.fix->result.outcome, FixOutcome::Met);
+    EXPECT_EQ(FixResultOf(check), "met");
     EXPECT_EQ(check.fix->colors[RoleIndex(ColorRole::Back)], 0xFFFFFF);
-    PageColors fixed;
-    fixed.colors = check.fix->colors;
-    EXPECT_TRUE(CheckPage(fixed, {}).passes);
+    EXPECT_TRUE(CheckPage(Fixed(check), {}).passes);
     EXPECT_EQ(check.page.colors, PageColors{}.colors);  // the page's own colours are kept
 }
 
-TEST(Fix, MidGreyBackgroundLeavesNoLinkDistinctFromTheText) {
+TEST(Fix, AimsAtTheLevelOfTheCheck) {
+    // At 7:1 on white no link can also stand 3:1 from the text: text and links then meet the
+    // background alone, at 7:1 and not just 4.5:1.
     const PageCheck check =
-        CheckPage(Page(0x808080, 0x000000, 0x0000FF, 0x0000FF, 0x0000FF), {{}, {}, true});
+        CheckPage(PageColors{}, Options(ContrastLevel::AAA, ColorVision::Normal, true));
     ASSERT_TRUE(check.fix.has_value());
-    EXPECT_EQ(check.fix->outcome, FixOutcome::LinksNotDistinct);
+    EXPECT_EQ(FixResultOf(check), "links-not-distinct");
+    const PageCheck fixed = CheckPage(Fixed(check), Options(ContrastLevel::AAA));
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(fixed.pairs[i].meets) << i;
+}
+
+TEST(Fix, MidGreyBackgroundLeavesNoLinkDistinctFromTheTextUnlessItMoves) {
+    const PageColors page = Page(0x808080, 0x000000, 0x0000FF, 0x0000FF, 0x0000FF);
+    CheckOptions options = Options(ContrastLevel::AA, ColorVision::Normal, true);
+    const PageCheck kept = CheckPage(page, options);
+    EXPECT_EQ(FixResultOf(kept), "links-not-distinct");
+    EXPECT_EQ(kept.fix->colors[RoleIndex(ColorRole::Back)], 0x808080);
+
+    options.fixOptions.moveBackground = true;
+    const PageCheck moved = CheckPage(page, options);
+    EXPECT_EQ(moved.fix->result.outcome, FixOutcome::BackgroundMoved);
+    EXPECT_EQ(FixResultOf(moved), "met");
+    EXPECT_NE(moved.fix->colors[RoleIndex(ColorRole::Back)], 0x808080);
+    EXPECT_TRUE(CheckPage(Fixed(moved), {}).passes);
+}
+
+TEST(Fix, LockedColoursStay) {
+    CheckOptions options = Options(ContrastLevel::AA, ColorVision::Normal, true);
+    options.fixOptions.locked[RoleIndex(ColorRole::Alink)] = true;
+    const PageCheck check = CheckPage(PageColors{}, options);
+    EXPECT_EQ(check.fix->colors[RoleIndex(ColorRole::Alink)], 0xFF0000);  // 3.99:1 stays
+    EXPECT_EQ(FixResultOf(check), "not-met");
+}
+
+TEST(Fix, NothingToChangeForNormalVisionIsNoSuccess) {
+    // Dark red links meet AA for normal vision, not as a protan sees them.
+    const PageColors page = Page(0xFFFFFF, 0x000000, 0xD00000, 0xD00000, 0xD00000);
+    ASSERT_TRUE(CheckPage(page, {}).passes);
+    const CheckOptions options = Options(ContrastLevel::AA, ColorVision::Protan, true);
+    const PageCheck check = CheckPage(page, options);
+    ASSERT_TRUE(check.fix.has_value());
+    EXPECT_EQ(FixResultOf(check), "not-met");
+    EXPECT_NE(
+        TextReport("x", check, options, false).find("  修正案: 通常の色覚ではAAを満たしている"),
+        std::string::npos);
 }
 
 // ---- JSON --------------------------------------------------------------------------------------
@@ -125,7 +186,8 @@ TEST(Json, KeysInTheirOrderAndThePairsInPanelOrder) {
                     ColorOrigin::BrowserDefault, ColorOrigin::BodyAttribute,
                     ColorOrigin::StyleSheet};
     page.notes = {"背景画像は色として扱いません"};
-    const std::string line = JsonReport("site/a b.html", CheckPage(page, {{}, {}, true}));
+    const std::string line = JsonReport(
+        "site/a b.html", CheckPage(page, Options(ContrastLevel::AA, ColorVision::Normal, true)));
     ASSERT_EQ(line.back(), '\n');
     EXPECT_EQ(line.find('\n'), line.size() - 1);
     const Json json = Json::parse(line);
@@ -191,7 +253,7 @@ TEST(Text, TheReportOfOnePage) {
     page.origins[1] = ColorOrigin::StyleSheet;
     page.origins[4] = ColorOrigin::BodyAttribute;
     page.notes = {"note\none"};
-    const CheckOptions options{CheckLevel::Aa, ColorVision::Deutan, false};
+    const CheckOptions options = Options(ContrastLevel::AA, ColorVision::Deutan);
     EXPECT_EQ(TextReport("site/index.html", CheckPage(page, options), options, false),
               "site/index.html: AA 不適合\n"
               "  背景      #ffffff  初期値\n"
@@ -202,16 +264,16 @@ TEST(Text, TheReportOfOnePage) {
               "  コントラスト比（2型色覚）\n"
               "    テキスト            12.63  AAA\n"
               "    リンク               9.39  AAA\n"
-              "    Ｖリンク            10.44  AAA\n"
-              "    Ａリンク             3.27  大きな文字\n"
+              "    Ｖリンク            10.50  AAA\n"
+              "    Ａリンク             3.26  大きな文字\n"
               "    リンク／テキスト     1.34  不適合\n"
               "    Ｖリンク／テキスト   1.20  不適合\n"
-              "    Ａリンク／テキスト   3.85  適合\n"
+              "    Ａリンク／テキスト   3.86  適合\n"
               "  注記: note\\none\n");
 }
 
 TEST(Text, TheFixAsACssRuleBlock) {
-    const CheckOptions options{CheckLevel::Aa, ColorVision::Normal, true};
+    const CheckOptions options = Options(ContrastLevel::AA, ColorVision::Normal, true);
     const PageCheck check = CheckPage(PageColors{}, options);
     const std::string text = TextReport("a.html", check, options, false);
     const std::size_t block = text.find("  修正案（AAを満たす最小の変更）:\n");
