@@ -1,12 +1,13 @@
 // FixContrast on full-colour schemes of the kinds web pages use, one benchmark per scheme and
 // method, each call on a fresh copy so that nothing carries over from one call to the next; and
 // over 3,000 seeded random schemes plus those, once each, for the spread: the median, the 99th
-// percentile and the slowest call, in milliseconds, as counters.
+// percentile and the slowest call, in milliseconds of the thread's CPU time (the machine is
+// shared, and wall time counts the others' work too), as counters.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -76,6 +77,12 @@ void BM_Scheme(benchmark::State& state, const NamedScheme& named, const Variant&
     }
 }
 
+double ThreadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
 /// The random schemes and the named ones, each fixed once; the spread of the times.
 void BM_Spread(benchmark::State& state, const Variant& variant) {
     constexpr int kRandomSchemes = 3000;
@@ -93,10 +100,9 @@ void BM_Spread(benchmark::State& state, const Variant& variant) {
         milliseconds.clear();
         for (const colvane::ColorScheme& original : schemes) {
             colvane::ColorScheme scheme = original;
-            const auto start = std::chrono::steady_clock::now();
+            const double start = ThreadMilliseconds();
             benchmark::DoNotOptimize(colvane::FixContrast(scheme, options));
-            const auto end = std::chrono::steady_clock::now();
-            milliseconds.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            milliseconds.push_back(ThreadMilliseconds() - start);
         }
     }
     std::sort(milliseconds.begin(), milliseconds.end());

@@ -74,9 +74,9 @@ double ChromaInGamut(double lightness, double ca, double cb, double chroma) {
     auto inside = [&](double c) { return InGamut(LinearOfOklab({lightness, c * ca, c * cb})); };
     if (inside(chroma)) return chroma;
     if (!inside(0.0)) return 0.0;
-    // 40 halvings leave the chroma within 1e-12 of the gamut's edge, far inside one cell.
+    // 32 halvings leave the chroma within 1e-10 of the gamut's edge, far inside one cell.
     double lo = 0.0, hi = chroma;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 32; ++i) {
         const double middle = 0.5 * (lo + hi);
         (inside(middle) ? lo : hi) = middle;
     }
@@ -108,10 +108,10 @@ std::vector<PackedColor> HueLineColours(PackedColor color) {
     }
     const HueLine line(color);
     // The line is walked in 256 even steps of lightness (and through the colour's own), and a
-    // step is halved until its two ends lie in the same or face-adjacent cells. 48 halvings reach
-    // steps of 1e-17: a line that crosses an edge of two cells at once ends there.
+    // step is halved until its two ends lie in the same or face-adjacent cells. 32 halvings reach
+    // steps of 1e-12: a line that crosses an edge of two cells at once ends there.
     constexpr int kSteps = 256;
-    constexpr int kMaxHalvings = 48;
+    constexpr int kMaxHalvings = 32;
     auto cellAt = [&](double lightness) { return CellOf(line.LinearAt(lightness)); };
     auto walk = [&](auto&& self, double l0, const Rgb& c0, double l1, const Rgb& c1,
                     int depth) -> void {

@@ -50,18 +50,30 @@ Choice SearchListed(const Setting& setting, const TextAndLinks<std::vector<Candi
     const std::vector<Candidate> texts = ByDistance(setting, lists.text);
     std::array<std::vector<Candidate>, 3> links;
     for (std::size_t i = 0; i < links.size(); ++i) links[i] = ByDistance(setting, lists.links[i]);
+    // The least each link can cost whatever the text: its nearest candidate beside the
+    // background, and what the links after the i-th add at least.
+    std::array<double, 4> floorAfter{};
+    for (std::size_t i = links.size(); i-- > 0;) {
+        floorAfter[i] = floorAfter[i + 1] + (links[i].empty() ? kInfinity : links[i].front().distance);
+    }
     Choice choice;
     for (const Candidate& text : texts) {
         // Every text after this one is at least as far: none can do better.
-        if (text.distance >= choice.cost) break;
+        if (text.distance + floorAfter[0] >= choice.cost) break;
         double cost = text.distance;
         TextAndLinks<PackedColor> colors{text.color, {}};
         for (std::size_t i = 0; i < links.size() && cost < choice.cost; ++i) {
-            const auto link =
-                std::find_if(links[i].begin(), links[i].end(), [&](const Candidate& c) {
-                    return LuminanceRatio(c.luminance, text.luminance) >= kLinkTextRatio;
-                });
-            if (link == links[i].end()) {
+            // A link this far or further, with the least of those after it, cannot beat the best.
+            const double room = choice.cost - cost - floorAfter[i + 1];
+            const Candidate* link = nullptr;
+            for (const Candidate& c : links[i]) {
+                if (c.distance >= room) break;
+                if (LuminanceRatio(c.luminance, text.luminance) >= kLinkTextRatio) {
+                    link = &c;
+                    break;
+                }
+            }
+            if (link == nullptr) {
                 cost = kInfinity;
             } else {
                 cost += link->distance;
