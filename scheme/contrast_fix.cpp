@@ -214,7 +214,7 @@ class Fix {
                 return Luminances(std::move(values));
             };
             const auto* lists = Listed() ? &Lists() : nullptr;
-            luminances_.emplace(TextAndLinks<Luminances>{
+            luminances_ = std::make_unique<TextAndLinks<Luminances>>(TextAndLinks<Luminances>{
                 of(lists ? &lists->text : nullptr, originals_.text, locked_.text),
                 {of(lists ? &lists->links[0] : nullptr, originals_.links[0], locked_.links[0]),
                  of(lists ? &lists->links[1] : nullptr, originals_.links[1], locked_.links[1]),
@@ -260,7 +260,8 @@ class Fix {
     TextAndLinks<PackedColor> originals_;
     TextAndLinks<bool> locked_;
     std::optional<TextAndLinks<std::vector<Candidate>>> lists_;
-    std::optional<TextAndLinks<Luminances>> luminances_;
+    // Held by pointer: Luminances has no default, which std::optional's checks would need.
+    std::unique_ptr<TextAndLinks<Luminances>> luminances_;
 };
 
 void SetColor(ColorScheme& scheme, ColorRole role, PackedColor color) {
