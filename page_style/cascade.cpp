@@ -1382,21 +1382,18 @@ class StyleComputer {
             style.hasBackgroundImage = parent->hasBackgroundImage;
         }
 
-        const Specified display = SpecifiedValue(
-            Property::Display, longhands[Index(Property::Display)], substitution, quirks());
-        if (display.kind == Specified::Kind::Value) {
-            style.display = *ParseDisplay(display.value);
-        } else if (display.kind == Specified::Kind::Inherit && parent != nullptr) {
-            style.display = parent->display;
-        }
-
-        const Specified contain = SpecifiedValue(
-            Property::Contain, longhands[Index(Property::Contain)], substitution, quirks());
-        if (contain.kind == Specified::Kind::Value) {
-            style.contained = *ParseContain(contain.value);
-        } else if (contain.kind == Specified::Kind::Inherit && parent != nullptr) {
-            style.contained = parent->contained;
-        }
+        // A keyword property: its parsed value, or the parent's where it inherits.
+        const auto keyword = [&](Property property, auto parse, auto member) {
+            const Specified specified =
+                SpecifiedValue(property, longhands[Index(property)], substitution, quirks());
+            if (specified.kind == Specified::Kind::Value) {
+                style.*member = *parse(specified.value);
+            } else if (specified.kind == Specified::Kind::Inherit && parent != nullptr) {
+                style.*member = parent->*member;
+            }
+        };
+        keyword(Property::Display, ParseDisplay, &Style::display);
+        keyword(Property::Contain, ParseContain, &Style::contained);
         return style;
     }
 

@@ -3,6 +3,7 @@
 // of the small pages are what Chromium showed for them (a link "<a href=x>" appended as the body's
 // last child; the canvas read from a screenshot).
 #include "page_style/page_colors.h"
+#include "tests/page_expectations.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -26,19 +27,8 @@ using Colors = std::array<HexColor, kRoleCount>;
 
 constexpr Colors kDefaults{0xffffff, 0x000000, 0x0000ee, 0x551a8b, 0xff0000};
 
-std::string Hex(HexColor color) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(color));
-    return text;
-}
-
-int ChannelDistance(HexColor a, HexColor b) {
-    int most = 0;
-    for (int shift : {16, 8, 0}) {
-        most = std::max(most, std::abs((a >> shift & 0xFF) - (b >> shift & 0xFF)));
-    }
-    return most;
-}
+using testing::ChannelDistance;
+using testing::Hex;
 
 void ExpectColors(const PageColors& read, const Colors& expected, int tolerance = 0) {
     constexpr std::array<const char*, kRoleCount> kNames{"back", "text", "link", "vlink", "alink"};
@@ -67,7 +57,8 @@ const PageCase kPages[] = {
      {0xc00000, 0xaabbcc, 0x0000ff, 0xff0000, 0x00ff00}},
     {"UnusableBodyAttributesLeaveTheDefaults", R"(<body bgcolor="" text="transparent">)",
      kDefaults},
-    {"PressedLinkKeepsTheDefaultWithoutAlink", R"(<body link="#020202" vlink="#030303">)",
+    {"PressedLinkKeepsTheDefaultWithoutAlink",
+     R"(<body link="#020202" vlink="#030303">)",
      {0xffffff, 0x000000, 0x020202, 0x030303, 0xff0000}},
     {"AuthorRulesBeatBodyAttributes",
      R"(<body link="#ff0000" vlink="#ff0000" alink="#ffff00" text="#ff0000">)"
@@ -82,7 +73,8 @@ const PageCase kPages[] = {
      {0x010203, 0x040506, 0x0000ee, 0x551a8b, 0xff0000}},
     {"TemplateContentDoesNotApply",
      "<!doctype html><template><style>html{background:#ff0000}</style></template>", kDefaults},
-    {"SvgStyleApplies", "<!doctype html><body><svg><style>body{color:#0a0b0c}</style></svg>",
+    {"SvgStyleApplies",
+     "<!doctype html><body><svg><style>body{color:#0a0b0c}</style></svg>",
      {0xffffff, 0x0a0b0c, 0x0000ee, 0x551a8b, 0xff0000}},
     {"MathStyleDoesNot", "<!doctype html><body><math><style>body{color:#0a0b0c}</style></math>",
      kDefaults},
@@ -92,14 +84,16 @@ const PageCase kPages[] = {
      R"(<style type="text/plain">body{color:#ff0000}</style>)"
      R"(<style type="TEXT/CSS">a{color:#0000aa}</style>)",
      {0xffffff, 0x00aa00, 0x0000aa, 0x0000aa, 0x0000aa}},
-    {"QuirksModeTakesHashlessHex", "<style>body{color:123456}</style>",
+    {"QuirksModeTakesHashlessHex",
+     "<style>body{color:123456}</style>",
      {0xffffff, 0x123456, 0x0000ee, 0x551a8b, 0xff0000}},
     {"StandardsModeDoesNot", "<!doctype html><style>body{color:123456}</style>", kDefaults},
     {"LimitedQuirksModeDoesNot",
      R"(<!DOCTYPE HTML PUBLIC "-//W3C//DTD XHTML 1.0 Transitional//EN">)"
      "<style>body{color:123456}</style>",
      kDefaults},
-    {"BodyBackgroundPropagatesToTheCanvas", "<!doctype html><style>body{background:#224466}</style>",
+    {"BodyBackgroundPropagatesToTheCanvas",
+     "<!doctype html><style>body{background:#224466}</style>",
      {0x224466, 0x000000, 0x0000ee, 0x551a8b, 0xff0000}},
     {"RootBackgroundWins",
      "<!doctype html><style>html{background-color:#aa0000}body{background:#224466}</style>",
@@ -115,9 +109,11 @@ const PageCase kPages[] = {
      "body{color:rgba(255,255,255,.5)}</style>",
      {0x7f7fff, 0xbfbfff, 0x0000ee, 0x551a8b, 0xff0000},
      1},
-    {"DarkOnlyPage", R"(<!doctype html><meta name="color-scheme" content="dark">)",
+    {"DarkOnlyPage",
+     R"(<!doctype html><meta name="color-scheme" content="dark">)",
      {0x121212, 0xffffff, 0x9e9eff, 0xd0adf0, 0xff9e9e}},
-    {"ColorSchemeMetaInBodyCounts", R"(<!doctype html><body><meta name="Color-Scheme" content="dark">)",
+    {"ColorSchemeMetaInBodyCounts",
+     R"(<!doctype html><body><meta name="Color-Scheme" content="dark">)",
      {0x121212, 0xffffff, 0x9e9eff, 0xd0adf0, 0xff9e9e}},
     {"FirstValidColorSchemeMetaCounts",
      R"(<meta name="color-scheme" content=" "><meta name="color-scheme">)"
@@ -159,12 +155,10 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageTest, ::testing::ValuesIn(kPages),
 TEST(PageOrigins, EachColourSaysWhereItCameFrom) {
     const PageColors read =
         Read(R"(<body bgcolor="#010101" link="#020202"><style>a:visited{color:#030303}</style>)");
-    EXPECT_EQ(read.origins,
-              (std::array<ColorOrigin, kRoleCount>{ColorOrigin::BodyAttribute,
-                                                   ColorOrigin::BrowserDefault,
-                                                   ColorOrigin::BodyAttribute,
-                                                   ColorOrigin::StyleSheet,
-                                                   ColorOrigin::BrowserDefault}));
+    EXPECT_EQ(read.origins, (std::array<ColorOrigin, kRoleCount>{
+                                ColorOrigin::BodyAttribute, ColorOrigin::BrowserDefault,
+                                ColorOrigin::BodyAttribute, ColorOrigin::StyleSheet,
+                                ColorOrigin::BrowserDefault}));
 }
 
 TEST(PageNotes, BackgroundImagesAreNoColours) {
@@ -182,9 +176,9 @@ TEST(PageNotes, RootImageStopsThePropagation) {
 }
 
 TEST(PageParse, InvalidUtf8DoesNotDisturbTheReading) {
-    const PageColors read =
-        Read("<!doctype html>\xff\xfe<p class=\"\xc3\x28\xed\xa0\x80\"></p>"
-             "<style>/* \xe9 */ body{color:#010203}</style>");
+    const PageColors read = Read(
+        "<!doctype html>\xff\xfe<p class=\"\xc3\x28\xed\xa0\x80\"></p>"
+        "<style>/* \xe9 */ body{color:#010203}</style>");
     EXPECT_EQ(read.colors[1], 0x010203);
 }
 
@@ -203,7 +197,8 @@ TEST(PageParse, HugeTreeIsReadFromItsStartWithANote) {
     for (int i = 0; i < 400000; ++i) html += "<p a b c>";
     const PageColors read = Read(html);
     EXPECT_EQ(read.colors[1], 0x010203);
-    EXPECT_EQ(read.notes, std::vector<std::string>{"ページが大きすぎるため先頭の一部だけ読みました"});
+    EXPECT_EQ(read.notes,
+              std::vector<std::string>{"ページが大きすぎるため先頭の一部だけ読みました"});
 }
 
 // ---- Files
@@ -244,7 +239,9 @@ TEST_F(PageFileTest, ByteOrderMarksDecideTheEncoding) {
     Write("le.html", little + "\x00\xd8" + "A");  // an unpaired surrogate, then half a unit
     Write("be.html", big);
     Write("utf8.html", "\xef\xbb\xbf<!doctype html><style>body{color:#010203}</style>");
-    Write("utf8.css", "\xef\xbb\xbf" "body{color:#010203}");
+    Write("utf8.css",
+          "\xef\xbb\xbf"
+          "body{color:#010203}");
     for (const char* name : {"le.html", "be.html", "utf8.html", "utf8.css"}) {
         const PageColors read = ReadFile(name);
         EXPECT_EQ(read.colors[1], 0x010203) << name;
@@ -315,8 +312,7 @@ TEST_F(PageFileTest, MissingAndRemoteSheetsEndInNotes) {
         "ローカルにないスタイルシートは読み込みません: //cdn.example.com/a.css",
         "ローカルにないスタイルシートは読み込みません: HTTP://example.com/b.css",
         "ローカルにないスタイルシートは読み込みません: file://host/c.css",
-        "ローカルにないスタイルシートは読み込みません: data:text/css," + std::string(66, 'x') +
-            "…",
+        "ローカルにないスタイルシートは読み込みません: data:text/css," + std::string(66, 'x') + "…",
         "スタイルシートが見つかりません: gone.css",
         "ローカルにないスタイルシートは読み込みません: https://example.com/x.css",
         "スタイルシートを読み込めません: folder.css",
@@ -375,7 +371,9 @@ TEST_F(PageFileTest, CacheKeepsASheetWhileItsSizeAndTimeStay) {
     const auto sheet = Write("site.css", "body{color:#010101}");
     Write("page.html", "<link rel=stylesheet href=site.css>");
     StyleSheetCache cache;
-    const auto read = [&] { return ReadPageColors(scratch_.path() / "page.html", &cache).colors[1]; };
+    const auto read = [&] {
+        return ReadPageColors(scratch_.path() / "page.html", &cache).colors[1];
+    };
     EXPECT_EQ(read(), 0x010101);
 
     const auto time = std::filesystem::last_write_time(sheet);

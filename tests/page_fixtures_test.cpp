@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "page_style/page_colors.h"
+#include "tests/page_expectations.h"
 
 namespace colvane {
 namespace {
@@ -51,27 +52,15 @@ std::vector<PageCase> LoadCases() {
     return cases;
 }
 
-std::string Hex(HexColor color) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(color));
-    return text;
-}
+using testing::ChannelDistance;
+using testing::Hex;
 
-int ChannelDistance(HexColor a, HexColor b) {
-    int most = 0;
-    for (int shift : {16, 8, 0}) {
-        most = std::max(most, std::abs((a >> shift & 0xFF) - (b >> shift & 0xFF)));
-    }
-    return most;
-}
-
-class PageFixture : public testing::TestWithParam<PageCase> {};
+class PageFixture : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(PageFixture, ReadsWhatChromiumShows) {
     const PageCase& page = GetParam();
     const PageColors read = ReadPageColors(kPages / page.file);
-    constexpr std::array<const char*, kRoleCount> kNames{"back", "text", "link", "vlink",
-                                                         "alink"};
+    constexpr std::array<const char*, kRoleCount> kNames{"back", "text", "link", "vlink", "alink"};
     for (std::size_t role = 0; role < kRoleCount; ++role) {
         EXPECT_LE(ChannelDistance(read.colors[role], page.colors[role]), page.tolerance)
             << kNames[role] << ": read " << Hex(read.colors[role]) << ", Chromium shows "
@@ -79,7 +68,7 @@ TEST_P(PageFixture, ReadsWhatChromiumShows) {
     }
 }
 
-std::string CaseName(const testing::TestParamInfo<PageCase>& param) {
+std::string CaseName(const ::testing::TestParamInfo<PageCase>& param) {
     std::string name = param.param.file.substr(0, param.param.file.find('.'));
     for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
@@ -87,7 +76,7 @@ std::string CaseName(const testing::TestParamInfo<PageCase>& param) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, PageFixture, testing::ValuesIn(LoadCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Pages, PageFixture, ::testing::ValuesIn(LoadCases()), CaseName);
 
 TEST(PageFixture, EveryPageHasAnExpectation) {
     std::vector<std::string> listed;
