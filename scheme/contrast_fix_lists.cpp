@@ -54,7 +54,8 @@ Choice SearchListed(const Setting& setting, const TextAndLinks<std::vector<Candi
     // background, and what the links after the i-th add at least.
     std::array<double, 4> floorAfter{};
     for (std::size_t i = links.size(); i-- > 0;) {
-        floorAfter[i] = floorAfter[i + 1] + (links[i].empty() ? kInfinity : links[i].front().distance);
+        floorAfter[i] =
+            floorAfter[i + 1] + (links[i].empty() ? kInfinity : links[i].front().distance);
     }
     Choice choice;
     for (const Candidate& text : texts) {

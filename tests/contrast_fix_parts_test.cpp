@@ -12,6 +12,7 @@
 #include "scheme/contrast_fix_feasibility.h"
 #include "scheme/contrast_fix_hue_lines.h"
 #include "scheme/contrast_fix_lists.h"
+#include "scheme/srgb.h"
 
 namespace colvane::detail {
 namespace {
@@ -355,6 +356,14 @@ TEST(HueLines, HoldEveryCellADenseSamplingOfTheLineEnters) {
             }
             ASSERT_TRUE(near) << std::hex << color << " strays to " << c;
         }
+    }
+}
+
+TEST(HueLines, CellsRoundEachChannelToTheNearestLevel) {
+    for (int i = 0; i < 100000; ++i) {
+        const double linear =
+            i < 256 ? LinearChannel(static_cast<std::uint32_t>(i)) : Uniform(0.0, 1.0);
+        ASSERT_EQ(LevelOfLinear(linear), EncodeChannel(linear)) << linear;
     }
 }
 

@@ -280,6 +280,21 @@ TEST(RandomSlowReference, LeastChangeIsExactWithLocksAndLevels) {
     }
 }
 
+TEST(RandomSlowReference, ALockedLinkLeavesTheTextExactlyTheRoomItAllows) {
+    // A locked link that some text boxes clear only in part: a bound that took the box's
+    // nearer text for the whole box would drop the best text here.
+    ColorScheme scheme = Make({0xD9ECB9, 0xDADD8E, 0x8D0A17, 0x496E48, 0x34D159});
+    ContrastFixOptions options;
+    options.method = FixMethod::LeastChange;
+    options.locked[RoleIndex(ColorRole::Vlink)] = true;
+    const ColorScheme before = scheme;
+    const double best = SlowReference(before, {kAaRatio, {false, false, true, false}});
+    ASSERT_LT(best, kNone);
+    EXPECT_EQ(FixContrast(scheme, options).outcome, FixOutcome::Met);
+    EXPECT_EQ(scheme.Composite(ColorRole::Vlink), before.Composite(ColorRole::Vlink));
+    EXPECT_NEAR(Moved(before, scheme), best, 1e-12);
+}
+
 // ---- The background moved under least change
 
 TEST(BackgroundSlowReference, MovesToTheNearestBackgroundThatAllowsTheTarget) {
