@@ -353,7 +353,22 @@ TEST(FixContrastOptions, TheBlockingPairIsNamedAsThePanelNamesIt) {
     constexpr std::array<bool, kRoleCount> kBack{true, false, false, false, false};
     constexpr std::array<bool, kRoleCount> kTextAndLink{true, true, true, false, false};
     constexpr std::array<bool, kRoleCount> kText{true, true, false, false, false};
+    constexpr std::array<bool, kRoleCount> kTextAndVlink{true, true, false, true, false};
     const Case cases[] = {
+        {{0xFFFFFF, 0x000000, 0x0000FF, 0x000000, 0x0000FF},
+         FixMethod::LeastChange,
+         ContrastLevel::AA,
+         kTextAndVlink,
+         false,
+         FixOutcome::BackgroundOnly,
+         "Ｖリンク／テキスト 3:1"},
+        {{0xFFFFFF, 0x000000, 0x0000FF, 0x000000, 0x0000FF},
+         FixMethod::KeepHue,
+         ContrastLevel::AA,
+         kTextAndVlink,
+         true,
+         FixOutcome::Unchanged,
+         "Ｖリンク／テキスト 3:1"},
         {{0xC0D4C0, 0x000000, 0x0000FF, 0xC000E0, 0xC000E0},
          FixMethod::LeastChange,
          ContrastLevel::AA,
