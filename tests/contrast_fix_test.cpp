@@ -355,6 +355,15 @@ TEST(FixContrastOptions, TheBlockingPairIsNamedAsThePanelNamesIt) {
     constexpr std::array<bool, kRoleCount> kText{true, true, false, false, false};
     constexpr std::array<bool, kRoleCount> kTextAndVlink{true, true, false, true, false};
     const Case cases[] = {
+        // Black text kept, AAA: no background leaves links 3:1 from it; on a light one (as here)
+        // that is what stands in the way, on a dark one the text itself.
+        {{0xFFFFFF, 0x000000, 0x0000FF, 0x0000FF, 0x0000FF},
+         FixMethod::KeepHue,
+         ContrastLevel::AAA,
+         kText,
+         true,
+         FixOutcome::Unchanged,
+         "リンク／テキスト 3:1"},
         {{0xFFFFFF, 0x000000, 0x0000FF, 0x000000, 0x0000FF},
          FixMethod::LeastChange,
          ContrastLevel::AA,
