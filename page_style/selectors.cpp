@@ -411,16 +411,16 @@ class SelectorParser {
     /// anchor compound.
     bool parseComplex(Values values, int depth, bool allowPseudoElements, ComplexSelector& out,
                       std::optional<Combinator> relative = std::nullopt);
-    bool parseCompound(Cursor& cursor, int depth, bool allowPseudoElements, Specificity& spec,
+    bool parseCompound(Cursor& cursor, int depth, bool allowPseudoElements, Specificity& counts,
                        bool& hasPseudoElement);
     enum class TypeResult { None, Ok, Invalid };
-    TypeResult parseTypeSelector(Cursor& cursor, Specificity& spec);
+    TypeResult parseTypeSelector(Cursor& cursor, Specificity& counts);
     bool parseAttribute(Values contents);
-    bool parsePseudoClass(const ComponentValue& value, int depth, Specificity& spec);
-    bool parseNth(const ComponentValue& function, SimpleKind kind, int depth, Specificity& spec);
-    bool parseLangOrDir(const ComponentValue& function, bool lang, Specificity& spec);
-    bool parseHost(const ComponentValue& function, int depth, Specificity& spec);
-    bool parseHas(const ComponentValue& function, int depth, Specificity& spec);
+    bool parsePseudoClass(const ComponentValue& value, int depth, Specificity& counts);
+    bool parseNth(const ComponentValue& function, SimpleKind kind, int depth, Specificity& counts);
+    bool parseLangOrDir(const ComponentValue& function, bool lang, Specificity& counts);
+    bool parseHost(const ComponentValue& function, int depth, Specificity& counts);
+    bool parseHas(const ComponentValue& function, int depth, Specificity& counts);
 
     SelectorRange keep(std::string_view text) {
         const SelectorRange range{static_cast<std::uint32_t>(out_.text.size()),
@@ -502,7 +502,7 @@ bool SelectorParser::parseComplex(Values values, int depth, bool allowPseudoElem
     };
     Cursor cursor(values);
     Combinator combinator = Combinator::None;
-    Specificity spec;
+    Specificity counts;
     bool hasPseudoElement = false;
     if (relative) {
         SimpleSelector anchor;
@@ -518,7 +518,7 @@ bool SelectorParser::parseComplex(Values values, int depth, bool allowPseudoElem
             return fail();
         }
         const std::size_t simplesStart = stack_.simples.size();
-        if (!parseCompound(cursor, depth, allowPseudoElements, spec, hasPseudoElement)) {
+        if (!parseCompound(cursor, depth, allowPseudoElements, counts, hasPseudoElement)) {
             stack_.simples.resize(simplesStart);
             return fail();
         }
@@ -550,12 +550,12 @@ bool SelectorParser::parseComplex(Values values, int depth, bool allowPseudoElem
         }
     }
     out.compounds = MoveToArray(stack_.compounds, stackStart, out_.compounds);
-    out.specificity = spec;
+    out.specificity = counts;
     out.neverMatches = hasPseudoElement;
     return true;
 }
 
-SelectorParser::TypeResult SelectorParser::parseTypeSelector(Cursor& cursor, Specificity& spec) {
+SelectorParser::TypeResult SelectorParser::parseTypeSelector(Cursor& cursor, Specificity& counts) {
     const ComponentValue& first = cursor.peek();
     const ComponentValue& second = cursor.peek(1);
     const ComponentValue& third = cursor.peek(2);
@@ -569,7 +569,7 @@ SelectorParser::TypeResult SelectorParser::parseTypeSelector(Cursor& cursor, Spe
         cursor.advance();
         simple.kind = SimpleKind::Type;
         simple.name = keepLower(first.token.value);
-        ++spec.types;
+        ++counts.types;
         push(simple);
         return TypeResult::Ok;
     }
@@ -579,7 +579,7 @@ SelectorParser::TypeResult SelectorParser::parseTypeSelector(Cursor& cursor, Spe
             cursor.advance(3);
             simple.kind = SimpleKind::Type;
             simple.name = keepLower(third.token.value);
-            ++spec.types;
+            ++counts.types;
             push(simple);
         } else {
             cursor.advance(qualified ? 3 : 1);
@@ -589,7 +589,7 @@ SelectorParser::TypeResult SelectorParser::parseTypeSelector(Cursor& cursor, Spe
     if (IsDelim(first, '|')) {
         // "|name" and "|*": elements in no namespace; every HTML element has one.
         if (!second.is(TokenType::Ident) && !IsDelim(second, '*')) return TypeResult::Invalid;
-        if (second.is(TokenType::Ident)) ++spec.types;
+        if (second.is(TokenType::Ident)) ++counts.types;
         cursor.advance(2);
         simple.kind = SimpleKind::Never;
         push(simple);
@@ -599,9 +599,9 @@ SelectorParser::TypeResult SelectorParser::parseTypeSelector(Cursor& cursor, Spe
 }
 
 bool SelectorParser::parseCompound(Cursor& cursor, int depth, bool allowPseudoElements,
-                                   Specificity& spec, bool& hasPseudoElement) {
+                                   Specificity& counts, bool& hasPseudoElement) {
     const std::size_t start = cursor.position();
-    if (parseTypeSelector(cursor, spec) == TypeResult::Invalid) return false;
+    if (parseTypeSelector(cursor, counts) == TypeResult::Invalid) return false;
     // After a pseudo-element only some pseudo-classes, which never match there anyway.
     bool pseudoElement = false;
     PseudoElementKind pseudoElementKind = PseudoElementKind::Plain;
@@ -613,18 +613,18 @@ bool SelectorParser::parseCompound(Cursor& cursor, int depth, bool allowPseudoEl
             if (pseudoElement || !value.token.idHash) return false;
             simple.kind = SimpleKind::Id;
             simple.name = keep(value.token.value);
-            ++spec.ids;
+            ++counts.ids;
             cursor.advance();
         } else if (IsDelim(value, '.')) {
             if (pseudoElement || !cursor.peek(1).is(TokenType::Ident)) return false;
             simple.kind = SimpleKind::Class;
             simple.name = keep(cursor.peek(1).token.value);
-            ++spec.classes;
+            ++counts.classes;
             cursor.advance(2);
         } else if (value.kind == ComponentValue::Kind::Block &&
                    value.token.type == TokenType::LeftSquare) {
             if (pseudoElement || !parseAttribute(value.children)) return false;
-            ++spec.classes;
+            ++counts.classes;
             cursor.advance();
             continue;
         } else if (value.is(TokenType::Colon)) {
@@ -641,7 +641,7 @@ bool SelectorParser::parseCompound(Cursor& cursor, int depth, bool allowPseudoEl
             const bool legacy =
                 !doubleColon && !isFunction && Contains(kLegacyPseudoElements, lower);
             if (!doubleColon && !legacy) {
-                if (!parsePseudoClass(name, depth, spec)) return false;
+                if (!parsePseudoClass(name, depth, counts)) return false;
                 cursor.advance(2);
                 continue;
             }
@@ -662,7 +662,7 @@ bool SelectorParser::parseCompound(Cursor& cursor, int depth, bool allowPseudoEl
             pseudoElement = true;
             hasPseudoElement = true;
             simple.kind = SimpleKind::Never;
-            ++spec.types;
+            ++counts.types;
             cursor.advance(doubleColon ? 3 : 2);
         } else {
             break;
@@ -734,7 +734,7 @@ bool SelectorParser::parseAttribute(Values contents) {
     return true;
 }
 
-bool SelectorParser::parsePseudoClass(const ComponentValue& value, int depth, Specificity& spec) {
+bool SelectorParser::parsePseudoClass(const ComponentValue& value, int depth, Specificity& counts) {
     std::array<char, kMaxKeywordLength> buffer{};
     const std::string_view name = LowerKeyword(value.token.value, buffer);
     SimpleSelector simple;
@@ -747,17 +747,17 @@ bool SelectorParser::parsePseudoClass(const ComponentValue& value, int depth, Sp
         simple.pseudo = known->pseudo;
         simple.a = known->a;
         simple.b = known->b;
-        ++spec.classes;
+        ++counts.classes;
         push(simple);
         return true;
     }
-    if (name == "lang" || name == "dir") return parseLangOrDir(value, name == "lang", spec);
-    if (name == "has") return parseHas(value, depth, spec);
-    if (name == "host" || name == "host-context") return parseHost(value, depth, spec);
-    if (name == "nth-child") return parseNth(value, SimpleKind::NthChild, depth, spec);
-    if (name == "nth-last-child") return parseNth(value, SimpleKind::NthLastChild, depth, spec);
-    if (name == "nth-of-type") return parseNth(value, SimpleKind::NthOfType, depth, spec);
-    if (name == "nth-last-of-type") return parseNth(value, SimpleKind::NthLastOfType, depth, spec);
+    if (name == "lang" || name == "dir") return parseLangOrDir(value, name == "lang", counts);
+    if (name == "has") return parseHas(value, depth, counts);
+    if (name == "host" || name == "host-context") return parseHost(value, depth, counts);
+    if (name == "nth-child") return parseNth(value, SimpleKind::NthChild, depth, counts);
+    if (name == "nth-last-child") return parseNth(value, SimpleKind::NthLastChild, depth, counts);
+    if (name == "nth-of-type") return parseNth(value, SimpleKind::NthOfType, depth, counts);
+    if (name == "nth-last-of-type") return parseNth(value, SimpleKind::NthLastOfType, depth, counts);
     const bool is = name == "is";
     const bool where = name == "where";
     const bool negation = name == "not";
@@ -772,13 +772,13 @@ bool SelectorParser::parsePseudoClass(const ComponentValue& value, int depth, Sp
     if (!list) return false;
     simple.kind = negation ? SimpleKind::Not : SimpleKind::Is;
     simple.list = list->range;
-    if (!where) spec += list->highest;
+    if (!where) counts += list->highest;
     push(simple);
     return true;
 }
 
 bool SelectorParser::parseNth(const ComponentValue& function, SimpleKind kind, int depth,
-                              Specificity& spec) {
+                              Specificity& counts) {
     const Values arguments = function.children;
     // "An+B of S": An+B never contains the identifier "of".
     const auto of = std::find_if(arguments.begin(), arguments.end(),
@@ -790,7 +790,7 @@ bool SelectorParser::parseNth(const ComponentValue& function, SimpleKind kind, i
     simple.kind = kind;
     simple.a = anb->a;
     simple.b = anb->b;
-    ++spec.classes;
+    ++counts.classes;
     if (of != arguments.end()) {
         if (kind != SimpleKind::NthChild && kind != SimpleKind::NthLastChild) return false;
         // "of" must stand apart from An+B and from S.
@@ -803,13 +803,13 @@ bool SelectorParser::parseNth(const ComponentValue& function, SimpleKind kind, i
             parseList(arguments.subspan(ofIndex + 1), ListMode::Strict, depth + 1);
         if (!list) return false;
         simple.list = list->range;
-        spec += list->highest;
+        counts += list->highest;
     }
     push(simple);
     return true;
 }
 
-bool SelectorParser::parseLangOrDir(const ComponentValue& function, bool lang, Specificity& spec) {
+bool SelectorParser::parseLangOrDir(const ComponentValue& function, bool lang, Specificity& counts) {
     const Values argument = TrimWhitespace(function.children);
     if (argument.size() != 1 || !argument.front().is(TokenType::Ident)) return false;
     SimpleSelector simple;
@@ -823,12 +823,12 @@ bool SelectorParser::parseLangOrDir(const ComponentValue& function, bool lang, S
     } else {
         return false;
     }
-    ++spec.classes;
+    ++counts.classes;
     push(simple);
     return true;
 }
 
-bool SelectorParser::parseHas(const ComponentValue& function, int depth, Specificity& spec) {
+bool SelectorParser::parseHas(const ComponentValue& function, int depth, Specificity& counts) {
     if (inHas_) return false;
     if (depth + 1 > kMaxSelectorNesting) {
         overLimit = true;
@@ -842,12 +842,12 @@ bool SelectorParser::parseHas(const ComponentValue& function, int depth, Specifi
     SimpleSelector simple;
     simple.kind = SimpleKind::Has;
     simple.list = list->range;
-    spec += list->highest;
+    counts += list->highest;
     push(simple);
     return true;
 }
 
-bool SelectorParser::parseHost(const ComponentValue& function, int depth, Specificity& spec) {
+bool SelectorParser::parseHost(const ComponentValue& function, int depth, Specificity& counts) {
     // :host(compound) and :host-context(compound) match shadow hosts, and the page's own sheets
     // style no shadow tree: only the argument's validity and specificity count.
     if (depth + 1 > kMaxSelectorNesting) {
@@ -861,8 +861,8 @@ bool SelectorParser::parseHost(const ComponentValue& function, int depth, Specif
         list && list->range.count == 1 && out_.complexes[list->range.first].compounds.count == 1;
     rollback(before);
     if (!compound) return false;
-    ++spec.classes;
-    spec += list->highest;
+    ++counts.classes;
+    counts += list->highest;
     push(SimpleSelector{});
     return true;
 }
