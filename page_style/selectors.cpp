@@ -757,7 +757,8 @@ bool SelectorParser::parsePseudoClass(const ComponentValue& value, int depth, Sp
     if (name == "nth-child") return parseNth(value, SimpleKind::NthChild, depth, counts);
     if (name == "nth-last-child") return parseNth(value, SimpleKind::NthLastChild, depth, counts);
     if (name == "nth-of-type") return parseNth(value, SimpleKind::NthOfType, depth, counts);
-    if (name == "nth-last-of-type") return parseNth(value, SimpleKind::NthLastOfType, depth, counts);
+    if (name == "nth-last-of-type")
+        return parseNth(value, SimpleKind::NthLastOfType, depth, counts);
     const bool is = name == "is";
     const bool where = name == "where";
     const bool negation = name == "not";
@@ -809,7 +810,8 @@ bool SelectorParser::parseNth(const ComponentValue& function, SimpleKind kind, i
     return true;
 }
 
-bool SelectorParser::parseLangOrDir(const ComponentValue& function, bool lang, Specificity& counts) {
+bool SelectorParser::parseLangOrDir(const ComponentValue& function, bool lang,
+                                    Specificity& counts) {
     const Values argument = TrimWhitespace(function.children);
     if (argument.size() != 1 || !argument.front().is(TokenType::Ident)) return false;
     SimpleSelector simple;
