@@ -2,6 +2,7 @@
 // rules only.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,19 @@ constexpr bool IsAsciiWhitespace(char c) {
         if (i > start) words.push_back(text.substr(start, i - start));
     }
     return words;
+}
+
+/// Addresses in the reading's notes are cut to this many bytes.
+inline constexpr std::size_t kMaxNoteAddress = 80;
+
+/// An address as a note names it: without surrounding whitespace, cut at a character boundary
+/// with "…" when it is long.
+[[nodiscard]] inline std::string NoteAddress(std::string_view address) {
+    address = TrimAsciiWhitespace(address);
+    if (address.size() <= kMaxNoteAddress) return std::string(address);
+    std::size_t cut = kMaxNoteAddress;
+    while (cut > 0 && (static_cast<unsigned char>(address[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(address.substr(0, cut)) + "…";
 }
 
 }  // namespace colvane::css

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "page_style/ascii.h"
 #include "page_style/media_queries.h"
 #include "page_style/supports.h"
 
@@ -34,9 +35,6 @@ constexpr std::size_t kMaxSubstitutionDepth = 512;
 /// whatever reads the value meets no deeper nesting than a sheet can have.
 constexpr std::size_t kMaxValueNesting = 256;
 
-/// Addresses in notes are cut to this many bytes, as the page reading cuts the addresses it names.
-constexpr std::size_t kMaxNoteAddress = 80;
-
 /// The browser's own style sheet, as far as it decides colours: the link colours of the three
 /// states, which follow the element's colour scheme, and the elements that the `hidden`
 /// attribute takes out of the rendering. A pressed link is not ActiveText: that system colour
@@ -47,14 +45,6 @@ a:link { color: LinkText }
 a:visited { color: VisitedText }
 a:any-link:active { color: -webkit-activelink }
 )css";
-
-/// An address for a note: cut at a character boundary when it is long.
-std::string NoteAddress(std::string_view address) {
-    if (address.size() <= kMaxNoteAddress) return std::string(address);
-    std::size_t cut = kMaxNoteAddress;
-    while (cut > 0 && (static_cast<unsigned char>(address[cut]) & 0xC0) == 0x80) --cut;
-    return std::string(address.substr(0, cut)) + "…";
-}
 
 bool IsFunction(const ComponentValue& value, std::string_view lower) {
     return value.kind == ComponentValue::Kind::Function &&

@@ -34,17 +34,14 @@ using css::CascadeSheet;
 using css::Element;
 using css::FileBytes;
 using css::InputFile;
-using css::SheetAddress;
 using css::Rgba;
+using css::SheetAddress;
 using css::StyleSheet;
 using css::ValueSource;
 
 /// Parsed sheets that a cache keeps, counted by the length of their text (the parsed form takes a
 /// few times that).
 constexpr std::size_t kMaxCachedSheetText = std::size_t{64} << 20;
-
-/// Addresses in notes are cut to this many bytes.
-constexpr std::size_t kMaxNoteAddress = 80;
 
 constexpr Rgba kWhite{1.0, 1.0, 1.0, 1.0};
 /// The canvas of a page whose only colour scheme is dark, as the browser paints it.
@@ -60,21 +57,13 @@ std::string CutNote(const std::string& name) {
     return name.empty() ? note : note + ": " + name;
 }
 
-std::string ShortAddress(std::string_view address) {
-    address = css::TrimAsciiWhitespace(address);
-    if (address.size() <= kMaxNoteAddress) return std::string(address);
-    std::size_t cut = kMaxNoteAddress;
-    while (cut > 0 && (static_cast<unsigned char>(address[cut]) & 0xC0) == 0x80) --cut;
-    return std::string(address.substr(0, cut)) + "…";
-}
-
 bool EqualsLower(std::string_view text, std::string_view lower) {
     return css::EqualsIgnoringAsciiCase(text, lower);
 }
 
 /// Words that cannot name a colour scheme.
-constexpr std::string_view kNotSchemeNames[] = {"normal", "only", "initial", "inherit",
-                                                "unset", "revert", "revert-layer", "default"};
+constexpr std::string_view kNotSchemeNames[] = {"normal", "only",   "initial",      "inherit",
+                                                "unset",  "revert", "revert-layer", "default"};
 
 // ---------------------------------------------------------------------------------------------
 // The parsed document
@@ -167,7 +156,8 @@ bool IsCssType(const char* type) {
 std::string HexText(std::uint32_t rgb) {
     constexpr char kDigits[] = "0123456789abcdef";
     std::string text = "#000000";
-    for (int i = 0; i < 6; ++i) text[static_cast<std::size_t>(6 - i)] = kDigits[(rgb >> (4 * i)) & 0xF];
+    for (int i = 0; i < 6; ++i)
+        text[static_cast<std::size_t>(6 - i)] = kDigits[(rgb >> (4 * i)) & 0xF];
     return text;
 }
 
@@ -190,7 +180,8 @@ struct SheetFile {
 /// Reads and parses a sheet file; throws FileError.
 SheetFile LoadSheetFile(InputFile& file) {
     FileBytes bytes = file.ReadAll(kMaxPageFileSize);
-    return {std::make_shared<const StyleSheet>(css::ParseStyleSheet(css::DecodeByBom(std::move(bytes.bytes)))),
+    return {std::make_shared<const StyleSheet>(
+                css::ParseStyleSheet(css::DecodeByBom(std::move(bytes.bytes)))),
             bytes.cut};
 }
 
@@ -270,7 +261,8 @@ class PageReading {
     }
 
     PageColors ReadStyleSheet(std::string text) {
-        const StyleSheet& sheet = Keep(css::ParseStyleSheet(css::DecodeByBom(std::move(text))), pageBase_);
+        const StyleSheet& sheet =
+            Keep(css::ParseStyleSheet(css::DecodeByBom(std::move(text))), pageBase_);
         input_.sheets.push_back({&sheet, css::CascadeOrigin::Author, ValueSource::StyleSheet});
         return Compute();
     }
@@ -394,15 +386,22 @@ class PageReading {
             const char* media = AttributeOf(node, "media");
             if (!IsCssType(AttributeOf(node, "type"))) continue;
             if (source.isLink) {
-                if (!HasRel(node, "stylesheet") || AttributeOf(node, "disabled") != nullptr) continue;
-                if (media != nullptr && !css::MatchMediaQueryList(std::string_view(media))) continue;
-                if (const StyleSheet* sheet = LoadLinked(AttributeOf(node, "href"), documentBase_)) {
-                    input_.sheets.push_back({sheet, css::CascadeOrigin::Author, ValueSource::StyleSheet});
+                if (!HasRel(node, "stylesheet") || AttributeOf(node, "disabled") != nullptr)
+                    continue;
+                if (media != nullptr && !css::MatchMediaQueryList(std::string_view(media)))
+                    continue;
+                if (const StyleSheet* sheet =
+                        LoadLinked(AttributeOf(node, "href"), documentBase_)) {
+                    input_.sheets.push_back(
+                        {sheet, css::CascadeOrigin::Author, ValueSource::StyleSheet});
                 }
             } else {
-                if (media != nullptr && !css::MatchMediaQueryList(std::string_view(media))) continue;
-                const StyleSheet& sheet = Keep(css::ParseStyleSheet(TextContent(node)), documentBase_);
-                input_.sheets.push_back({&sheet, css::CascadeOrigin::Author, ValueSource::StyleSheet});
+                if (media != nullptr && !css::MatchMediaQueryList(std::string_view(media)))
+                    continue;
+                const StyleSheet& sheet =
+                    Keep(css::ParseStyleSheet(TextContent(node)), documentBase_);
+                input_.sheets.push_back(
+                    {&sheet, css::CascadeOrigin::Author, ValueSource::StyleSheet});
             }
         }
         input_.htmlStyle = StyleAttribute(html_);
@@ -435,7 +434,8 @@ class PageReading {
         if (!body.empty()) css += ":where(body){" + body + "}";
         // As the browser's own link colours: a pressed link takes the alink colour (or the
         // default), not the link colour.
-        if (const auto link = color("link")) css += ":where(:link:not(:active)){color:" + *link + "}";
+        if (const auto link = color("link"))
+            css += ":where(:link:not(:active)){color:" + *link + "}";
         if (const auto vlink = color("vlink")) css += ":where(:visited){color:" + *vlink + "}";
         if (const auto alink = color("alink")) {
             css += ":where(:any-link:active){color:" + *alink + "}";
@@ -470,7 +470,7 @@ class PageReading {
         const SheetAddress target = css::ResolveSheetAddress(address, base);
         if (target.kind == SheetAddress::Kind::None) return nullptr;
         if (target.kind == SheetAddress::Kind::NotLocal) {
-            Note("ローカルにないスタイルシートは読み込みません: " + ShortAddress(address));
+            Note("ローカルにないスタイルシートは読み込みません: " + css::NoteAddress(address));
             return nullptr;
         }
         try {
@@ -486,15 +486,16 @@ class PageReading {
                 sheetFile = LoadSheetFile(file);
                 if (cache_ != nullptr) cache_->impl().Add(key, status, *sheetFile);
             }
-            if (sheetFile->cut) Note(CutNote(ShortAddress(address)));
-            const StyleSheet& sheet = Keep(std::move(sheetFile->sheet), {true, target.path.parent_path()});
+            if (sheetFile->cut) Note(CutNote(css::NoteAddress(address)));
+            const StyleSheet& sheet =
+                Keep(std::move(sheetFile->sheet), {true, target.path.parent_path()});
             loaded_.emplace(key, &sheet);
             return &sheet;
         } catch (const FileError& error) {
             const int code = error.code().value();
             Note((code == ENOENT || code == ENOTDIR ? "スタイルシートが見つかりません: "
                                                     : "スタイルシートを読み込めません: ") +
-                 ShortAddress(address));
+                 css::NoteAddress(address));
             return nullptr;
         }
     }
@@ -524,12 +525,14 @@ class PageReading {
             const bool propagate = html.backgroundColor.value.alpha == 0.0 &&
                                    !html.hasBackgroundImage && !html.contained && !body.contained &&
                                    body.display == css::Display::Other;
-            const css::ComputedColor& canvas = propagate ? body.backgroundColor : html.backgroundColor;
+            const css::ComputedColor& canvas =
+                propagate ? body.backgroundColor : html.backgroundColor;
             if (canvas.value.alpha > 0.0) {
                 back = css::CompositeOver(canvas.value, back);
                 backSource = canvas.source;
             }
-            if (html.hasBackgroundImage || (body.hasBackgroundImage && body.display != css::Display::None)) {
+            if (html.hasBackgroundImage ||
+                (body.hasBackgroundImage && body.display != css::Display::None)) {
                 Note(kNoteBackgroundImage);
             }
         } else {
