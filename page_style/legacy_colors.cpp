@@ -10,6 +10,7 @@
 #include <array>
 #include <string>
 
+#include "page_style/ascii.h"
 #include "page_style/css_tokenizer.h"
 #include "page_style/named_colors.h"
 
@@ -20,10 +21,6 @@ namespace {
 constexpr std::size_t kMaxLegacyLength = 128;
 // Each component keeps at most this many digits before the leading zeros go.
 constexpr std::size_t kMaxComponentLength = 8;
-
-bool IsAsciiWhitespace(char c) {
-    return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
-}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -75,8 +72,7 @@ std::optional<std::uint32_t> ParseLegacyColor(std::string_view value) {
     if (value.empty()) return std::nullopt;
     // 3. Strip leading and trailing ASCII whitespace (single bytes in UTF-8, never part of a
     // longer sequence, so stripping bytes is stripping characters).
-    while (!value.empty() && IsAsciiWhitespace(value.front())) value.remove_prefix(1);
-    while (!value.empty() && IsAsciiWhitespace(value.back())) value.remove_suffix(1);
+    value = TrimAsciiWhitespace(value);
     // 4. "transparent" is an error.
     if (EqualsIgnoringAsciiCase(value, "transparent")) return std::nullopt;
     // 5. A named colour.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 
+#include "page_style/ascii.h"
 #include "page_style/selector_storage.h"
 #include "page_style/selectors.h"
 
@@ -56,10 +57,6 @@ bool SameText(std::string_view x, std::string_view y, bool ignoreCase) {
     return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](char a, char b) {
                return AsciiLower(a) == AsciiLower(b);
            });
-}
-
-bool IsAsciiWhitespace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
 
 /// Whether `word` is one of the whitespace-separated words of `list` (class, ~=).
