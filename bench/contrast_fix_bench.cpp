@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <random>
 #include <string>
@@ -77,6 +78,19 @@ void BM_Scheme(benchmark::State& state, const NamedScheme& named, const Variant&
     }
 }
 
+/// The scheme's five colours as RRGGBB, background first.
+std::string HexOf(const colvane::ColorScheme& scheme) {
+    std::string text;
+    for (const colvane::ColorRole role : colvane::kRoles) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%06x",
+                      static_cast<unsigned>(colvane::SwapRedBlue(scheme.Composite(role))));
+        if (!text.empty()) text += ' ';
+        text += hex;
+    }
+    return text;
+}
+
 double ThreadMilliseconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -96,6 +110,8 @@ void BM_Spread(benchmark::State& state, const Variant& variant) {
     for (const NamedScheme& named : kSchemes) schemes.push_back(Make(named.colors));
     const colvane::ContrastFixOptions options = OptionsOf(variant);
     std::vector<double> milliseconds;
+    double slowest = -1.0;
+    std::string slowestScheme;
     for (auto _ : state) {
         milliseconds.clear();
         for (const colvane::ColorScheme& original : schemes) {
@@ -103,8 +119,14 @@ void BM_Spread(benchmark::State& state, const Variant& variant) {
             const double start = ThreadMilliseconds();
             benchmark::DoNotOptimize(colvane::FixContrast(scheme, options));
             milliseconds.push_back(ThreadMilliseconds() - start);
+            if (milliseconds.back() > slowest) {
+                slowest = milliseconds.back();
+                slowestScheme = HexOf(original);
+            }
         }
     }
+    // The slowest scheme is named, so that it can be timed on its own.
+    state.SetLabel("slowest: " + slowestScheme);
     std::sort(milliseconds.begin(), milliseconds.end());
     auto at = [&](double fraction) {
         return milliseconds[static_cast<std::size_t>(fraction *

@@ -70,17 +70,109 @@ std::array<double, 3> LinearOfOklab(const Oklab& lab) {
     return linear;
 }
 
+namespace {
+
+/// A cubic polynomial q(c) = q[0] + q[1] c + q[2] c^2 + q[3] c^3.
+using Cubic = std::array<double, 4>;
+
+double ValueOf(const Cubic& q, double c) { return ((q[3] * c + q[2]) * c + q[1]) * c + q[0]; }
+double SlopeOf(const Cubic& q, double c) { return (3.0 * q[3] * c + 2.0 * q[2]) * c + q[1]; }
+
+/// The root of q in [a, b], where q is monotone and changes sign, as a bracket narrower than
+/// `tolerance`: Newton's steps kept inside the bracket, the middle where a step would leave it.
+std::array<double, 2> RootInBracket(const Cubic& q, double a, double b, double tolerance) {
+    const bool negativeAtA = ValueOf(q, a) < 0.0;
+    double c = 0.5 * (a + b);
+    while (b - a > tolerance) {
+        const double value = ValueOf(q, c);
+        if (value == 0.0) return {c, c};
+        ((value < 0.0) == negativeAtA ? a : b) = c;
+        const double slope = SlopeOf(q, c);
+        const double step = slope != 0.0 ? c - value / slope : a;
+        c = step > a && step < b ? step : 0.5 * (a + b);
+        // A step that creeps up on one end moves a little past the root instead, so that the
+        // bracket closes from both sides.
+        if (c - a < 0.25 * tolerance) c = a + 0.5 * tolerance;
+        if (b - c < 0.25 * tolerance) c = b - 0.5 * tolerance;
+    }
+    return {a, b};
+}
+
+/// Adds the roots of q in (0, limit) to `roots`, each as a narrow bracket. Between the roots of
+/// its slope a cubic is monotone, so each piece holds at most one root, where its ends differ in
+/// sign.
+void AddRoots(const Cubic& q, double limit, double tolerance,
+              std::vector<std::array<double, 2>>& roots) {
+    std::array<double, 3> ends{};
+    std::size_t count = 0;
+    // The slope's roots, 3 q3 c^2 + 2 q2 c + q1 = 0, that lie inside.
+    const double a = 3.0 * q[3], b = 2.0 * q[2], c = q[1];
+    auto keep = [&](double t) {
+        if (t > 0.0 && t < limit) ends[count++] = t;
+    };
+    if (a == 0.0) {
+        if (b != 0.0) keep(-c / b);
+    } else if (const double discriminant = b * b - 4.0 * a * c; discriminant > 0.0) {
+        // The form that avoids cancelling.
+        const double u = -0.5 * (b + std::copysign(std::sqrt(discriminant), b));
+        const double t1 = u / a, t2 = c / u;
+        keep(std::min(t1, t2));
+        keep(std::max(t1, t2));
+    }
+    ends[count++] = limit;
+    double from = 0.0;
+    double before = ValueOf(q, from);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double value = ValueOf(q, ends[i]);
+        if ((value < 0.0) != (before < 0.0)) roots.push_back(RootInBracket(q, from, ends[i], tolerance));
+        from = ends[i];
+        before = value;
+    }
+}
+
+}  // namespace
+
 double ChromaInGamut(double lightness, double ca, double cb, double chroma) {
     auto inside = [&](double c) { return InGamut(LinearOfOklab({lightness, c * ca, c * cb})); };
     if (inside(chroma)) return chroma;
     if (!inside(0.0)) return 0.0;
-    // 32 halvings leave the chroma within 1e-10 of the gamut's edge, far inside one cell.
-    double lo = 0.0, hi = chroma;
-    for (int i = 0; i < 32; ++i) {
-        const double middle = 0.5 * (lo + hi);
-        (inside(middle) ? lo : hi) = middle;
+    // Along a hue at one lightness every cone root is linear in the chroma, so each channel's
+    // linear light is a cubic in it, and the gamut's edges along the hue are where one of them
+    // reaches 0 or 1. Near the primaries a channel can dip out and back in, so the largest chroma
+    // inside is the top of the highest stretch between those edges that lies inside. Edges are
+    // found to within 2^-32 of the chroma (1e-10, far inside one cell).
+    const double tolerance = std::ldexp(chroma, -32);
+    std::array<double, 3> slope{};
+    for (std::size_t j = 0; j < 3; ++j) slope[j] = kLabToCones[j][1] * ca + kLabToCones[j][2] * cb;
+    const double l = lightness;
+    std::vector<std::array<double, 2>> edges;
+    for (std::size_t i = 0; i < 3; ++i) {
+        Cubic q{};
+        for (std::size_t j = 0; j < 3; ++j) {
+            const double m = kConesToLinear[i][j], k = slope[j];
+            q[0] += m * l * l * l;
+            q[1] += m * 3.0 * l * l * k;
+            q[2] += m * 3.0 * l * k * k;
+            q[3] += m * k * k * k;
+        }
+        for (const double end : {-kGamutSlack, 1.0 + kGamutSlack}) {
+            Cubic shifted = q;
+            shifted[0] -= end;
+            AddRoots(shifted, chroma, tolerance, edges);
+        }
     }
-    return lo;
+    std::sort(edges.begin(), edges.end());
+    // The cubics are summed in another order than LinearOfOklab's: an edge's inner end is
+    // confirmed, and stepped back a hair where the rounding leaves it outside.
+    auto innerEnd = [&](double c) {
+        for (int i = 0; i < 8 && c > 0.0 && !inside(c); ++i) c = std::max(0.0, c - tolerance);
+        return c;
+    };
+    for (std::size_t k = edges.size(); k-- > 0;) {
+        const double below = k == 0 ? 0.0 : edges[k - 1][1];
+        if (below <= edges[k][0] && inside(0.5 * (below + edges[k][0]))) return innerEnd(edges[k][0]);
+    }
+    return 0.0;
 }
 
 HueLine::HueLine(PackedColor color) : original(ToOklab(color)) {

@@ -320,7 +320,9 @@ TEST(Feasibility, AgreesWithTryingEveryChoiceOfLuminances) {
 TEST(HueLines, HoldEveryCellADenseSamplingOfTheLineEnters) {
     for (int i = 0; i < 12; ++i) {
         const PackedColor color =
-            i == 0 ? PackColor(0, 0, 255) : static_cast<PackedColor>(Random()() & 0xFFFFFF);
+            i == 0   ? PackColor(0, 0, 255)
+            : i == 1 ? PackColor(0x2a, 0x64, 0xfc)  // its chroma jumps where red dips out
+                     : static_cast<PackedColor>(Random()() & 0xFFFFFF);
         const std::vector<PackedColor> colours = HueLineColours(color);
         ASSERT_TRUE(std::binary_search(colours.begin(), colours.end(), color));
         const HueLine line(color);
@@ -375,20 +377,28 @@ TEST(HueLines, AGreysLineIsTheGreys) {
     }
 }
 
-TEST(HueLines, ChromaStaysInsideTheGamutAndReachesItsEdge) {
+TEST(HueLines, ChromaIsTheLargestTheGamutHolds) {
+    auto outside = [](double lightness, double h, double c) {
+        const auto linear = LinearOfOklab({lightness, c * std::cos(h), c * std::sin(h)});
+        return std::any_of(linear.begin(), linear.end(),
+                           [](double v) { return v < -1e-9 || v > 1.0 + 1e-9; });
+    };
+    // The hue of #2a64fc at lightness 0.15: red dips below 0 and comes back before green
+    // leaves the gamut, so the first edge along the chroma is not the last.
+    const HueLine dipping(PackColor(0x2a, 0x64, 0xfc));
+    const double dipHue = std::atan2(dipping.cb, dipping.ca);
+    ASSERT_TRUE(outside(0.15, dipHue, 0.095));
+    ASSERT_FALSE(outside(0.15, dipHue, 0.1025));
     for (int i = 0; i < 200; ++i) {
-        const double h = Uniform(0.0, 6.283185307179586);
-        const double lightness = Uniform(0.02, 0.98);
+        const double h = i == 0 ? dipHue : Uniform(0.0, 6.283185307179586);
+        const double lightness = i == 0 ? 0.15 : Uniform(0.02, 0.98);
         const double c = ChromaInGamut(lightness, std::cos(h), std::sin(h), 0.5);
-        const auto inside = LinearOfOklab({lightness, c * std::cos(h), c * std::sin(h)});
-        for (double v : inside) {
-            EXPECT_GE(v, -1e-9);
-            EXPECT_LE(v, 1.0 + 1e-9);
+        EXPECT_FALSE(outside(lightness, h, c)) << h << " " << lightness;
+        // Every chroma beyond it, up to the one asked for, is out.
+        for (int k = 1; k <= 400; ++k) {
+            const double beyond = c + 1e-6 + (0.5 - c - 1e-6) * (k - 1) / 399.0;
+            ASSERT_TRUE(outside(lightness, h, beyond)) << h << " " << lightness << " " << beyond;
         }
-        const double out = c + 1e-6;
-        const auto outside = LinearOfOklab({lightness, out * std::cos(h), out * std::sin(h)});
-        EXPECT_TRUE(std::any_of(outside.begin(), outside.end(),
-                                [](double v) { return v < -1e-9 || v > 1.0 + 1e-9; }));
     }
 }
 
