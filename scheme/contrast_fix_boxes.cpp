@@ -78,8 +78,8 @@ Corner ColorSpace::CornerOf(const Rgb& c) const {
 
 Box MakeBox(const ColorSpace& space, const Rgb& lo, const Rgb& hi, const Box& from) {
     auto corner = [&](const Rgb& c) {
-        if (c == from.lo.rgb) return from.lo;
-        if (c == from.hi.rgb) return from.hi;
+        if (Same(c, from.lo.rgb)) return from.lo;
+        if (Same(c, from.hi.rgb)) return from.hi;
         return space.CornerOf(c);
     };
     return {corner(lo), corner(hi)};
@@ -131,11 +131,11 @@ void BoxHeap::Push(const Box& box) {
         boxes_[place] = box;
     }
     order_.push_back({box.bound, place});
-    std::push_heap(order_.begin(), order_.end(), Later);
+    std::push_heap(order_.begin(), order_.end(), Later{});
 }
 
 Box BoxHeap::Pop() {
-    std::pop_heap(order_.begin(), order_.end(), Later);
+    std::pop_heap(order_.begin(), order_.end(), Later{});
     const std::uint32_t place = order_.back().place;
     order_.pop_back();
     free_.push_back(place);

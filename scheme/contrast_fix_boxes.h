@@ -20,6 +20,10 @@ namespace colvane::detail {
 using Rgb = std::array<std::uint8_t, 3>;
 
 [[nodiscard]] inline PackedColor Pack(const Rgb& c) { return PackColor(c[0], c[1], c[2]); }
+/// Whether two colours are the same; std::array's == calls memcmp for three bytes.
+[[nodiscard]] inline bool Same(const Rgb& a, const Rgb& b) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
 [[nodiscard]] inline Rgb Unpack(PackedColor c) {
     return {static_cast<std::uint8_t>(RedOf(c)), static_cast<std::uint8_t>(GreenOf(c)),
             static_cast<std::uint8_t>(BlueOf(c))};
@@ -62,7 +66,7 @@ struct Box {
     double bound = 0.0;
     [[nodiscard]] double ylo() const { return lo.luminance; }
     [[nodiscard]] double yhi() const { return hi.luminance; }
-    [[nodiscard]] bool OneColour() const { return lo.rgb == hi.rgb; }
+    [[nodiscard]] bool OneColour() const { return Same(lo.rgb, hi.rgb); }
 };
 
 /// The box from lo to hi, reusing the corners it shares with the box it was cut from.
@@ -95,7 +99,9 @@ class BoxHeap {
         double bound;
         std::uint32_t place;
     };
-    static bool Later(const Entry& a, const Entry& b) { return a.bound > b.bound; }
+    struct Later {
+        bool operator()(const Entry& a, const Entry& b) const { return a.bound > b.bound; }
+    };
     std::vector<Box> boxes_;
     std::vector<std::uint32_t> free_;
     std::vector<Entry> order_;

@@ -8,7 +8,16 @@ namespace colvane::detail {
 Frontier::Frontier(const ColorSpace& space, const Oklab& target, Span region, Direction direction)
     : space_(space), target_(target), region_(region), direction_(direction) {
     const Box cube = WholeCube(space);
-    Offer(cube.lo.rgb, cube.hi.rgb, cube);
+    if (const std::optional<Box> box = Prepared(cube.lo.rgb, cube.hi.rgb, cube)) heap_.Push(*box);
+}
+
+Frontier::Frontier(const Frontier& wider, Span region) : Frontier(wider) {
+    region_ = region;
+    const double end = direction_ == Direction::Downward ? region.hi : region.lo;
+    frontier_.erase(frontier_.begin(),
+                    std::partition_point(frontier_.begin(), frontier_.end(), [&](const Nearest& r) {
+                        return !Beyond(r.luminance, end);
+                    }));
 }
 
 Nearest Frontier::At(double v) {
@@ -41,27 +50,47 @@ bool Frontier::Promising(const Box& box) const {
     return direction_ == Direction::Downward ? box.ylo() < last : box.yhi() > last;
 }
 
-/// Takes the box from lo to hi, cut from `from`, into the sweep, shrunk to the region.
-void Frontier::Offer(Rgb lo, Rgb hi, const Box& from) {
-    if (!space_.Clip(lo, hi, region_)) return;
+/// The box from lo to hi, cut from `from`, shrunk to the region and bounded; none where it can
+/// hold nothing for the sweep.
+std::optional<Box> Frontier::Prepared(Rgb lo, Rgb hi, const Box& from) const {
+    if (!space_.Clip(lo, hi, region_)) return std::nullopt;
     Box box = MakeBox(space_, lo, hi, from);
-    if (!Promising(box)) return;
+    if (!Promising(box)) return std::nullopt;
     box.bound = HullDistance(box, target_);
-    heap_.Push(box);
+    return box;
 }
 
-/// Sweeps on until one more colour joins the frontier; false when the region is exhausted.
+/// Sweeps on until one more colour joins the frontier; false when the region is exhausted. The
+/// nearer half of a box split is taken on at once while no box waiting is nearer, which is the
+/// order the heap would give, without the heap.
 bool Frontier::Advance() {
-    while (!heap_.Empty()) {
-        const Box box = heap_.Pop();
+    std::optional<Box> next;
+    for (;;) {
+        if (!next) {
+            if (heap_.Empty()) return false;
+            next = heap_.Pop();
+        }
+        const Box box = *next;
+        next.reset();
         if (!Promising(box)) continue;
         if (box.OneColour()) {
             frontier_.push_back({box.bound, Pack(box.lo.rgb), box.ylo()});
             return true;
         }
-        for (const auto& [lo, hi] : Halves(box)) Offer(lo, hi, box);
+        const auto halves = Halves(box);
+        std::optional<Box> first = Prepared(halves[0][0], halves[0][1], box);
+        std::optional<Box> second = Prepared(halves[1][0], halves[1][1], box);
+        if (first && second && second->bound < first->bound) std::swap(first, second);
+        if (!first) std::swap(first, second);
+        if (second) heap_.Push(*second);
+        if (first) {
+            if (heap_.Empty() || first->bound <= heap_.TopBound()) {
+                next = first;
+            } else {
+                heap_.Push(*first);
+            }
+        }
     }
-    return false;
 }
 
 Grid::Grid(double white) {
@@ -113,9 +142,32 @@ Frontier& SpanFamily::Segment(double v) {
         const double end = grid_.Line(line);
         const Span region =
             downward ? Span{fixed_, std::max(end, v)} : Span{std::min(end, v), fixed_};
-        segment = std::make_unique<Frontier>(space_, target_, region, direction_);
+        const Frontier* wider = WiderNear(line);
+        segment = wider != nullptr
+                      ? std::make_unique<Frontier>(*wider, region)
+                      : std::make_unique<Frontier>(space_, target_, region, direction_);
     }
     return *segment;
+}
+
+/// A segment already started within a few lines behind the line, whose region holds the line's:
+/// the sweep of the nearest such is carried on rather than started afresh from the whole cube.
+/// Further behind, its pending boxes lie about another part of the cube, and copying them costs
+/// more than starting afresh (on the slowest scheme measured, 4 lines: 78 ms, 16 lines: 102 ms,
+/// none: 95 ms).
+const Frontier* SpanFamily::WiderNear(std::size_t line) const {
+    constexpr std::size_t kReach = 4;
+    for (std::size_t k = 1; k <= kReach; ++k) {
+        if (direction_ == Direction::Downward) {
+            // [fixed, v] for falling v: the regions of later lines are wider.
+            if (line + k >= segments_.size()) break;
+            if (segments_[line + k]) return segments_[line + k].get();
+        } else {
+            if (line < k) break;
+            if (segments_[line - k]) return segments_[line - k].get();
+        }
+    }
+    return nullptr;
 }
 
 Nearest NearestInSpan(const ColorSpace& space, const Oklab& target, Span span) {

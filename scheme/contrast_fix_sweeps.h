@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "scheme/contrast_fix_boxes.h"
@@ -30,6 +31,11 @@ enum class Direction { Downward, Upward };
 class Frontier {
   public:
     Frontier(const ColorSpace& space, const Oklab& target, Span region, Direction direction);
+    /// The sweep of a narrower region, carried on from that of a wider one of the same
+    /// direction whose moving end lies behind the new one: the wider sweep's pending boxes hold
+    /// every colour of the narrower region that it has not passed, and its frontier's colours
+    /// beyond the new end are the new frontier's first.
+    Frontier(const Frontier& wider, Span region);
 
     /// The nearest colour of the region beyond v; none (infinite distance) when there is none.
     Nearest At(double v);
@@ -42,7 +48,7 @@ class Frontier {
     }
     const Nearest* Answer(double v) const;
     [[nodiscard]] bool Promising(const Box& box) const;
-    void Offer(Rgb lo, Rgb hi, const Box& from);
+    [[nodiscard]] std::optional<Box> Prepared(Rgb lo, Rgb hi, const Box& from) const;
     bool Advance();
 
     const ColorSpace& space_;
@@ -87,6 +93,7 @@ class SpanFamily {
         return direction_ == Direction::Downward ? v < fixed_ : v > fixed_;
     }
     Frontier& Segment(double v);
+    [[nodiscard]] const Frontier* WiderNear(std::size_t line) const;
 
     const ColorSpace& space_;
     const Grid& grid_;
