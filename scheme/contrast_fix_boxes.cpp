@@ -120,6 +120,80 @@ double HullDistance(const Box& box, const Oklab& target) {
     return box.OneColour() ? distance : distance - kBoundMargin;
 }
 
+double PlaneDistance(const ColorSpace& space, const Box& box, const Oklab& target,
+                     const Span& span) {
+    constexpr double kNothing = -kInfinity;
+    std::array<double, 3> middle{};
+    for (std::size_t j = 0; j < 3; ++j) middle[j] = 0.5 * (box.lo.cone[j] + box.hi.cone[j]);
+    const Oklab toward = OklabOfCones(middle);
+    double u[3] = {toward.L - target.L, toward.a - target.a, toward.b - target.b};
+    const double length = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    if (!(length > 0.0)) return kNothing;
+    for (double& c : u) c /= length;
+    // u . OKLab = sum over cones of v_j * cbrt(cone_j); each term bounded below by
+    // alpha_j + beta_j * cone_j over the cone's range in the box.
+    double alpha = 0.0;
+    std::array<double, 3> beta{};
+    for (std::size_t j = 0; j < 3; ++j) {
+        const double v = u[0] * kOklabM2[0][j] + u[1] * kOklabM2[1][j] + u[2] * kOklabM2[2][j];
+        const double rlo = box.lo.cone[j], rhi = box.hi.cone[j];
+        double slope, through, at;  // the line: through + slope * (cone - at)
+        if (v >= 0.0) {
+            // A cube root lies above its chord.
+            const double clo = rlo * rlo * rlo, chi = rhi * rhi * rhi;
+            slope = chi > clo ? (rhi - rlo) / (chi - clo) : 0.0;
+            through = rlo;
+            at = clo;
+        } else {
+            // and below its tangent, here at the middle root.
+            const double r0 = 0.5 * (rlo + rhi);
+            if (!(r0 > 0.0)) return kNothing;
+            slope = 1.0 / (3.0 * r0 * r0);
+            through = r0;
+            at = r0 * r0 * r0;
+        }
+        alpha += v * (through - slope * at);
+        beta[j] = v * slope;
+    }
+    // As a function of linear light: alpha + gamma . x, least over the box within the span.
+    std::array<double, 3> gamma{}, lo{}, hi{}, x{};
+    constexpr double kWeights[3]{0.2126, 0.7152, 0.0722};
+    double y = 0.0;
+    for (std::size_t c = 0; c < 3; ++c) {
+        gamma[c] = beta[0] * kOklabM1[0][c] + beta[1] * kOklabM1[1][c] + beta[2] * kOklabM1[2][c];
+        lo[c] = space.Linear(box.lo.rgb[c]);
+        hi[c] = space.Linear(box.hi.rgb[c]);
+        x[c] = gamma[c] >= 0.0 ? lo[c] : hi[c];
+        y += kWeights[c] * x[c];
+    }
+    // Where the box's least point lies outside the span, luminance is bought back at the least
+    // cost per unit: the cheapest channels first.
+    if (y < span.lo || y > span.hi) {
+        const bool raise = y < span.lo;
+        std::array<std::size_t, 3> order{0, 1, 2};
+        auto cost = [&](std::size_t c) { return (raise ? gamma[c] : -gamma[c]) / kWeights[c]; };
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return cost(a) < cost(b); });
+        double missing = raise ? span.lo - y : y - span.hi;
+        for (const std::size_t c : order) {
+            if (missing <= 0.0) break;
+            const double room = raise ? hi[c] - x[c] : x[c] - lo[c];
+            const double take = std::min(room, missing / kWeights[c]);
+            x[c] += raise ? take : -take;
+            missing -= take * kWeights[c];
+        }
+        if (missing > 1e-12) return kNothing;
+    }
+    return alpha + gamma[0] * x[0] + gamma[1] * x[1] + gamma[2] * x[2] -
+           (u[0] * target.L + u[1] * target.a + u[2] * target.b);
+}
+
+double BoxBound(const ColorSpace& space, const Box& box, const Oklab& target, const Span& span) {
+    const double hull = HullDistance(box, target);
+    if (box.OneColour()) return hull;
+    return std::max(hull, PlaneDistance(space, box, target, span) - kBoundMargin);
+}
+
 void BoxHeap::Push(const Box& box) {
     std::uint32_t place;
     if (free_.empty()) {

@@ -85,6 +85,21 @@ inline constexpr double kBoundMargin = 1e-12;
 /// it is a lower bound of the distance of every colour in it.
 [[nodiscard]] double HullDistance(const Box& box, const Oklab& target);
 
+/// A lower bound of the OKLab distance from the target of the box's colours whose luminance lies
+/// in the span, through one plane: the distance along the direction from the target to the
+/// box's middle, where that direction's component of OKLab, a sum of cube roots of the cone
+/// responses, is bounded below by a function linear in linear light (each cube root by its
+/// chord or its tangent, as its sign asks), whose least over the box within the span is a small
+/// linear programme. For boxes that lie across a luminance the span ends at, or far from the
+/// target, it is much nearer the truth than HullDistance; minus infinity where it says nothing.
+[[nodiscard]] double PlaneDistance(const ColorSpace& space, const Box& box, const Oklab& target,
+                                   const Span& span);
+
+/// The bound of a box of more than one colour: the larger of the two bounds, less the margin;
+/// a one-colour box's exact distance.
+[[nodiscard]] double BoxBound(const ColorSpace& space, const Box& box, const Oklab& target,
+                              const Span& span);
+
 /// A min-heap of boxes by their bound. The boxes stay in place; the heap orders their bounds and
 /// places, which are cheap to move.
 class BoxHeap {

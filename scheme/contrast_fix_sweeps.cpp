@@ -56,7 +56,7 @@ std::optional<Box> Frontier::Prepared(Rgb lo, Rgb hi, const Box& from) const {
     if (!space_.Clip(lo, hi, region_)) return std::nullopt;
     Box box = MakeBox(space_, lo, hi, from);
     if (!Promising(box)) return std::nullopt;
-    box.bound = HullDistance(box, target_);
+    box.bound = BoxBound(space_, box, target_, region_);
     return box;
 }
 

@@ -126,7 +126,7 @@ Choice SearchTextAndLinks(const ColorSpace& space, const Setting& setting,
     auto offerSide = [&](Rgb lo, Rgb hi, const Box& from, const Span& side) {
         if (!space.Clip(lo, hi, side)) return;
         Box box = MakeBox(space, lo, hi, from);
-        const double own = HullDistance(box, text);
+        const double own = BoxBound(space, box, text, side);
         if (own >= choice.cost) return;
         if (box.OneColour()) {
             std::array<Nearest, 3> found;

@@ -139,6 +139,50 @@ TEST(Boxes, HullBoundIsTheDistanceOfOneColourAndNeverAboveForMore) {
     }
 }
 
+TEST(Boxes, PlaneBoundNeverExceedsTheNearestColourOfTheSpan) {
+    const ColorSpace space;
+    int tighter = 0, cases = 0;
+    for (int i = 0; i < 3000; ++i) {
+        // Mostly small boxes, as the searches meet them near their answers; some larger.
+        const RandomBox rb = MakeRandomBox(i % 10 == 0 ? 40 : i % 3 == 0 ? 1 : 8);
+        Rgb lo = rb.lo, hi = rb.hi;
+        const double a = space.Luminance(lo), b = space.Luminance(hi);
+        // A span that cuts the box somewhere, or holds it whole.
+        const double cut = Uniform(a, b);
+        const Span span = i % 4 == 0   ? Span{0.0, space.White()}
+                          : i % 2 == 0 ? Span{cut, space.White()}
+                                       : Span{0.0, cut};
+        if (!space.Clip(lo, hi, span)) continue;
+        const Box box = MakeBox(space, lo, hi, WholeCube(space));
+        const PackedColor original = static_cast<PackedColor>(Random()() & 0xFFFFFF);
+        const Oklab target = ToOklab(original);
+        double least = kInfinity;
+        ForEachColour(lo, hi, [&](const Rgb& c) {
+            if (span.Holds(space.Luminance(c))) {
+                least = std::min(least, OklabDistance(ToOklab(Pack(c)), target));
+            }
+        });
+        if (least == kInfinity) continue;
+        const double plane = PlaneDistance(space, box, target, span);
+        const double bound = BoxBound(space, box, target, span);
+        ASSERT_LE(plane, least + 1e-12) << i;
+        if (box.OneColour()) {
+            ASSERT_EQ(bound, least);
+            continue;
+        }
+        ASSERT_LE(bound, least);
+        ASSERT_GE(bound, HullDistance(box, target));
+        ++cases;
+        if (plane > HullDistance(box, target) + 1e-6) ++tighter;
+        if (std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]}) <= 1) {
+            // Two levels apart at most: within a hair of the truth.
+            ASSERT_GT(plane, least - 2e-3) << i;
+        }
+    }
+    // The plane is worth its cost: it says more than the hull for most boxes.
+    EXPECT_GT(tighter * 2, cases);
+}
+
 TEST(Boxes, HalvesSplitTheLongestChannelWithoutLosingAColour) {
     const ColorSpace space;
     for (int i = 0; i < 200; ++i) {
@@ -222,6 +266,34 @@ TEST(Sweeps, NearestInSpanAndSpanFamiliesAgreeWithBruteForce) {
             ASSERT_EQ(
                 NearestInSpan(space, target, {std::min(v, fixed), std::max(v, fixed)}).distance,
                 std::min(v, fixed) == v ? below : above);
+        }
+    }
+}
+
+TEST(Sweeps, FamiliesAskedInAnyOrderAgreeWithBruteForce) {
+    // Questions jump about, as the text search asks them: a new segment is carried on from a
+    // wider one a few lines behind, whose frontier may already have passed its end.
+    const ColorSpace space;
+    const Grid grid(space.White());
+    for (int i = 0; i < 3; ++i) {
+        const double fixed = Uniform(0.1, 0.8);
+        const Oklab target = ToOklab(static_cast<PackedColor>(Random()() & 0xFFFFFF));
+        const auto colours = ColoursIn(space, {fixed - 0.03, fixed + 0.03});
+        std::vector<std::pair<double, double>> known;  // (luminance, distance)
+        for (const auto& [y, c] : colours) known.push_back({y, OklabDistance(ToOklab(c), target)});
+        SpanFamily down(space, grid, target, fixed, Direction::Upward);  // [v, fixed]
+        SpanFamily up(space, grid, target, fixed, Direction::Downward);  // [fixed, v]
+        for (int k = 0; k < 40; ++k) {
+            const double v = fixed + Uniform(-0.03, 0.03);
+            double below = kInfinity, above = kInfinity;
+            for (const auto& [y, d] : known) {
+                if (y >= v && y <= fixed) below = std::min(below, d);
+                if (y <= v && y >= fixed) above = std::min(above, d);
+            }
+            ASSERT_LE(down.LowerBound(v), below) << v;
+            ASSERT_LE(up.LowerBound(v), above) << v;
+            ASSERT_EQ(down.At(v).distance, below) << v;
+            ASSERT_EQ(up.At(v).distance, above) << v;
         }
     }
 }
