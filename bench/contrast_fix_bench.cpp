@@ -1,8 +1,9 @@
 // FixContrast on full-colour schemes of the kinds web pages use, one benchmark per scheme and
 // method, each call on a fresh copy so that nothing carries over from one call to the next; and
-// over 3,000 seeded random schemes plus those, once each, for the spread: the median, the 99th
-// percentile and the slowest call, in milliseconds of the thread's CPU time (the machine is
-// shared, and wall time counts the others' work too), as counters.
+// over 3,000 seeded random schemes plus those, each the least of three calls, for the spread:
+// the median, the 99th percentile and the slowest scheme, in milliseconds of the thread's CPU
+// time (the machine is shared, and wall time counts the others' work too), as counters, and the
+// slowest scheme's colours.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -115,10 +116,16 @@ void BM_Spread(benchmark::State& state, const Variant& variant) {
     for (auto _ : state) {
         milliseconds.clear();
         for (const colvane::ColorScheme& original : schemes) {
-            colvane::ColorScheme scheme = original;
-            const double start = ThreadMilliseconds();
-            benchmark::DoNotOptimize(colvane::FixContrast(scheme, options));
-            milliseconds.push_back(ThreadMilliseconds() - start);
+            // The least of three calls: a scheduler's hiccup on the shared machine must not pass
+            // for a slow scheme.
+            double least = 1e300;
+            for (int repeat = 0; repeat < 3; ++repeat) {
+                colvane::ColorScheme scheme = original;
+                const double start = ThreadMilliseconds();
+                benchmark::DoNotOptimize(colvane::FixContrast(scheme, options));
+                least = std::min(least, ThreadMilliseconds() - start);
+            }
+            milliseconds.push_back(least);
             if (milliseconds.back() > slowest) {
                 slowest = milliseconds.back();
                 slowestScheme = HexOf(original);

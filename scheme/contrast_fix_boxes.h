@@ -74,6 +74,10 @@ struct Box {
 [[nodiscard]] Box WholeCube(const ColorSpace& space);
 /// The extents of the two halves of a box, split across its longest channel.
 [[nodiscard]] std::array<std::array<Rgb, 2>, 2> Halves(const Box& box);
+/// The same, split across the channel whose levels move luminance the most: its extent times its
+/// weight in the luminance. For a search whose cost rides on luminance (the text's links), this
+/// narrows a box's luminance fastest.
+[[nodiscard]] std::array<std::array<Rgb, 2>, 2> LuminanceHalves(const Box& box);
 
 /// Taken off the bound of every box of more than one colour: far above the rounding of the cube
 /// roots, which alone could break the order of the bounds, and far below any distance that

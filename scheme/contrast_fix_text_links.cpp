@@ -152,7 +152,7 @@ Choice SearchTextAndLinks(const ColorSpace& space, const Setting& setting,
     while (!heap.Empty()) {
         const Box box = heap.Pop();
         if (box.bound >= choice.cost) break;
-        for (const auto& [lo, hi] : Halves(box)) offer(lo, hi, box);
+        for (const auto& [lo, hi] : LuminanceHalves(box)) offer(lo, hi, box);
     }
     return choice;
 }

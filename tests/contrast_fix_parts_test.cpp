@@ -183,23 +183,47 @@ TEST(Boxes, PlaneBoundNeverExceedsTheNearestColourOfTheSpan) {
     EXPECT_GT(tighter * 2, cases);
 }
 
-TEST(Boxes, HalvesSplitTheLongestChannelWithoutLosingAColour) {
+TEST(Boxes, HalvesSplitTheHeaviestChannelAtItsMiddleWithoutLosingAColour) {
     const ColorSpace space;
-    for (int i = 0; i < 200; ++i) {
-        const RandomBox rb = MakeRandomBox(9);
-        const Box box = MakeBox(space, rb.lo, rb.hi, WholeCube(space));
-        if (box.OneColour()) continue;
-        std::size_t inBox = 0, inHalves = 0;
-        ForEachColour(rb.lo, rb.hi, [&](const Rgb&) { ++inBox; });
-        int longest = 0;
-        for (std::size_t k = 0; k < 3; ++k) longest = std::max(longest, rb.hi[k] - rb.lo[k]);
-        for (const auto& [lo, hi] : Halves(box)) {
-            ForEachColour(lo, hi, [&](const Rgb&) { ++inHalves; });
-            int halfLongest = 0;
-            for (std::size_t k = 0; k < 3; ++k) halfLongest = std::max(halfLongest, hi[k] - lo[k]);
-            EXPECT_LE(halfLongest, longest);
+    using Split = std::array<std::array<Rgb, 2>, 2> (*)(const Box&);
+    const struct {
+        Split split;
+        std::array<double, 3> weights;
+    } kSplits[] = {{Halves, {1, 1, 1}}, {LuminanceHalves, {0.2126, 0.7152, 0.0722}}};
+    for (const auto& [split, weights] : kSplits) {
+        for (int i = 0; i < 300; ++i) {
+            const RandomBox rb = MakeRandomBox(i % 2 == 0 ? 9 : 40);
+            const Box box = MakeBox(space, rb.lo, rb.hi, WholeCube(space));
+            if (box.OneColour()) continue;
+            std::size_t axis = 0;
+            for (std::size_t k = 1; k < 3; ++k) {
+                if ((rb.hi[k] - rb.lo[k]) * weights[k] >
+                    (rb.hi[axis] - rb.lo[axis]) * weights[axis])
+                    axis = k;
+            }
+            const auto halves = split(box);
+            // Every colour of the box in exactly one half.
+            ForEachColour(rb.lo, rb.hi, [&](const Rgb& c) {
+                int in = 0;
+                for (const auto& [lo, hi] : halves) {
+                    bool inside = true;
+                    for (std::size_t k = 0; k < 3; ++k)
+                        inside = inside && lo[k] <= c[k] && c[k] <= hi[k];
+                    in += inside;
+                }
+                ASSERT_EQ(in, 1);
+            });
+            // Cut across that channel at its middle, the others whole.
+            for (std::size_t k = 0; k < 3; ++k) {
+                if (k == axis) {
+                    EXPECT_EQ(halves[0][1][k], (rb.lo[k] + rb.hi[k]) / 2);
+                    EXPECT_EQ(halves[1][0][k], halves[0][1][k] + 1);
+                } else {
+                    EXPECT_EQ(halves[0][1][k], rb.hi[k]);
+                    EXPECT_EQ(halves[1][0][k], rb.lo[k]);
+                }
+            }
         }
-        ASSERT_EQ(inHalves, inBox);
     }
 }
 
