@@ -124,7 +124,8 @@ void AddRoots(const Cubic& q, double limit, double tolerance,
     double before = ValueOf(q, from);
     for (std::size_t i = 0; i < count; ++i) {
         const double value = ValueOf(q, ends[i]);
-        if ((value < 0.0) != (before < 0.0)) roots.push_back(RootInBracket(q, from, ends[i], tolerance));
+        if ((value < 0.0) != (before < 0.0))
+            roots.push_back(RootInBracket(q, from, ends[i], tolerance));
         from = ends[i];
         before = value;
     }
@@ -170,7 +171,8 @@ double ChromaInGamut(double lightness, double ca, double cb, double chroma) {
     };
     for (std::size_t k = edges.size(); k-- > 0;) {
         const double below = k == 0 ? 0.0 : edges[k - 1][1];
-        if (below <= edges[k][0] && inside(0.5 * (below + edges[k][0]))) return innerEnd(edges[k][0]);
+        if (below <= edges[k][0] && inside(0.5 * (below + edges[k][0])))
+            return innerEnd(edges[k][0]);
     }
     return 0.0;
 }
