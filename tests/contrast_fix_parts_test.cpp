@@ -411,6 +411,20 @@ TEST(Feasibility, AgreesWithTryingEveryChoiceOfLuminances) {
     }
 }
 
+TEST(Feasibility, EveryColourTakenAsAContinuumAnswersWithTheLuminanceItself) {
+    // Relaxed, every luminance from black to white counts as one a colour has: the nearest at or
+    // beyond y is y itself within the range, the range's end outside it.
+    const ColorSpace space;
+    const Luminances every(space);
+    const double white = space.White();
+    for (const double y : {-0.5, 0.0, 0.004, 0.18, 0.5, white, 1.5}) {
+        const double above = y > white ? kInfinity : std::max(y, 0.0);
+        const double below = y < 0.0 ? -kInfinity : std::min(y, white);
+        EXPECT_EQ(every.AtOrAbove(y, true), above) << y;
+        EXPECT_EQ(every.AtOrBelow(y, true), below) << y;
+    }
+}
+
 // ---- Hue lines
 
 TEST(HueLines, HoldEveryCellADenseSamplingOfTheLineEnters) {

@@ -354,6 +354,7 @@ TEST(FixContrastOptions, TheBlockingPairIsNamedAsThePanelNamesIt) {
     constexpr std::array<bool, kRoleCount> kTextAndLink{true, true, true, false, false};
     constexpr std::array<bool, kRoleCount> kText{true, true, false, false, false};
     constexpr std::array<bool, kRoleCount> kTextAndVlink{true, true, false, true, false};
+    constexpr std::array<bool, kRoleCount> kTextAndAlink{true, true, false, false, true};
     const Case cases[] = {
         // Black text kept, AAA: no background leaves links 3:1 from it; on a light one (as here)
         // that is what stands in the way, on a dark one the text itself.
@@ -420,6 +421,21 @@ TEST(FixContrastOptions, TheBlockingPairIsNamedAsThePanelNamesIt) {
          true,
          FixOutcome::Unchanged,
          "リンク／テキスト 3:1"},
+        // A kept link too light for the white background: it is the one named, whichever it is.
+        {{0xFFFFFF, 0x000000, 0x0000FF, 0xCCCCCC, 0x0000FF},
+         FixMethod::LeastChange,
+         ContrastLevel::AA,
+         kTextAndVlink,
+         false,
+         FixOutcome::BackgroundOnly,
+         "Ｖリンク 4.5:1"},
+        {{0xFFFFFF, 0x000000, 0x0000FF, 0x0000FF, 0xDDDDDD},
+         FixMethod::KeepHue,
+         ContrastLevel::AA,
+         kTextAndAlink,
+         true,
+         FixOutcome::Unchanged,
+         "Ａリンク 4.5:1"},
     };
     for (const Case& c : cases) {
         ColorScheme scheme = Make(c.hex);
