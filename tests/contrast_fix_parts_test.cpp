@@ -93,8 +93,15 @@ TEST(Boxes, ClipKeepsEveryColourOfTheSpanAndTightBounds) {
     for (int i = 0; i < 400; ++i) {
         const RandomBox box = MakeRandomBox(12);
         const double a = space.Luminance(box.lo), b = space.Luminance(box.hi);
-        const Span span{Uniform(a - 0.01, b), 0.0};
-        const Span s{span.lo, Uniform(span.lo, b + 0.01)};
+        // Ends that are some colour's luminance exactly, as the thresholds often are, or any.
+        auto someColour = [&] {
+            Rgb c;
+            for (std::size_t k = 0; k < 3; ++k)
+                c[k] = static_cast<std::uint8_t>(Level(box.lo[k], box.hi[k]));
+            return space.Luminance(c);
+        };
+        const double from = i % 2 == 0 ? someColour() : Uniform(a - 0.01, b);
+        const Span s{from, i % 3 == 0 ? std::max(from, someColour()) : Uniform(from, b + 0.01)};
         Rgb lo = box.lo, hi = box.hi;
         const bool any = space.Clip(lo, hi, s);
         Rgb seenLo{255, 255, 255}, seenHi{0, 0, 0};
