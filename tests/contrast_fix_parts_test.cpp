@@ -314,17 +314,26 @@ TEST(Sweeps, FamiliesAskedInAnyOrderAgreeWithBruteForce) {
         for (const auto& [y, c] : colours) known.push_back({y, OklabDistance(ToOklab(c), target)});
         SpanFamily down(space, grid, target, fixed, Direction::Upward);  // [v, fixed]
         SpanFamily up(space, grid, target, fixed, Direction::Downward);  // [fixed, v]
-        for (int k = 0; k < 40; ++k) {
-            const double v = fixed + Uniform(-0.03, 0.03);
-            double below = kInfinity, above = kInfinity;
+        // The nearest colour of [lo, hi], by brute force: its distance and luminance.
+        auto nearest = [&](double lo, double hi) {
+            std::pair<double, double> best{kInfinity, 0.0};
             for (const auto& [y, d] : known) {
-                if (y >= v && y <= fixed) below = std::min(below, d);
-                if (y <= v && y >= fixed) above = std::min(above, d);
+                if (y >= lo && y <= hi && d < best.first) best = {d, y};
             }
-            ASSERT_LE(down.LowerBound(v), below) << v;
-            ASSERT_LE(up.LowerBound(v), above) << v;
-            ASSERT_EQ(down.At(v).distance, below) << v;
-            ASSERT_EQ(up.At(v).distance, above) << v;
+            return best;
+        };
+        for (int k = 0; k < 40; ++k) {
+            double vDown = fixed + Uniform(-0.03, 0.03), vUp = vDown;
+            if (k % 2 == 1) {
+                // Exactly at the luminance of the answer, as thresholds can be.
+                if (const auto n = nearest(vDown, fixed); n.first < kInfinity) vDown = n.second;
+                if (const auto n = nearest(fixed, vUp); n.first < kInfinity) vUp = n.second;
+            }
+            const double below = nearest(vDown, fixed).first, above = nearest(fixed, vUp).first;
+            ASSERT_LE(down.LowerBound(vDown), below) << vDown;
+            ASSERT_LE(up.LowerBound(vUp), above) << vUp;
+            ASSERT_EQ(down.At(vDown).distance, below) << vDown;
+            ASSERT_EQ(up.At(vUp).distance, above) << vUp;
         }
     }
 }
