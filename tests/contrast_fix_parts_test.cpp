@@ -427,6 +427,27 @@ TEST(Feasibility, AgreesWithTryingEveryChoiceOfLuminances) {
     }
 }
 
+TEST(Feasibility, ALuminanceAnswersForItselfAndSpansEndingAtIt) {
+    // Thresholds are often a colour's own luminance: the ends of a span belong to it.
+    const ColorSpace space;
+    const Luminances listed(std::vector<double>{0.5, 0.1, 0.3});
+    const Luminances every(space);
+    const double grey = space.Luminance({119, 119, 119});
+    const struct {
+        const Luminances& set;
+        double y;
+    } kCases[] = {{listed, 0.1}, {listed, 0.3}, {listed, 0.5}, {every, grey}};
+    for (const auto& [set, y] : kCases) {
+        EXPECT_EQ(set.AtOrAbove(y, false), y);
+        EXPECT_EQ(set.AtOrBelow(y, false), y);
+        EXPECT_TRUE(set.Within({y, y}, false)) << y;
+        EXPECT_TRUE(set.Within({y - 0.01, y}, false)) << y;
+        EXPECT_TRUE(set.Within({y, y + 0.01}, false)) << y;
+    }
+    EXPECT_FALSE(listed.Within({0.31, 0.49}, false));
+    EXPECT_FALSE(listed.Within({0.3, 0.1}, false));  // an empty span holds nothing
+}
+
 TEST(Feasibility, EveryColourTakenAsAContinuumAnswersWithTheLuminanceItself) {
     // Relaxed, every luminance from black to white counts as one a colour has: the nearest at or
     // beyond y is y itself within the range, the range's end outside it.
