@@ -39,6 +39,26 @@ TEST(Thresholds, LastHoldingFindsTheLastDoubleOfAnyMonotonePredicate) {
     }
 }
 
+TEST(Thresholds, SpansHoldTheirEnds) {
+    // A threshold is the luminance that just meets a ratio: it belongs to its span.
+    const Span span{0.2, 0.4};
+    const struct {
+        double y;
+        bool holds;
+    } kPoints[] = {{0.2, true}, {0.4, true}, {0.3, true}, {0.19999, false}, {0.40001, false}};
+    for (const auto& [y, holds] : kPoints) EXPECT_EQ(span.Holds(y), holds) << y;
+    const struct {
+        double lo, hi;
+        bool meets;
+    } kRanges[] = {{0.4, 0.5, true},
+                   {0.1, 0.2, true},
+                   {0.0, 1.0, true},
+                   {0.41, 0.5, false},
+                   {0.1, 0.19, false}};
+    for (const auto& [lo, hi, meets] : kRanges) EXPECT_EQ(span.Meets(lo, hi), meets) << lo;
+    EXPECT_FALSE((Span{0.4, 0.2}.Meets(0.0, 1.0)));  // an empty span meets nothing
+}
+
 TEST(Thresholds, ClearanceIsExactOnBothSides) {
     const double white = ColorSpace().White();
     for (int i = 0; i < 500; ++i) {
