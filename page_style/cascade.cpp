@@ -762,15 +762,10 @@ class SheetWalker {
                     continue;
                 }
                 importsAllowed = false;
-                const std::span<const ComponentValue> prelude = TrimWhitespace(rule.prelude);
+                const std::optional<std::uint32_t> layer = BlockLayer(rule, context.layer);
+                if (!layer) continue;
                 Context inner = context;
-                if (prelude.empty()) {
-                    inner.layer = layers.Anonymous(context.layer);
-                } else if (const auto name = ParseLayerName(prelude)) {
-                    inner.layer = Declare(*name, context.layer);
-                } else {
-                    continue;
-                }
+                inner.layer = *layer;
                 WalkRules(Nested(rule), sheet, inner, false);
                 continue;
             }
@@ -843,14 +838,9 @@ class SheetWalker {
                     DeclareLayers(rule.prelude, context.layer);
                     continue;
                 }
-                const std::span<const ComponentValue> prelude = TrimWhitespace(rule.prelude);
-                if (prelude.empty()) {
-                    inner.layer = layers.Anonymous(context.layer);
-                } else if (const auto name = ParseLayerName(prelude)) {
-                    inner.layer = Declare(*name, context.layer);
-                } else {
-                    continue;
-                }
+                const std::optional<std::uint32_t> layer = BlockLayer(rule, context.layer);
+                if (!layer) continue;
+                inner.layer = *layer;
             } else if (!rule.hasBlock ||
                        !(EqualsIgnoringAsciiCase(rule.name, "media")
                              ? MatchMediaQueryList(rule.prelude)
@@ -902,6 +892,15 @@ class SheetWalker {
         std::uint32_t layer = parent;
         for (std::string_view part : name) layer = layers.Named(layer, part);
         return layer;
+    }
+
+    /// The layer a @layer block's contents go in: a new anonymous one where it has no name, else
+    /// the named one, declared; none where the name is invalid (the block is dropped).
+    std::optional<std::uint32_t> BlockLayer(const Rule& rule, std::uint32_t parent) {
+        const std::span<const ComponentValue> prelude = TrimWhitespace(rule.prelude);
+        if (prelude.empty()) return layers.Anonymous(parent);
+        if (const auto name = ParseLayerName(prelude)) return Declare(*name, parent);
+        return std::nullopt;
     }
 
     void DeclareLayers(std::span<const ComponentValue> prelude, std::uint32_t parent) {
