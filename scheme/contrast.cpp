@@ -9,7 +9,7 @@
 namespace colvane {
 
 double LuminanceOfLinear(double red, double green, double blue) {
-    return 0.2126 * red + 0.7152 * green + 0.0722 * blue;
+    return kLuminanceWeights[0] * red + kLuminanceWeights[1] * green + kLuminanceWeights[2] * blue;
 }
 
 double RelativeLuminance(PackedColor color) {

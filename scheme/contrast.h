@@ -8,6 +8,8 @@
 
 namespace colvane {
 
+/// The weights of linear-light red, green and blue in relative luminance (WCAG 2).
+inline constexpr std::array<double, 3> kLuminanceWeights{0.2126, 0.7152, 0.0722};
 /// Relative luminance of linear red, green and blue light.
 [[nodiscard]] double LuminanceOfLinear(double red, double green, double blue);
 

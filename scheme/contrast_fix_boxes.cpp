@@ -113,10 +113,10 @@ std::array<std::array<Rgb, 2>, 2> HalvesWeighted(const Box& box,
 std::array<std::array<Rgb, 2>, 2> Halves(const Box& box) { return HalvesWeighted(box, {1, 1, 1}); }
 
 std::array<std::array<Rgb, 2>, 2> LuminanceHalves(const Box& box) {
-    // The weights of LuminanceOfLinear: on the slowest schemes measured, 45 -> 31 ms and
+    // The luminance weights: on the slowest schemes measured, 45 -> 31 ms and
     // 25 -> 20 ms against the longest channel; weighting the channels' linear-light extents
     // instead did worse (38 ms).
-    return HalvesWeighted(box, {0.2126, 0.7152, 0.0722});
+    return HalvesWeighted(box, kLuminanceWeights);
 }
 
 double HullDistance(const Box& box, const Oklab& target) {
@@ -175,31 +175,34 @@ double PlaneDistance(const ColorSpace& space, const Box& box, const Oklab& targe
     }
     // As a function of linear light: alpha + gamma . x, least over the box within the span.
     std::array<double, 3> gamma{}, lo{}, hi{}, x{};
-    constexpr double kWeights[3]{0.2126, 0.7152, 0.0722};
     double y = 0.0;
     for (std::size_t c = 0; c < 3; ++c) {
         gamma[c] = beta[0] * kOklabM1[0][c] + beta[1] * kOklabM1[1][c] + beta[2] * kOklabM1[2][c];
         lo[c] = space.Linear(box.lo.rgb[c]);
         hi[c] = space.Linear(box.hi.rgb[c]);
         x[c] = gamma[c] >= 0.0 ? lo[c] : hi[c];
-        y += kWeights[c] * x[c];
+        y += kLuminanceWeights[c] * x[c];
     }
     // Where the box's least point lies outside the span, luminance is bought back at the least
     // cost per unit: the cheapest channels first.
     if (y < span.lo || y > span.hi) {
         const bool raise = y < span.lo;
         std::array<std::size_t, 3> order{0, 1, 2};
-        auto cost = [&](std::size_t c) { return (raise ? gamma[c] : -gamma[c]) / kWeights[c]; };
+        auto cost = [&](std::size_t c) {
+            return (raise ? gamma[c] : -gamma[c]) / kLuminanceWeights[c];
+        };
         std::sort(order.begin(), order.end(),
                   [&](std::size_t a, std::size_t b) { return cost(a) < cost(b); });
         double missing = raise ? span.lo - y : y - span.hi;
         for (const std::size_t c : order) {
             if (missing <= 0.0) break;
             const double room = raise ? hi[c] - x[c] : x[c] - lo[c];
-            const double take = std::min(room, missing / kWeights[c]);
+            const double take = std::min(room, missing / kLuminanceWeights[c]);
             x[c] += raise ? take : -take;
-            missing -= take * kWeights[c];
+            missing -= take * kLuminanceWeights[c];
         }
+        // Clipping leaves every box some colour of the span; a shortfall beyond rounding means
+        // the box cannot reach it, and the plane says nothing rather than guess.
         if (missing > 1e-12) return kNothing;
     }
     return alpha + gamma[0] * x[0] + gamma[1] * x[1] + gamma[2] * x[2] -

@@ -216,7 +216,7 @@ TEST(Boxes, HalvesSplitTheHeaviestChannelAtItsMiddleWithoutLosingAColour) {
     const struct {
         Split split;
         std::array<double, 3> weights;
-    } kSplits[] = {{Halves, {1, 1, 1}}, {LuminanceHalves, {0.2126, 0.7152, 0.0722}}};
+    } kSplits[] = {{Halves, {1, 1, 1}}, {LuminanceHalves, kLuminanceWeights}};
     for (const auto& [split, weights] : kSplits) {
         for (int i = 0; i < 300; ++i) {
             const RandomBox rb = MakeRandomBox(i % 2 == 0 ? 9 : 40);
