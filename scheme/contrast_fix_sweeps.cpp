@@ -80,8 +80,8 @@ bool Frontier::Advance() {
         const auto halves = Halves(box);
         std::optional<Box> first = Prepared(halves[0][0], halves[0][1], box);
         std::optional<Box> second = Prepared(halves[1][0], halves[1][1], box);
-        if (first && second && second->bound < first->bound) std::swap(first, second);
-        if (!first) std::swap(first, second);
+        // first: the nearer of the two that are left.
+        if (!first || (second && second->bound < first->bound)) std::swap(first, second);
         if (second) heap_.Push(*second);
         if (first) {
             if (heap_.Empty() || first->bound <= heap_.TopBound()) {
