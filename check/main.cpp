@@ -145,8 +145,9 @@ class Checker : public WalkVisitor {
         try {
             const std::string_view bytes = read();
             PageColors page = ReadPageColorsFrom(bytes, base, isStyleSheet, &cache_);
-            std::vector<std::string> notes = file_.Notes();
-            notes.insert(notes.end(), page.notes.begin(), page.notes.end());
+            PageNotes notes;
+            for (const PageNote& note : file_.Notes()) notes.Add(note);
+            for (const PageNote& note : page.notes) notes.Add(note);
             page.notes = std::move(notes);
             const PageCheck check = CheckPage(std::move(page), settings_.check);
             fallsShort_ = fallsShort_ || !check.passes;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "check/note_text.h"
 #include "scheme/body_tag_writer.h"
 
 namespace colvane::check {
@@ -302,9 +303,9 @@ std::string TextReport(std::string_view file, const PageCheck& check, const Chec
         out += '\n';
     }
 
-    for (const std::string& note : page.notes) {
+    for (const PageNote& note : page.notes) {
         out += "  注記: ";
-        out += PrintableText(note);
+        out += PrintableText(NoteText(note));
         out += '\n';
     }
 
@@ -332,7 +333,9 @@ std::string JsonReport(std::string_view file, const PageCheck& check) {
     }
     json["pairs"] = std::move(pairs);
     json["pass"] = check.passes;
-    json["notes"] = check.page.notes;
+    Json notes = Json::array();
+    for (const PageNote& note : check.page.notes) notes.push_back(NoteText(note));
+    json["notes"] = std::move(notes);
     if (check.fix) {
         Json fix = Json::object();
         fix["result"] = FixResultKey(check.fix->result);

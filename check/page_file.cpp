@@ -18,16 +18,16 @@ std::string_view PageFile::Read(const std::filesystem::path& file) {
 
 std::string_view PageFile::ReadStandardInput() { return Read("/dev/stdin"); }
 
-std::vector<std::string> PageFile::Notes() const {
-    std::vector<std::string> notes;
+std::vector<PageNote> PageFile::Notes() const {
+    std::vector<PageNote> notes;
     const std::string_view bytes = bytes_;
     if (bytes.empty()) {
-        notes.emplace_back("空のファイルです");
+        notes.push_back({NoteKind::EmptyFile, {}});
         return notes;
     }
     const bool utf16 = bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE");
     if (!utf16 && bytes.substr(0, kBinaryProbe).find('\0') != std::string_view::npos) {
-        notes.emplace_back("バイナリファイルのようです（NULバイトを含みます）");
+        notes.push_back({NoteKind::BinaryFile, {}});
     }
     return notes;
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "page_style/page_notes.h"
+
 namespace colvane::check {
 
 class PageFile {
@@ -17,9 +19,9 @@ class PageFile {
     /// The same for standard input.
     std::string_view ReadStandardInput();
 
-    /// What the checker says of the bytes last read, in the program's Japanese: an empty file, a
-    /// binary file (a NUL byte near the start and no UTF-16 byte order mark).
-    [[nodiscard]] std::vector<std::string> Notes() const;
+    /// What the checker notes of the bytes last read: an empty file, a binary file (a NUL byte
+    /// near the start and no UTF-16 byte order mark).
+    [[nodiscard]] std::vector<PageNote> Notes() const;
 
   private:
     std::string bytes_;

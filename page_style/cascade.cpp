@@ -612,7 +612,7 @@ struct ParsedRule {
 struct RuleEntry {
     ParsedRule* rule = nullptr;
     CascadeOrigin origin = CascadeOrigin::Author;
-    ValueSource source = ValueSource::StyleSheet;
+    ColorOrigin source = ColorOrigin::StyleSheet;
     std::uint32_t layer = 0;
 };
 
@@ -716,8 +716,7 @@ std::optional<std::vector<std::string_view>> ParseLayerName(std::span<const Comp
 /// needs, each with its origin and layer, following @import, @media, @supports and @layer.
 class SheetWalker {
   public:
-    SheetWalker(const CascadeInput& input, std::vector<std::string>& notes)
-        : input_(input), notes_(notes) {
+    SheetWalker(const CascadeInput& input, PageNotes& notes) : input_(input), notes_(notes) {
         hooks_.declaration = [this](std::string_view property,
                                     std::span<const ComponentValue> value) {
             if (!IsRelevantName(property)) return true;
@@ -726,7 +725,7 @@ class SheetWalker {
         hooks_.selector = SupportsSelector;
     }
 
-    void Walk(const StyleSheet& sheet, CascadeOrigin origin, ValueSource source) {
+    void Walk(const StyleSheet& sheet, CascadeOrigin origin, ColorOrigin source) {
         importChain_.assign(1, &sheet);
         WalkRules(sheet.rules, sheet, {origin, source, LayerTree::kRoot}, true);
     }
@@ -737,7 +736,7 @@ class SheetWalker {
   private:
     struct Context {
         CascadeOrigin origin;
-        ValueSource source;
+        ColorOrigin source;
         std::uint32_t layer;
     };
 
@@ -954,11 +953,11 @@ class SheetWalker {
                                             : Declare(layerName, context.layer);
         }
         if (importChain_.size() >= kMaxImportDepth) {
-            Note("入れ子の深すぎる @import は読み込みません: " + NoteAddress(url));
+            notes_.Add(NoteKind::ImportTooDeep, NoteAddress(url));
             return;
         }
         if (imports_ >= kMaxImports) {
-            if (imports_++ == kMaxImports) Note("@import が多すぎるため残りは読み込みません");
+            if (imports_++ == kMaxImports) notes_.Add(NoteKind::TooManyImports);
             return;
         }
         ++imports_;
@@ -966,7 +965,7 @@ class SheetWalker {
             input_.resolveImport ? input_.resolveImport(url, sheet) : nullptr;
         if (imported == nullptr) return;
         if (std::find(importChain_.begin(), importChain_.end(), imported) != importChain_.end()) {
-            Note("循環する @import は読み込みません: " + NoteAddress(url));
+            notes_.Add(NoteKind::ImportCycle, NoteAddress(url));
             return;
         }
         importChain_.push_back(imported);
@@ -974,14 +973,8 @@ class SheetWalker {
         importChain_.pop_back();
     }
 
-    void Note(std::string text) {
-        if (std::find(notes_.begin(), notes_.end(), text) == notes_.end()) {
-            notes_.push_back(std::move(text));
-        }
-    }
-
     const CascadeInput& input_;
-    std::vector<std::string>& notes_;
+    PageNotes& notes_;
     SupportsHooks hooks_;
     std::unordered_map<const ComponentValues*, ParsedRule> parsed_;  // by the rule's block
     std::unordered_map<const Rule*, std::vector<Rule>> nested_;
@@ -1012,7 +1005,7 @@ struct Priority {
 struct Candidate {
     const CascadeDeclaration* declaration = nullptr;
     Priority priority;
-    ValueSource source = ValueSource::StyleSheet;
+    ColorOrigin source = ColorOrigin::StyleSheet;
 };
 
 /// The declarations that apply to one element, by property.
@@ -1020,7 +1013,7 @@ struct ElementDeclarations {
     std::array<std::vector<Candidate>, kPropertyCount> longhands;
     std::unordered_map<std::string_view, std::vector<Candidate>> custom;
 
-    void Add(const CascadeDeclaration& declaration, const Priority& priority, ValueSource source,
+    void Add(const CascadeDeclaration& declaration, const Priority& priority, ColorOrigin source,
              bool visitedColorsOnly) {
         const Candidate candidate{&declaration, priority, source};
         switch (declaration.kind) {
@@ -1416,7 +1409,7 @@ class StyleComputer {
                 priority.order = order++;
                 const std::int32_t rank = ranks_[entry.layer];
                 // Presentational hints sit in a layer below every author layer.
-                priority.layerOrder = entry.source == ValueSource::BodyAttribute ? -1 : rank;
+                priority.layerOrder = entry.source == ColorOrigin::BodyAttribute ? -1 : rank;
                 if (userAgent) {
                     priority.level = declaration.important ? 3 : 0;
                 } else if (declaration.important) {
@@ -1439,7 +1432,7 @@ class StyleComputer {
                 priority.attached = 1;
                 priority.order = order++;
                 priority.layerOrder = layerCount;
-                declarations.Add(declaration, priority, ValueSource::StyleSheet, visitedColorsOnly);
+                declarations.Add(declaration, priority, ColorOrigin::StyleSheet, visitedColorsOnly);
             }
         }
         return declarations;
@@ -1452,11 +1445,11 @@ class StyleComputer {
         const Rgba canvasText = SystemColor("canvastext", dark).value_or(Rgba{});
         // The root inherits nothing: its colour starts as the scheme's text colour.
         const ComputedColor inherited =
-            parent ? parent->color : ComputedColor{canvasText, ValueSource::BrowserDefault};
+            parent ? parent->color : ComputedColor{canvasText, ColorOrigin::BrowserDefault};
         const Specified specified =
             SpecifiedValue(Property::Color, candidates, substitution, quirks());
-        const ValueSource source =
-            specified.from ? specified.from->source : ValueSource::BrowserDefault;
+        const ColorOrigin source =
+            specified.from ? specified.from->source : ColorOrigin::BrowserDefault;
         switch (specified.kind) {
             case Specified::Kind::Default:
                 if (specified.from == nullptr) return inherited;
@@ -1480,8 +1473,8 @@ class StyleComputer {
         constexpr Rgba kTransparent{0.0, 0.0, 0.0, 0.0};
         const Specified specified =
             SpecifiedValue(Property::BackgroundColor, candidates, substitution, quirks());
-        const ValueSource source =
-            specified.from ? specified.from->source : ValueSource::BrowserDefault;
+        const ColorOrigin source =
+            specified.from ? specified.from->source : ColorOrigin::BrowserDefault;
         if (specified.kind == Specified::Kind::Inherit) {
             return {parent ? parent->backgroundColor.value : kTransparent, source};
         }
@@ -1550,14 +1543,14 @@ CascadeResult ComputePageColors(const CascadeInput& input, const Element& html, 
                                 const Element& link) {
     CascadeResult result;
     SheetWalker walker(input, result.notes);
-    walker.Walk(UserAgentSheet(), CascadeOrigin::UserAgent, ValueSource::BrowserDefault);
+    walker.Walk(UserAgentSheet(), CascadeOrigin::UserAgent, ColorOrigin::BrowserDefault);
     const StyleSheet linkAttributes = LinkAttributeSheet(input);
-    walker.Walk(linkAttributes, CascadeOrigin::UserAgent, ValueSource::BodyAttribute);
+    walker.Walk(linkAttributes, CascadeOrigin::UserAgent, ColorOrigin::BodyAttribute);
     for (const CascadeSheet& sheet : input.sheets) {
         if (sheet.sheet == nullptr) continue;
         walker.Walk(
             *sheet.sheet, sheet.origin,
-            sheet.origin == CascadeOrigin::UserAgent ? ValueSource::BrowserDefault : sheet.source);
+            sheet.origin == CascadeOrigin::UserAgent ? ColorOrigin::BrowserDefault : sheet.source);
     }
     const std::vector<std::int32_t> ranks = walker.layers.Ranks();
     const std::vector<CascadeDeclaration> htmlStyle = ClassifyAll(input.htmlStyle, input.quirks);

@@ -18,24 +18,23 @@
 #include <string_view>
 #include <vector>
 
+#include "page_style/color_origin.h"
 #include "page_style/color_values.h"
 #include "page_style/css_parser.h"
 #include "page_style/element_tree.h"
+#include "page_style/page_notes.h"
 #include "page_style/selectors.h"
 
 namespace colvane::css {
 
 enum class CascadeOrigin : std::uint8_t { UserAgent, Author };
 
-/// Where a computed colour was set, for telling the user.
-enum class ValueSource : std::uint8_t { BrowserDefault, BodyAttribute, StyleSheet };
-
 /// One style sheet of the page, in cascade order.
 struct CascadeSheet {
     const StyleSheet* sheet = nullptr;
     CascadeOrigin origin = CascadeOrigin::Author;
     /// What a declaration of this sheet counts as when it wins.
-    ValueSource source = ValueSource::StyleSheet;
+    ColorOrigin source = ColorOrigin::StyleSheet;
 };
 
 /// Finds the sheet that an @import of `url` in `from` names, or nullptr when it cannot be had
@@ -63,7 +62,7 @@ enum class Display : std::uint8_t { Other, None, Contents };
 
 struct ComputedColor {
     Rgba value;
-    ValueSource source = ValueSource::BrowserDefault;
+    ColorOrigin source = ColorOrigin::BrowserDefault;
 };
 
 /// What the reading needs of one element's computed style.
@@ -82,7 +81,7 @@ struct CascadeResult {
     ComputedColor link;     // the link, unvisited, not hovered, not focused
     ComputedColor visited;  // visited: its rgb from the visited style, its alpha from `link`
     ComputedColor active;   // pressed: :active, :hover and :focus, unvisited
-    std::vector<std::string> notes;
+    PageNotes notes;
 };
 
 /// The computed colours of html, body and `link` (the body's last child in the tree).

@@ -37,7 +37,6 @@ using css::InputFile;
 using css::Rgba;
 using css::SheetAddress;
 using css::StyleSheet;
-using css::ValueSource;
 
 /// Parsed sheets that a cache keeps, counted by the length of their text (the parsed form takes a
 /// few times that).
@@ -46,16 +45,6 @@ constexpr std::size_t kMaxCachedSheetText = std::size_t{64} << 20;
 constexpr Rgba kWhite{1.0, 1.0, 1.0, 1.0};
 /// The canvas of a page whose only colour scheme is dark, as the browser paints it.
 constexpr Rgba kDarkCanvas{0x12 / 255.0, 0x12 / 255.0, 0x12 / 255.0, 1.0};
-
-constexpr char kNoteBackgroundImage[] = "背景画像は色として扱いません";
-constexpr char kNotePageCut[] = "ページが大きすぎるため先頭の一部だけ読みました";
-
-/// The note for a file read only up to kMaxPageFileSize.
-std::string CutNote(const std::string& name) {
-    static_assert(kMaxPageFileSize == std::size_t{32} << 20, "the note names the size");
-    std::string note = "大きすぎるため先頭の 32 MiB だけ読みました";
-    return name.empty() ? note : note + ": " + name;
-}
 
 bool EqualsLower(std::string_view text, std::string_view lower) {
     return css::EqualsIgnoringAsciiCase(text, lower);
@@ -161,15 +150,6 @@ std::string HexText(std::uint32_t rgb) {
     return text;
 }
 
-ColorOrigin OriginOf(ValueSource source) {
-    switch (source) {
-        case ValueSource::BodyAttribute: return ColorOrigin::BodyAttribute;
-        case ValueSource::StyleSheet: return ColorOrigin::StyleSheet;
-        case ValueSource::BrowserDefault: break;
-    }
-    return ColorOrigin::BrowserDefault;
-}
-
 using SheetPointer = std::shared_ptr<const StyleSheet>;
 
 struct SheetFile {
@@ -254,16 +234,12 @@ class PageReading {
     PageReading(const PageReading&) = delete;
     PageReading& operator=(const PageReading&) = delete;
 
-    void Note(std::string note) {
-        if (std::find(notes_.begin(), notes_.end(), note) == notes_.end()) {
-            notes_.push_back(std::move(note));
-        }
-    }
+    void Note(NoteKind kind, std::string subject = {}) { notes_.Add(kind, std::move(subject)); }
 
     PageColors ReadStyleSheet(std::string text) {
         const StyleSheet& sheet =
             Keep(css::ParseStyleSheet(css::DecodeByBom(std::move(text))), pageBase_);
-        input_.sheets.push_back({&sheet, css::CascadeOrigin::Author, ValueSource::StyleSheet});
+        input_.sheets.push_back({&sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet});
         return Compute();
     }
 
@@ -271,7 +247,7 @@ class PageReading {
         const std::size_t pageSize = bytes.size();
         const std::string html = css::FilterMarkup(css::DecodeByBom(std::move(bytes)));
         const css::HtmlDocument document(html, pageSize);
-        if (document.cut()) Note(kNotePageCut);
+        if (document.cut()) Note(NoteKind::PageCut);
         const GumboOutput& output = document.output();
         input_.quirks = document.quirks();
         input_.selectors.quirks = input_.quirks;
@@ -393,7 +369,7 @@ class PageReading {
                 if (const StyleSheet* sheet =
                         LoadLinked(AttributeOf(node, "href"), documentBase_)) {
                     input_.sheets.push_back(
-                        {sheet, css::CascadeOrigin::Author, ValueSource::StyleSheet});
+                        {sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet});
                 }
             } else {
                 if (media != nullptr && !css::MatchMediaQueryList(std::string_view(media)))
@@ -401,7 +377,7 @@ class PageReading {
                 const StyleSheet& sheet =
                     Keep(css::ParseStyleSheet(TextContent(node)), documentBase_);
                 input_.sheets.push_back(
-                    {&sheet, css::CascadeOrigin::Author, ValueSource::StyleSheet});
+                    {&sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet});
             }
         }
         input_.htmlStyle = StyleAttribute(html_);
@@ -442,7 +418,7 @@ class PageReading {
         }
         if (css.empty()) return;
         const StyleSheet& sheet = Keep(css::ParseStyleSheet(std::move(css)), documentBase_);
-        input_.sheets.push_back({&sheet, css::CascadeOrigin::Author, ValueSource::BodyAttribute});
+        input_.sheets.push_back({&sheet, css::CascadeOrigin::Author, ColorOrigin::BodyAttribute});
     }
 
     std::vector<css::Declaration> StyleAttribute(const Element* element) {
@@ -459,7 +435,7 @@ class PageReading {
     }
 
     const StyleSheet& Keep(SheetPointer sheet, const BaseLocation& base) {
-        if (sheet->cut) Note("値が多すぎるスタイルシートは途中までだけ読みました");
+        if (sheet->cut) Note(NoteKind::SheetValuesCut);
         const StyleSheet& kept = *kept_.emplace_back(std::move(sheet));
         bases_.emplace(&kept, base);
         return kept;
@@ -470,7 +446,7 @@ class PageReading {
         const SheetAddress target = css::ResolveSheetAddress(address, base);
         if (target.kind == SheetAddress::Kind::None) return nullptr;
         if (target.kind == SheetAddress::Kind::NotLocal) {
-            Note("ローカルにないスタイルシートは読み込みません: " + css::NoteAddress(address));
+            Note(NoteKind::SheetNotLocal, css::NoteAddress(address));
             return nullptr;
         }
         try {
@@ -486,15 +462,15 @@ class PageReading {
                 sheetFile = LoadSheetFile(file);
                 if (cache_ != nullptr) cache_->impl().Add(key, status, *sheetFile);
             }
-            if (sheetFile->cut) Note(CutNote(css::NoteAddress(address)));
+            if (sheetFile->cut) Note(NoteKind::FileCut, css::NoteAddress(address));
             const StyleSheet& sheet =
                 Keep(std::move(sheetFile->sheet), {true, target.path.parent_path()});
             loaded_.emplace(key, &sheet);
             return &sheet;
         } catch (const FileError& error) {
             const int code = error.code().value();
-            Note((code == ENOENT || code == ENOTDIR ? "スタイルシートが見つかりません: "
-                                                    : "スタイルシートを読み込めません: ") +
+            Note(code == ENOENT || code == ENOTDIR ? NoteKind::SheetMissing
+                                                   : NoteKind::SheetUnreadable,
                  css::NoteAddress(address));
             return nullptr;
         }
@@ -520,7 +496,7 @@ class PageReading {
         const css::ElementColors& html = result.html;
         const css::ElementColors& body = result.body;
         Rgba back = html.darkScheme ? kDarkCanvas : kWhite;
-        ValueSource backSource = ValueSource::BrowserDefault;
+        ColorOrigin backSource = ColorOrigin::BrowserDefault;
         if (html.display != css::Display::None) {
             const bool propagate = html.backgroundColor.value.alpha == 0.0 &&
                                    !html.hasBackgroundImage && !html.contained && !body.contained &&
@@ -533,12 +509,12 @@ class PageReading {
             }
             if (html.hasBackgroundImage ||
                 (body.hasBackgroundImage && body.display != css::Display::None)) {
-                Note(kNoteBackgroundImage);
+                Note(NoteKind::BackgroundImage);
             }
         } else {
             back = kWhite;
         }
-        const std::array<std::pair<Rgba, ValueSource>, kRoleCount> roles{{
+        const std::array<std::pair<Rgba, ColorOrigin>, kRoleCount> roles{{
             {back, backSource},
             {css::CompositeOver(body.color.value, back), body.color.source},
             {css::CompositeOver(result.link.value, back), result.link.source},
@@ -547,9 +523,9 @@ class PageReading {
         }};
         for (std::size_t role = 0; role < kRoleCount; ++role) {
             colors.colors[role] = css::ToHexColor(roles[role].first);
-            colors.origins[role] = OriginOf(roles[role].second);
+            colors.origins[role] = roles[role].second;
         }
-        for (const std::string& note : result.notes) Note(note);
+        for (const PageNote& note : result.notes) notes_.Add(note);
         colors.notes = notes_;
         return colors;
     }
@@ -557,7 +533,7 @@ class PageReading {
     BaseLocation pageBase_;
     BaseLocation documentBase_ = pageBase_;
     StyleSheetCache* cache_;
-    std::vector<std::string> notes_;
+    PageNotes notes_;
     std::deque<Element> elements_;
     Element* html_ = nullptr;
     Element* body_ = nullptr;
@@ -578,7 +554,7 @@ bool IsStyleSheetName(const fs::path& file) {
 PageColors ReadPage(FileBytes text, const fs::path& baseFolder, bool isStyleSheet,
                     StyleSheetCache* cache, const std::string& name) {
     PageReading reading(baseFolder, cache);
-    if (text.cut) reading.Note(CutNote(name));
+    if (text.cut) reading.Note(NoteKind::FileCut, name);
     return isStyleSheet ? reading.ReadStyleSheet(std::move(text.bytes))
                         : reading.ReadHtml(std::move(text.bytes));
 }

@@ -17,17 +17,17 @@
 #include <vector>
 
 #include "html_import/body_tag_reader.h"  // FileError
+#include "page_style/color_origin.h"
+#include "page_style/page_notes.h"
 #include "scheme/color_scheme.h"
 
 namespace colvane {
 
-enum class ColorOrigin { BrowserDefault, BodyAttribute, StyleSheet };
-
 struct PageColors {
     std::array<HexColor, kRoleCount> colors{0xFFFFFF, 0x000000, 0x0000EE, 0x551A8B, 0xFF0000};
     std::array<ColorOrigin, kRoleCount> origins{};
-    /// What the reading could not take into account, in the program's Japanese.
-    std::vector<std::string> notes;
+    /// What the reading could not take into account.
+    PageNotes notes;
 };
 
 /// Files larger than this are read up to it, with a note.

@@ -1,4 +1,5 @@
 #include "page_style/cascade.h"
+#include "tests/page_note_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ class Cascaded {
         if (!page.hints.empty()) {
             sheets_.push_back(std::make_unique<StyleSheet>(ParseStyleSheet(page.hints)));
             input.sheets.push_back(
-                {sheets_.back().get(), CascadeOrigin::Author, ValueSource::BodyAttribute});
+                {sheets_.back().get(), CascadeOrigin::Author, ColorOrigin::BodyAttribute});
         }
         sheets_.push_back(std::make_unique<StyleSheet>(ParseStyleSheet(page.css)));
         input.sheets.push_back({sheets_.back().get()});
@@ -769,24 +770,24 @@ TEST(CascadeSourceTest, TellsWhereEachColourWasSet) {
     const Cascaded run({.css = "a:visited { color: lime }",
                         .hints = ":where(body) { color: #ff0000 }",
                         .htmlStyle = "background-color: blue"});
-    EXPECT_EQ(run.result.html.backgroundColor.source, ValueSource::StyleSheet);
-    EXPECT_EQ(run.result.html.color.source, ValueSource::BrowserDefault);
-    EXPECT_EQ(run.result.body.color.source, ValueSource::BodyAttribute);
-    EXPECT_EQ(run.result.body.backgroundColor.source, ValueSource::BrowserDefault);
-    EXPECT_EQ(run.result.link.source, ValueSource::BrowserDefault);
-    EXPECT_EQ(run.result.visited.source, ValueSource::StyleSheet);
-    EXPECT_EQ(run.result.active.source, ValueSource::BrowserDefault);
+    EXPECT_EQ(run.result.html.backgroundColor.source, ColorOrigin::StyleSheet);
+    EXPECT_EQ(run.result.html.color.source, ColorOrigin::BrowserDefault);
+    EXPECT_EQ(run.result.body.color.source, ColorOrigin::BodyAttribute);
+    EXPECT_EQ(run.result.body.backgroundColor.source, ColorOrigin::BrowserDefault);
+    EXPECT_EQ(run.result.link.source, ColorOrigin::BrowserDefault);
+    EXPECT_EQ(run.result.visited.source, ColorOrigin::StyleSheet);
+    EXPECT_EQ(run.result.active.source, ColorOrigin::BrowserDefault);
     const Cascaded attributes({.link = 0x010101, .alink = 0x020202});
-    EXPECT_EQ(attributes.result.link.source, ValueSource::BodyAttribute);
-    EXPECT_EQ(attributes.result.visited.source, ValueSource::BrowserDefault);
-    EXPECT_EQ(attributes.result.active.source, ValueSource::BodyAttribute);
+    EXPECT_EQ(attributes.result.link.source, ColorOrigin::BodyAttribute);
+    EXPECT_EQ(attributes.result.visited.source, ColorOrigin::BrowserDefault);
+    EXPECT_EQ(attributes.result.active.source, ColorOrigin::BodyAttribute);
 }
 
 TEST(CascadeSourceTest, InheritedColourKeepsItsSource) {
     const Cascaded run({.css = "a { color: unset }", .hints = ":where(body) { color: #ff0000 }"});
-    EXPECT_EQ(run.result.link.source, ValueSource::StyleSheet);
+    EXPECT_EQ(run.result.link.source, ColorOrigin::StyleSheet);
     const Cascaded inherited({.hints = ":where(body) { color: #ff0000 }"});
-    EXPECT_EQ(inherited.result.body.color.source, ValueSource::BodyAttribute);
+    EXPECT_EQ(inherited.result.body.color.source, ColorOrigin::BodyAttribute);
 }
 
 TEST(CascadeElementTest, DisplayContainImageAndScheme) {
@@ -857,8 +858,7 @@ TEST(CascadeImportTest, CycleEndsInANote) {
         {.css = "@import 'x.css'; a { color: lime }",
          .files = {{"x.css", "@import 'y.css'; a { color: red }"}, {"y.css", "@import 'x.css';"}}});
     EXPECT_EQ(Describe(run.result.link.value), "#00ff00");
-    EXPECT_EQ(run.result.notes,
-              std::vector<std::string>{"循環する @import は読み込みません: x.css"});
+    EXPECT_EQ(run.result.notes.list(), (std::vector<PageNote>{{NoteKind::ImportCycle, "x.css"}}));
 }
 
 TEST(CascadeImportTest, DepthIsBounded) {
@@ -869,7 +869,7 @@ TEST(CascadeImportTest, DepthIsBounded) {
     const Cascaded run(page);
     EXPECT_EQ(run.imports, 15);  // the page's sheet and 15 imported levels
     ASSERT_EQ(run.result.notes.size(), 1u);
-    EXPECT_EQ(run.result.notes[0], "入れ子の深すぎる @import は読み込みません: 15.css");
+    EXPECT_EQ(run.result.notes.list()[0], (PageNote{NoteKind::ImportTooDeep, "15.css"}));
 }
 
 TEST(CascadeImportTest, RepeatedImportsAreBounded) {
@@ -883,8 +883,7 @@ TEST(CascadeImportTest, RepeatedImportsAreBounded) {
     const Cascaded run(page);
     EXPECT_EQ(run.imports, 256);
     EXPECT_EQ(Describe(run.result.link.value), "#00ff00");
-    EXPECT_EQ(run.result.notes,
-              std::vector<std::string>{"@import が多すぎるため残りは読み込みません"});
+    EXPECT_EQ(run.result.notes.list(), (std::vector<PageNote>{{NoteKind::TooManyImports, ""}}));
 }
 
 TEST(CascadeBoundsTest, ExponentialVariablesAreInvalid) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "check/note_text.h"
 #include "scheme/body_tag_writer.h"
 
 namespace colvane::check {
@@ -185,7 +186,7 @@ TEST(Json, KeysInTheirOrderAndThePairsInPanelOrder) {
     page.origins = {ColorOrigin::BodyAttribute, ColorOrigin::StyleSheet,
                     ColorOrigin::BrowserDefault, ColorOrigin::BodyAttribute,
                     ColorOrigin::StyleSheet};
-    page.notes = {"背景画像は色として扱いません"};
+    page.notes.Add(NoteKind::BackgroundImage);
     const std::string line = JsonReport(
         "site/a b.html", CheckPage(page, Options(ContrastLevel::AA, ColorVision::Normal, true)));
     ASSERT_EQ(line.back(), '\n');
@@ -248,11 +249,34 @@ TEST(Json, NamesThatAreNoUtf8GetReplacementCharacters) {
 
 // ---- Text --------------------------------------------------------------------------------------
 
+TEST(Text, NotesInWords) {
+    const struct {
+        PageNote note;
+        const char* words;
+    } cases[] = {
+        {{NoteKind::FileCut, ""}, "大きすぎるため先頭の 32 MiB だけ読みました"},
+        {{NoteKind::FileCut, "big.css"}, "大きすぎるため先頭の 32 MiB だけ読みました: big.css"},
+        {{NoteKind::PageCut, ""}, "ページが大きすぎるため先頭の一部だけ読みました"},
+        {{NoteKind::SheetValuesCut, ""}, "値が多すぎるスタイルシートは途中までだけ読みました"},
+        {{NoteKind::SheetNotLocal, "//cdn/a.css"},
+         "ローカルにないスタイルシートは読み込みません: //cdn/a.css"},
+        {{NoteKind::SheetMissing, "a.css"}, "スタイルシートが見つかりません: a.css"},
+        {{NoteKind::SheetUnreadable, "a.css"}, "スタイルシートを読み込めません: a.css"},
+        {{NoteKind::ImportTooDeep, "15.css"}, "入れ子の深すぎる @import は読み込みません: 15.css"},
+        {{NoteKind::TooManyImports, ""}, "@import が多すぎるため残りは読み込みません"},
+        {{NoteKind::ImportCycle, "x.css"}, "循環する @import は読み込みません: x.css"},
+        {{NoteKind::BackgroundImage, ""}, "背景画像は色として扱いません"},
+        {{NoteKind::EmptyFile, ""}, "空のファイルです"},
+        {{NoteKind::BinaryFile, ""}, "バイナリファイルのようです（NULバイトを含みます）"},
+    };
+    for (const auto& test : cases) EXPECT_EQ(NoteText(test.note), test.words);
+}
+
 TEST(Text, TheReportOfOnePage) {
     PageColors page = Page(0xFFFFFF, 0x333333, 0x0000EE, 0x551A8B, 0xFF0000);
     page.origins[1] = ColorOrigin::StyleSheet;
     page.origins[4] = ColorOrigin::BodyAttribute;
-    page.notes = {"note\none"};
+    page.notes.Add(NoteKind::SheetMissing, "note\none");
     const CheckOptions options = Options(ContrastLevel::AA, ColorVision::Deutan);
     EXPECT_EQ(TextReport("site/index.html", CheckPage(page, options), options, false),
               "site/index.html: AA 不適合\n"
@@ -269,7 +293,7 @@ TEST(Text, TheReportOfOnePage) {
               "    リンク／テキスト     1.34  不適合\n"
               "    Ｖリンク／テキスト   1.20  不適合\n"
               "    Ａリンク／テキスト   3.86  適合\n"
-              "  注記: note\\none\n");
+              "  注記: スタイルシートが見つかりません: note\\none\n");
 }
 
 TEST(Text, TheFixAsACssRuleBlock) {

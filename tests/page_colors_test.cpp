@@ -4,6 +4,7 @@
 // last child; the canvas read from a screenshot).
 #include "page_style/page_colors.h"
 #include "tests/page_expectations.h"
+#include "tests/page_note_printer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -146,7 +147,7 @@ TEST_P(PageTest, ReadsWhatChromiumShows) {
     const PageCase& page = GetParam();
     const PageColors read = Read(page.html);
     ExpectColors(read, page.colors, page.tolerance);
-    EXPECT_TRUE(read.notes.empty()) << read.notes.front();
+    EXPECT_TRUE(read.notes.empty()) << ::testing::PrintToString(read.notes.list());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageTest, ::testing::ValuesIn(kPages),
@@ -165,14 +166,14 @@ TEST(PageNotes, BackgroundImagesAreNoColours) {
     const PageColors read =
         Read("<!doctype html><style>body{background:#102030 linear-gradient(red,blue)}</style>");
     EXPECT_EQ(read.colors[0], 0x102030);
-    EXPECT_EQ(read.notes, std::vector<std::string>{"背景画像は色として扱いません"});
+    EXPECT_EQ(read.notes.list(), (std::vector<PageNote>{{NoteKind::BackgroundImage, ""}}));
 }
 
 TEST(PageNotes, RootImageStopsThePropagation) {
     const PageColors read = Read(
         "<!doctype html><style>html{background-image:url(x.png)}body{background:#224466}</style>");
     EXPECT_EQ(read.colors[0], 0xffffff);
-    EXPECT_EQ(read.notes, std::vector<std::string>{"背景画像は色として扱いません"});
+    EXPECT_EQ(read.notes.list(), (std::vector<PageNote>{{NoteKind::BackgroundImage, ""}}));
 }
 
 TEST(PageParse, InvalidUtf8DoesNotDisturbTheReading) {
@@ -197,8 +198,7 @@ TEST(PageParse, HugeTreeIsReadFromItsStartWithANote) {
     for (int i = 0; i < 400000; ++i) html += "<p a b c>";
     const PageColors read = Read(html);
     EXPECT_EQ(read.colors[1], 0x010203);
-    EXPECT_EQ(read.notes,
-              std::vector<std::string>{"ページが大きすぎるため先頭の一部だけ読みました"});
+    EXPECT_EQ(read.notes.list(), (std::vector<PageNote>{{NoteKind::PageCut, ""}}));
 }
 
 // ---- Files
@@ -269,7 +269,7 @@ TEST_F(PageFileTest, LinkedSheetsAreFoundAsABrowserFindsLocalFiles) {
               "/../css/link.css'><link rel=stylesheet href='sub\\active.css'>");
     const PageColors read = ReadFile("page.html");
     ExpectColors(read, {0x0a0000, 0x000b00, 0x00000c, 0x00000c, 0x0d0d0d});
-    EXPECT_TRUE(read.notes.empty()) << read.notes.front();
+    EXPECT_TRUE(read.notes.empty()) << ::testing::PrintToString(read.notes.list());
 }
 
 TEST_F(PageFileTest, BaseHrefMovesRelativeAddresses) {
@@ -288,7 +288,7 @@ TEST_F(PageFileTest, SheetsThatDoNotApply) {
           "<link rel=icon href=red.css><link rel=stylesheet href=''>");
     const PageColors read = ReadFile("page.html");
     ExpectColors(read, kDefaults);
-    EXPECT_TRUE(read.notes.empty()) << read.notes.front();
+    EXPECT_TRUE(read.notes.empty()) << ::testing::PrintToString(read.notes.list());
 }
 
 TEST_F(PageFileTest, MissingAndRemoteSheetsEndInNotes) {
@@ -307,17 +307,17 @@ TEST_F(PageFileTest, MissingAndRemoteSheetsEndInNotes) {
     const PageColors read = ReadFile("page.html");
     EXPECT_EQ(read.colors[1], 0x010101);
     // The page's own links first, then what the sheets import.
-    const std::vector<std::string> expected{
-        "スタイルシートが見つかりません: css/site.css",
-        "ローカルにないスタイルシートは読み込みません: //cdn.example.com/a.css",
-        "ローカルにないスタイルシートは読み込みません: HTTP://example.com/b.css",
-        "ローカルにないスタイルシートは読み込みません: file://host/c.css",
-        "ローカルにないスタイルシートは読み込みません: data:text/css," + std::string(66, 'x') + "…",
-        "スタイルシートが見つかりません: gone.css",
-        "ローカルにないスタイルシートは読み込みません: https://example.com/x.css",
-        "スタイルシートを読み込めません: folder.css",
+    const std::vector<PageNote> expected{
+        {NoteKind::SheetMissing, "css/site.css"},
+        {NoteKind::SheetNotLocal, "//cdn.example.com/a.css"},
+        {NoteKind::SheetNotLocal, "HTTP://example.com/b.css"},
+        {NoteKind::SheetNotLocal, "file://host/c.css"},
+        {NoteKind::SheetNotLocal, "data:text/css," + std::string(66, 'x') + "…"},
+        {NoteKind::SheetMissing, "gone.css"},
+        {NoteKind::SheetNotLocal, "https://example.com/x.css"},
+        {NoteKind::SheetUnreadable, "folder.css"},
     };
-    EXPECT_EQ(read.notes, expected);
+    EXPECT_EQ(read.notes.list(), expected);
 }
 
 TEST_F(PageFileTest, SheetsThatAreNoRegularFilesAreNotRead) {
@@ -329,8 +329,8 @@ TEST_F(PageFileTest, SheetsThatAreNoRegularFilesAreNotRead) {
           "<style>body{color:#020202}</style>");
     const PageColors read = ReadFile("page.html");
     EXPECT_EQ(read.colors[1], 0x020202);
-    EXPECT_EQ(read.notes, (std::vector<std::string>{"スタイルシートを読み込めません: pipe.css",
-                                                    "スタイルシートを読み込めません: /dev/zero"}));
+    EXPECT_EQ(read.notes.list(), (std::vector<PageNote>{{NoteKind::SheetUnreadable, "pipe.css"},
+                                                        {NoteKind::SheetUnreadable, "/dev/zero"}}));
 }
 
 TEST_F(PageFileTest, RemoteBaseMakesRelativeSheetsRemote) {
@@ -338,8 +338,7 @@ TEST_F(PageFileTest, RemoteBaseMakesRelativeSheetsRemote) {
     Write("page.html", "<base href='https://example.com/'><link rel=stylesheet href=site.css>");
     const PageColors read = ReadFile("page.html");
     EXPECT_EQ(read.colors[1], 0x000000);
-    EXPECT_EQ(read.notes,
-              std::vector<std::string>{"ローカルにないスタイルシートは読み込みません: site.css"});
+    EXPECT_EQ(read.notes.list(), (std::vector<PageNote>{{NoteKind::SheetNotLocal, "site.css"}}));
 }
 
 TEST_F(PageFileTest, ImportCyclesEnd) {
@@ -362,8 +361,7 @@ TEST_F(PageFileTest, LargeFilesAreCutWithANote) {
     for (const char* name : {"big.css", "page.html"}) {
         const PageColors read = ReadFile(name);
         EXPECT_EQ(read.colors[1], 0x010203) << name;
-        EXPECT_EQ(read.notes,
-                  std::vector<std::string>{"大きすぎるため先頭の 32 MiB だけ読みました: big.css"});
+        EXPECT_EQ(read.notes.list(), (std::vector<PageNote>{{NoteKind::FileCut, "big.css"}}));
     }
 }
 

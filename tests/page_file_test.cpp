@@ -9,6 +9,7 @@
 #include "html_import/body_tag_reader.h"
 #include "page_style/page_colors.h"
 #include "scratch_folder.h"
+#include "tests/page_note_printer.h"
 
 namespace colvane::check {
 namespace {
@@ -44,7 +45,7 @@ TEST(PageFile, FailuresCarryTheSystemsErrorAndTheName) {
 struct NotesCase {
     const char* name;
     std::string bytes;
-    std::vector<std::string> notes;
+    std::vector<PageNote> notes;
 };
 class PageFileNotesTest : public ::testing::TestWithParam<NotesCase> {};
 
@@ -55,11 +56,12 @@ TEST_P(PageFileNotesTest, WhatTheCheckerSaysOfTheBytes) {
     EXPECT_EQ(file.Notes(), GetParam().notes);
 }
 
-const std::string kBinary = "バイナリファイルのようです（NULバイトを含みます）";
+const PageNote kBinary{NoteKind::BinaryFile, {}};
 INSTANTIATE_TEST_SUITE_P(
     Files, PageFileNotesTest,
     ::testing::Values(
-        NotesCase{"Empty", "", {"空のファイルです"}}, NotesCase{"Page", "<body bgcolor=white>", {}},
+        NotesCase{"Empty", "", {{NoteKind::EmptyFile, {}}}},
+        NotesCase{"Page", "<body bgcolor=white>", {}},
         NotesCase{"Binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), {kBinary}},
         NotesCase{"NulLate", std::string(8192, ' ') + std::string(1, '\0'), {}},
         NotesCase{

@@ -4,15 +4,17 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include "check/note_text.h"
+
 namespace colvane {
 
 std::filesystem::path ToPath(const QString& fileName) {
     return std::filesystem::path(QFile::encodeName(fileName).toStdString());
 }
 
-QString PageNotesText(const std::vector<std::string>& notes) {
+QString PageNotesText(const PageNotes& notes) {
     QStringList lines;
-    for (const std::string& note : notes) lines.push_back(QString::fromStdString(note));
+    for (const PageNote& note : notes) lines.push_back(QString::fromStdString(NoteText(note)));
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "page_style/page_notes.h"
+
 namespace colvane {
 
 /// The file system's path of a file name as Qt gives it (dialog, drop), in the local encoding.
 [[nodiscard]] std::filesystem::path ToPath(const QString& fileName);
 
 /// The notes of a page's reading for one message box, one per line.
-[[nodiscard]] QString PageNotesText(const std::vector<std::string>& notes);
+[[nodiscard]] QString PageNotesText(const PageNotes& notes);
 
 /// The bytes of a found tag as UTF-8 where they are valid, else as Shift-JIS, else as Latin-1.
 [[nodiscard]] QString DecodeTagText(const std::string& bytes);

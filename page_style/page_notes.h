@@ -1,0 +1,57 @@
+// What a page's reading could not take into account, as values: a kind and its subject (a file or
+// an address). The library says nothing to the user itself; colvane-check and the window word
+// the notes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace colvane {
+
+enum class NoteKind : std::uint8_t {
+    FileCut,          // a file read only up to the page file limit; subject: its name, or none
+    PageCut,          // the page's markup beyond the parser's budget was not read
+    SheetValuesCut,   // a style sheet had more values than are read
+    SheetNotLocal,    // subject: the address of a sheet that is not a local file
+    SheetMissing,     // subject: the address of a sheet that does not exist
+    SheetUnreadable,  // subject: the address of a sheet that exists but cannot be read
+    ImportTooDeep,    // subject: the address of an @import nested too deep
+    TooManyImports,   // the imports beyond the limit were not read
+    ImportCycle,      // subject: the address of an @import that comes back to itself
+    BackgroundImage,  // a background image or gradient is not a colour
+    EmptyFile,        // the file holds no bytes
+    BinaryFile,       // the file looks binary (a NUL byte near its start)
+};
+
+struct PageNote {
+    NoteKind kind;
+    std::string subject;  // empty where the kind names nothing
+
+    friend bool operator==(const PageNote&, const PageNote&) = default;
+};
+
+/// Notes in the order they were first made, each once.
+class PageNotes {
+  public:
+    /// Adds the note unless the same one is already there.
+    void Add(NoteKind kind, std::string subject = {});
+    void Add(const PageNote& note) { Add(note.kind, note.subject); }
+
+    [[nodiscard]] const std::vector<PageNote>& list() const { return notes_; }
+    [[nodiscard]] bool empty() const { return notes_.empty(); }
+    [[nodiscard]] std::size_t size() const { return notes_.size(); }
+    [[nodiscard]] auto begin() const { return notes_.begin(); }
+    [[nodiscard]] auto end() const { return notes_.end(); }
+
+  private:
+    struct Hash {
+        std::size_t operator()(const PageNote& note) const;
+    };
+    std::vector<PageNote> notes_;
+    std::unordered_set<PageNote, Hash> seen_;
+};
+
+}  // namespace colvane
