@@ -17,6 +17,7 @@
 #include <QTextCursor>
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -415,8 +416,7 @@ template <class Command>
 void TForm1::Guarded(Command&& command, const QObject* gesture) noexcept {
     // Commands nest (randB clicks the random buttons, which move sliders): the outermost one is
     // the step.
-    const bool outermost = !stepStart_;
-    if (outermost) stepStart_ = scheme_;
+    const bool outermost = history_.OpenStep(scheme_);
     try {
         command();
     } catch (...) {
@@ -429,11 +429,11 @@ void TForm1::Guarded(Command&& command, const QObject* gesture) noexcept {
     if (!outermost) return;
     try {
         // A failed command may have changed the scheme before it failed; that is undone too.
-        RecordStep(*stepStart_, gesture);
+        history_.CloseStep(scheme_, gesture);
     } catch (...) {
         // Out of memory for one more step: the history stays as it was.
     }
-    stepStart_.reset();
+    ShowHistoryState();
 }
 
 template <class Sender, class Signal, class Handler>
@@ -443,43 +443,24 @@ void TForm1::Bind(Sender* sender, Signal signal, Handler handler, const QObject*
 
 // ---- Undo and redo
 
-void TForm1::RecordStep(const ColorScheme& before, const QObject* gesture) {
-    if (scheme_ == before) return;
-    // A slider position or a number box's text changes many times in one gesture; the history
-    // takes the scheme once, at the gesture's first change.
-    if (gesture == nullptr || gesture != gesture_) {
-        if (undo_.size() == kUndoLimit) undo_.pop_front();
-        undo_.push_back(before);
-    }
-    gesture_ = gesture;
-    redo_.clear();
-    ShowHistoryState();
+void TForm1::UndoClick() {
+    if (const std::optional<ColorScheme> scheme = history_.Undo(scheme_)) ShowRestored(*scheme);
 }
 
-void TForm1::UndoClick() { StepAlong(undo_, redo_); }
-
-void TForm1::RedoClick() { StepAlong(redo_, undo_); }
-
-void TForm1::StepAlong(std::deque<ColorScheme>& from, std::deque<ColorScheme>& to) {
-    if (from.empty()) return;
-    EndGesture();
-    to.push_back(scheme_);
-    const ColorScheme scheme = from.back();
-    from.pop_back();
-    ShowRestored(scheme);
+void TForm1::RedoClick() {
+    if (const std::optional<ColorScheme> scheme = history_.Redo(scheme_)) ShowRestored(*scheme);
 }
 
 void TForm1::ShowRestored(const ColorScheme& scheme) {
     scheme_ = scheme;
     ShowMode(false);
-    // Moving along the history is no change to be recorded.
-    if (stepStart_) stepStart_ = scheme_;
-    ShowHistoryState();
 }
 
 void TForm1::ShowHistoryState() {
-    if (undoItem_->isEnabled() != !undo_.empty()) undoItem_->setEnabled(!undo_.empty());
-    if (redoItem_->isEnabled() != !redo_.empty()) redoItem_->setEnabled(!redo_.empty());
+    const bool undo = history_.CanUndo();
+    const bool redo = history_.CanRedo();
+    if (undoItem_->isEnabled() != undo) undoItem_->setEnabled(undo);
+    if (redoItem_->isEnabled() != redo) redoItem_->setEnabled(redo);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

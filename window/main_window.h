@@ -21,13 +21,12 @@
 
 #include <QMainWindow>
 #include <array>
-#include <deque>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "scheme/color_scheme.h"
 #include "scheme/color_vision.h"
+#include "scheme/scheme_history.h"
 #include "window/desktop.h"
 
 class QAction;
@@ -60,12 +59,8 @@ class TForm1 final : public QMainWindow {
     [[nodiscard]] QWidget* clientArea() const { return client_; }
     /// The zoom of the whole window, in percent.
     [[nodiscard]] int zoom() const { return zoom_; }
-    /// The schemes that undo and redo bring back, the latest last.
-    [[nodiscard]] const std::deque<ColorScheme>& undoSteps() const { return undo_; }
-    [[nodiscard]] const std::deque<ColorScheme>& redoSteps() const { return redo_; }
-
-    /// How many changes of the scheme undo can take back; the oldest go first.
-    static constexpr std::size_t kUndoLimit = 256;
+    /// The schemes that undo and redo bring back.
+    [[nodiscard]] const SchemeHistory& history() const { return history_; }
 
     /// Any slider moved: all fifteen components from the slider positions, then the refresh.
     void scBarChange();
@@ -88,7 +83,8 @@ class TForm1 final : public QMainWindow {
 
     /// ファイル > HTMLファイル読み込み
     void KHTMLO1Click();
-    /// ファイル > ページの表示色を読み込み: the five colours a page shows, read from its HTML and CSS
+    /// ファイル > ページの表示色を読み込み: the five colours a page shows, read from its HTML and
+    /// CSS
     void KPageO1Click();
     /// ファイル > 終了
     void Exit1Click();
@@ -154,15 +150,11 @@ class TForm1 final : public QMainWindow {
     /// Connects a signal to a handler run under Guarded, as a command or a gesture's change.
     template <class Sender, class Signal, class Handler>
     void Bind(Sender* sender, Signal signal, Handler handler, const QObject* gesture = nullptr);
-    /// Puts the scheme before a change on the undo history, unless the gesture's step is open.
-    void RecordStep(const ColorScheme& before, const QObject* gesture);
     /// The next change starts a step of its own.
-    void EndGesture() { gesture_ = nullptr; }
+    void EndGesture() { history_.EndGesture(); }
     /// Shows a scheme from the history exactly as it was: the sliders set up for its mode, the
     /// components not snapped again.
     void ShowRestored(const ColorScheme& scheme);
-    /// Shows the latest scheme of one history and puts the current one on the other.
-    void StepAlong(std::deque<ColorScheme>& from, std::deque<ColorScheme>& to);
     /// ShowColorMode's steps; apply false leaves the components unsnapped.
     void ShowMode(bool apply);
     void ShowHistoryState();
@@ -174,10 +166,7 @@ class TForm1 final : public QMainWindow {
     ColorVision vision_ = ColorVision::Normal;
     int zoom_ = 100;
     std::string shownTag_;
-    std::deque<ColorScheme> undo_;
-    std::deque<ColorScheme> redo_;
-    std::optional<ColorScheme> stepStart_;  // the scheme before the outermost command running
-    const QObject* gesture_ = nullptr;      // the control whose step is still open
+    SchemeHistory history_;
     /// The application's focus changes end a gesture; cut before the controls go.
     QMetaObject::Connection focusWatch_;
 
