@@ -387,8 +387,7 @@ void TForm1::FormCreate() {
     setAcceptDrops(true);
     SetUpDialogs();
     scheme_ = ColorScheme{};
-    ClampColors(scheme_);
-    ShowColors();
+    ClampAndShow();
 }
 
 void TForm1::SetUpDialogs() {
@@ -488,8 +487,7 @@ void TForm1::scBarChange() {
     for (std::size_t i = 0; i < kComponentCount; ++i) {
         scheme_.Components[i] = slider(i)->value() * factor;
     }
-    ClampColors(scheme_);
-    ShowColors();
+    ClampAndShow();
 }
 
 void TForm1::txtChange(std::size_t component) {
@@ -501,8 +499,7 @@ void TForm1::txtChange(std::size_t component) {
     for (std::size_t i = 0; i < kComponentCount; ++i) {
         scheme_.Components[i] = ParseNumberText(numberBox(i)->text()).value_or(0);
     }
-    ClampColors(scheme_);
-    ShowColors();
+    ClampAndShow();
 }
 
 void TForm1::ShowColors() {
@@ -524,6 +521,11 @@ void TForm1::ShowColors() {
         groups_[RoleIndex(role)]->setCaption(caption);
     }
     ShowTag(BuildBodyTag(scheme_));
+}
+
+void TForm1::ClampAndShow() {
+    ClampColors(scheme_);
+    ShowColors();
 }
 
 void TForm1::ShowSeenColors() {
@@ -573,8 +575,7 @@ void TForm1::ShowMode(bool apply) {
         // A scheme brought back from the history is shown as it was: in the 216-colour mode a
         // value typed off the six levels stays until the next snap, as it did before.
         if (apply) ApplyColorMode(scheme_);
-        ClampColors(scheme_);
-        ShowColors();
+        ClampAndShow();
     }
     (scheme_.Mode == ColorMode::Rgb216 ? menNN_ : menFull_)->setChecked(true);
 }
@@ -589,8 +590,7 @@ void TForm1::LoadBodyTag(const QString& fileName) {
     }
     if (bodyMenu_->isChecked()) desktop_.ShowFoundTag(DecodeTagText(*tag));
     ApplyBodyTag(scheme_, *tag);
-    ClampColors(scheme_);
-    ShowColors();
+    ClampAndShow();
 }
 
 void TForm1::WMDropFiles(const QMimeData& mime) {
@@ -627,8 +627,7 @@ void TForm1::KPageO1Click() {
     if (!file) return;
     const PageColors page = ReadPageColors(ToPath(*file));
     for (ColorRole role : kRoles) SetRoleHex(scheme_, role, page.colors[RoleIndex(role)]);
-    ClampColors(scheme_);
-    ShowColors();
+    ClampAndShow();
     if (!page.notes.empty()) desktop_.ShowMessage(PageNotesText(page.notes));
 }
 
@@ -756,8 +755,7 @@ void TForm1::colorPClick(ColorRole role) {
     if (!chosen) return;
     colorDialog_->color = *chosen;
     SetRoleHex(scheme_, role, static_cast<HexColor>(SwapRedBlue(ToPacked(*chosen))));
-    ClampColors(scheme_);
-    ShowColors();
+    ClampAndShow();
 }
 
 }  // namespace colvane

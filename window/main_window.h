@@ -68,6 +68,9 @@ class TForm1 final : public QMainWindow {
     void txtChange(std::size_t component);
     /// Writes the scheme into every control.
     void ShowColors();
+    /// Clamps the scheme's components and writes the scheme into every control: how every change
+    /// of components ends.
+    void ClampAndShow();
     /// Sets the sliders up for the scheme's colour mode, applies the mode and shows everything.
     void ShowColorMode();
 
