@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QTextCursor>
 #include <algorithm>
 #include <exception>
@@ -134,6 +133,8 @@ TForm1::~TForm1() {
     // application must not call into the part of the window that is gone.
     disconnect(focusWatch_);
 }
+
+int TForm1::zoom() const { return ZoomOf(this); }
 
 QLineEdit* TForm1::numberBox(std::size_t component) const {
     return groups_[component / kChannelCount]->numberBox(component % kChannelCount);
@@ -361,7 +362,7 @@ void TForm1::BuildMenus() {
     };
     radios(submenu(view, "VVisionMenu", "色覚シミュレーション(&S)"), kVisions, vision_,
            [this](ColorVision vision) { VVisionMenuClick(vision); });
-    zoomItems_ = radios(submenu(view, "VZoomMenu", "拡大表示(&Z)"), kZooms, zoom_,
+    zoomItems_ = radios(submenu(view, "VZoomMenu", "拡大表示(&Z)"), kZooms, zoom(),
                         [this](int percent) { VZoomMenuClick(percent); });
 
     QMenu* settings = menu("KO1", "設定(&O)");
@@ -685,20 +686,7 @@ void TForm1::VVisionMenuClick(ColorVision vision) {
 }
 
 void TForm1::VZoomMenuClick(int percent) {
-    zoom_ = percent;
-    ApplyZoom(this, percent);
-    client_->setFixedSize(Zoomed(kClientWidth, percent), Zoomed(kClientHeight, percent));
-    setFixedSize(client_->width(), client_->height() + menuBar()->sizeHint().height());
-    // A window grown past the screen's edge is moved back onto it, as far as it fits.
-    if (isVisible()) {
-        const QRect available = screen()->availableGeometry();
-        const QRect frame = frameGeometry();
-        const QPoint to(std::max(available.left(),
-                                 std::min(frame.left(), available.right() + 1 - frame.width())),
-                        std::max(available.top(),
-                                 std::min(frame.top(), available.bottom() + 1 - frame.height())));
-        if (to != frame.topLeft()) move(to);
-    }
+    ZoomWindow(this, {kClientWidth, kClientHeight}, percent);
     for (std::size_t i = 0; i < kZooms.size(); ++i) {
         if (kZooms[i].value == percent) zoomItems_[i]->setChecked(true);
     }

@@ -58,7 +58,7 @@ class TForm1 final : public QMainWindow {
     [[nodiscard]] ColorVision vision() const { return vision_; }
     [[nodiscard]] QWidget* clientArea() const { return client_; }
     /// The zoom of the whole window, in percent.
-    [[nodiscard]] int zoom() const { return zoom_; }
+    [[nodiscard]] int zoom() const;
     /// The schemes that undo and redo bring back.
     [[nodiscard]] const SchemeHistory& history() const { return history_; }
 
@@ -167,7 +167,6 @@ class TForm1 final : public QMainWindow {
     ColorScheme saved_ = ColorScheme::Zero();
     bool updating_ = false;
     ColorVision vision_ = ColorVision::Normal;
-    int zoom_ = 100;
     std::string shownTag_;
     SchemeHistory history_;
     /// The application's focus changes end a gesture; cut before the controls go.
