@@ -22,12 +22,12 @@
 #include <QMainWindow>
 #include <array>
 #include <string>
-#include <vector>
 
 #include "scheme/color_scheme.h"
 #include "scheme/color_vision.h"
 #include "scheme/scheme_history.h"
 #include "window/desktop.h"
+#include "window/layout.h"
 
 class QAction;
 class QLineEdit;
@@ -110,7 +110,7 @@ class TForm1 final : public QMainWindow {
     /// 表示 > 拡大表示 > 100%, 125%, 150% or 200%: scales every place, size and font.
     void VZoomMenuClick(int percent);
     /// 設定 > 色形式 > フルカラー or ＲＧＢ６段階２１６色, the item given
-    void menNNClick(QAction* item);
+    void menNNClick(ColorMode mode);
     /// バージョン情報 > バージョン情報
     void mHelpClick();
     /// バージョン情報 > 作者サイト「Tessarin」
@@ -132,8 +132,9 @@ class TForm1 final : public QMainWindow {
     void dropEvent(QDropEvent* event) override;
 
   private:
+    friend void BuildMenus(TForm1& form);
+
     void BuildControls();
-    void BuildMenus();
     void FormCreate();
     /// Makes the two dialog objects with every setting they start with.
     void SetUpDialogs();
@@ -150,6 +151,8 @@ class TForm1 final : public QMainWindow {
     /// makes its changes one step until the gesture ends.
     template <class Command>
     void Guarded(Command&& command, const QObject* gesture = nullptr) noexcept;
+    /// Runs a menu item's handler under Guarded.
+    void RunCommand(void (*command)(TForm1&));
     /// Connects a signal to a handler run under Guarded, as a command or a gesture's change.
     template <class Sender, class Signal, class Handler>
     void Bind(Sender* sender, Signal signal, Handler handler, const QObject* gesture = nullptr);
@@ -160,6 +163,10 @@ class TForm1 final : public QMainWindow {
     void ShowRestored(const ColorScheme& scheme);
     /// ShowColorMode's steps; apply false leaves the components unsnapped.
     void ShowMode(bool apply);
+    /// 設定 > 色形式's item of the mode.
+    [[nodiscard]] QAction* ModeItem(ColorMode mode) const {
+        return mode == ColorMode::Rgb216 ? menNN_ : menFull_;
+    }
     void ShowHistoryState();
 
     Desktop& desktop_;
@@ -184,7 +191,7 @@ class TForm1 final : public QMainWindow {
     QAction* contrastMenu_ = nullptr;
     QAction* menFull_ = nullptr;
     QAction* menNN_ = nullptr;
-    std::vector<QAction*> zoomItems_;  // VZoom100..VZoom200
+    std::array<QAction*, kZoomSteps.size()> zoomItems_{};  // VZoom100..VZoom200
     QAction* undoItem_ = nullptr;
     QAction* redoItem_ = nullptr;
     // 変換 > 自動調整の設定: the method, the level and the locks of the text and links.
