@@ -1,17 +1,19 @@
 // The one window of Colvane.
 //
-// TForm1 owns the current ColorScheme, the memory slot and the Updating flag. It places the
-// preview, the tag box, the buttons, five RoleGroups (one per colour role) and the ContrastPanel,
-// builds the menus, and keeps every control in step with the scheme: scBarChange and txtChange
-// take the scheme from the sliders or number boxes, ShowColors writes it into every control, and
-// ShowColorMode sets the sliders up for the colour mode before showing everything again. While
-// those two write to controls, a scoped guard holds Updating set and the change handlers return at
-// once; Qt reports program changes of a scroll bar or line edit synchronously, so the flag is what
-// keeps those writes from recursing. The commands run the scheme operations and end in one of the
-// two refreshes; anything modal or external goes through the Desktop the window was given, and
-// every command runs under one guard that turns a failure into the error report. The same guard
-// keeps the undo history: the outermost command it runs is one step when it changed the scheme,
-// and a slider's or number box's changes are one step until its gesture ends.
+// TForm1 owns the current ColorScheme, the memory slot, the Updating flag and the undo history.
+// It places the preview, the tag box, the buttons, five RoleGroups (one per colour role) and the
+// ContrastPanel, takes its menu bar from the table in menus.cpp, and keeps every control in step
+// with the scheme: scBarChange and txtChange take the scheme from the sliders or number boxes,
+// ShowColors writes it into every control, and ShowColorMode sets the sliders up for the colour
+// mode before showing everything again. While those two write to controls, a scoped guard holds
+// Updating set and the change handlers return at once; Qt reports program changes of a scroll bar
+// or line edit synchronously, so the flag is what keeps those writes from recursing. The commands
+// run the scheme operations and end in one of the two refreshes; anything modal or external goes
+// through the Desktop the window was given, and every command runs under one guard that turns a
+// failure into the error report. The same guard opens and closes the SchemeHistory's step: the
+// outermost command it runs is one step when it changed the scheme, and a slider's or number
+// box's changes are one step until its gesture ends. The handlers are private; the controls and
+// the menu items reach them, as a user does.
 //
 // The window's class, its controls and its handlers keep the names of the window's established
 // layout (TForm1, bgRf, Panel3, KHTMLO1Click, menNNClick, ...), so that each control can be found
@@ -62,6 +64,18 @@ class TForm1 final : public QMainWindow {
     /// The schemes that undo and redo bring back.
     [[nodiscard]] const SchemeHistory& history() const { return history_; }
 
+    /// Files dropped on the window: the first one is loaded. Drops come here, so that they can
+    /// be made without a real drag.
+    void WMDropFiles(const QMimeData& mime);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    friend void BuildMenus(TForm1& form);
+
     /// Any slider moved: all fifteen components from the slider positions, then the refresh.
     void scBarChange();
     /// A number box's text changed: all fifteen components from the boxes, then the refresh.
@@ -76,8 +90,6 @@ class TForm1 final : public QMainWindow {
 
     /// Reads the colours of a page's BODY tag into the scheme.
     void LoadBodyTag(const QString& fileName);
-    /// Files dropped on the window: the first one is loaded.
-    void WMDropFiles(const QMimeData& mime);
 
     /// 編集 > 元に戻す: brings back the scheme as it was before the last change.
     void UndoClick();
@@ -86,8 +98,7 @@ class TForm1 final : public QMainWindow {
 
     /// ファイル > HTMLファイル読み込み
     void KHTMLO1Click();
-    /// ファイル > ページの表示色を読み込み: the five colours a page shows, read from its HTML and
-    /// CSS
+    /// ファイル > ページの表示色を読み込み: the five colours a page shows, from its HTML and CSS
     void KPageO1Click();
     /// ファイル > 終了
     void Exit1Click();
@@ -109,7 +120,7 @@ class TForm1 final : public QMainWindow {
     void VVisionMenuClick(ColorVision vision);
     /// 表示 > 拡大表示 > 100%, 125%, 150% or 200%: scales every place, size and font.
     void VZoomMenuClick(int percent);
-    /// 設定 > 色形式 > フルカラー or ＲＧＢ６段階２１６色, the item given
+    /// 設定 > 色形式 > フルカラー or ＲＧＢ６段階２１６色, the mode given
     void menNNClick(ColorMode mode);
     /// バージョン情報 > バージョン情報
     void mHelpClick();
@@ -125,14 +136,6 @@ class TForm1 final : public QMainWindow {
     void btRecallClick();
     /// A role's swatch
     void colorPClick(ColorRole role);
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
-  private:
-    friend void BuildMenus(TForm1& form);
 
     void BuildControls();
     void FormCreate();
