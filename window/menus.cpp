@@ -21,6 +21,9 @@ enum class Check { None, Off, On };
 using Run = void (*)(TForm1&);
 using Keep = QAction*& (*)(TForm1&);
 
+// A row names its handler and the member that keeps its item through these plain functions, so
+// that the table is a constant: Call runs a handler, CallWith runs it with its argument, Kept and
+// KeptAt give the member or an element of the member's array.
 template <auto Handler>
 void Call(TForm1& form) {
     (form.*Handler)();
@@ -43,11 +46,11 @@ struct MenuRow {
     const char* parent;  // the menu's object name; kBar for the menu bar
     const char* name;
     const char* caption = "";
-    Run run = nullptr;
+    Run run = nullptr;  // none for an item that only holds a setting
     Check check = Check::None;
     const char* group = nullptr;  // the exclusive group's object name
-    Keep keep = nullptr;
-    const char* keys = nullptr;  // in portable text, "; " between two
+    Keep keep = nullptr;          // where the window keeps an item it reads or sets
+    const char* keys = nullptr;   // in portable text, "; " between two
 };
 
 constexpr std::string_view kBar = "MainMenu1";
@@ -61,6 +64,7 @@ void BuildMenus(TForm1& form) {
     constexpr std::size_t kLink = RoleIndex(ColorRole::Link);
     constexpr std::size_t kVlink = RoleIndex(ColorRole::Vlink);
     constexpr std::size_t kAlink = RoleIndex(ColorRole::Alink);
+    // In the window's friend, the table may name the window's private handlers and members.
     static constexpr MenuRow kRows[] = {
         {Menu, "MainMenu1", "KF1", "ファイル(&F)"},
         {Item, "KF1", "KHTMLO1", "HTMLファイル読み込み(&O)", Call<&TForm1::KHTMLO1Click>},
