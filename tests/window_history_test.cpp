@@ -21,7 +21,7 @@ class HistoryTest : public WindowTest {
     }
     void Undo() { Item("KUndo")->trigger(); }
     void Redo() { Item("KRedo")->trigger(); }
-    std::size_t Steps() const { return form->undoSteps().size(); }
+    std::size_t Steps() const { return form->history().UndoCount(); }
     /// Every control shows the scheme: the boxes its numbers, the sliders its positions.
     void ExpectShown() const {
         const bool levels = form->scheme().Mode == ColorMode::Rgb216;
@@ -162,7 +162,7 @@ TEST_F(HistoryTest, EveryKindOfChangeIsOneStepThatUndoAndRedoTakeWhole) {
         ExpectShown();
         EXPECT_FALSE(Item("KUndo")->isEnabled());
         EXPECT_TRUE(Item("KRedo")->isEnabled());
-        while (!form->redoSteps().empty()) Redo();
+        while (form->history().CanRedo()) Redo();
         EXPECT_EQ(form->scheme(), after);
         ExpectShown();
         EXPECT_TRUE(desktop.errors.isEmpty());
@@ -196,9 +196,9 @@ TEST_F(HistoryTest, AChangeAfterUndoingDropsTheRedoSteps) {
     Item("U1")->trigger();
     Undo();
     Undo();
-    EXPECT_EQ(form->redoSteps().size(), 2u);
+    EXPECT_EQ(form->history().RedoCount(), 2u);
     Box("txRf")->setText("9");
-    EXPECT_TRUE(form->redoSteps().empty());
+    EXPECT_FALSE(form->history().CanRedo());
     EXPECT_FALSE(Item("KRedo")->isEnabled());
     Undo();
     EXPECT_EQ(form->scheme(), [] {
@@ -254,16 +254,16 @@ TEST_F(HistoryTest, AGestureEndsWhenTheFocusLeavesOrTheMouseIsPressedAgain) {
 TEST_F(HistoryTest, TheOldestStepsGoFirst) {
     // Two boxes in turn, each change a step of its own (no typing gesture spans two boxes).
     std::vector<ColorScheme> shown{form->scheme()};
-    const int changes = static_cast<int>(TForm1::kUndoLimit) + 40;
+    const int changes = static_cast<int>(SchemeHistory::kUndoLimit) + 40;
     for (int i = 1; i <= changes; ++i) {
         Box(i % 2 != 0 ? "txRf" : "txGf")->setText(QString::number(i % 256));
         shown.push_back(form->scheme());
     }
-    EXPECT_GE(TForm1::kUndoLimit, 200u);
-    EXPECT_EQ(Steps(), TForm1::kUndoLimit);
+    EXPECT_GE(SchemeHistory::kUndoLimit, 200u);
+    EXPECT_EQ(Steps(), SchemeHistory::kUndoLimit);
     while (Item("KUndo")->isEnabled()) Undo();
-    EXPECT_EQ(form->scheme(), shown[static_cast<std::size_t>(changes) - TForm1::kUndoLimit]);
-    EXPECT_EQ(form->redoSteps().size(), TForm1::kUndoLimit);
+    EXPECT_EQ(form->scheme(), shown[static_cast<std::size_t>(changes) - SchemeHistory::kUndoLimit]);
+    EXPECT_EQ(form->history().RedoCount(), SchemeHistory::kUndoLimit);
 }
 
 TEST_F(HistoryTest, UndoBringsBackValuesOffTheSixLevels) {
@@ -307,7 +307,7 @@ TEST_F(HistoryTest, TheKeysUndoTheSchemeWhereverTheFocusIs) {
         focus->setFocus();
         QTest::keyClick(focus, c.undo.key(), c.undo.keyboardModifiers());
         // The window's undo, not the box's own, which would give the same text back.
-        EXPECT_EQ(form->redoSteps().size(), 1u);
+        EXPECT_EQ(form->history().RedoCount(), 1u);
         EXPECT_EQ(Component(ColorRole::Back, 1), 212);
         EXPECT_EQ(Box("bgGf")->text(), "212");
         QTest::keyClick(focus, c.redo.key(), c.redo.keyboardModifiers());

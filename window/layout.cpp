@@ -1,7 +1,11 @@
 #include "window/layout.h"
 
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 namespace colvane {
 namespace {
@@ -74,6 +78,21 @@ void ApplyZoom(QWidget* window, int percent) {
             widget->setGeometry(Zoomed(Rect{r.x(), r.y(), r.width(), r.height()}, percent));
         }
     }
+}
+
+void ZoomWindow(QMainWindow* window, QSize client, int percent) {
+    ApplyZoom(window, percent);
+    QWidget* central = window->centralWidget();
+    central->setFixedSize(Zoomed(client.width(), percent), Zoomed(client.height(), percent));
+    window->setFixedSize(central->width(),
+                         central->height() + window->menuBar()->sizeHint().height());
+    if (!window->isVisible()) return;
+    const QRect available = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QPoint to(
+        std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width())),
+        std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height())));
+    if (to != frame.topLeft()) window->move(to);
 }
 
 int DesktopZoom(const QFont& font, double logicalDpi) {

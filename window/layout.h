@@ -2,13 +2,16 @@
 //
 // The layout tables give every place, size and font height in pixels at 100%. Place and
 // SetWindowFont keep those values on the widget, and ApplyZoom sets every widget below a window to
-// them times the zoom: the one place where the window is scaled.
+// them times the zoom: the one place where the window is scaled. ZoomWindow sizes the main window
+// around its zoomed controls.
 #pragma once
 
 #include <QFont>
 #include <QRect>
+#include <QSize>
 #include <array>
 
+class QMainWindow;
 class QWidget;
 
 namespace colvane {
@@ -47,6 +50,11 @@ void SetWindowFont(QWidget* widget, int pixels, bool underline = false);
 
 /// Sets every place and font that Place and SetWindowFont gave below the window to the zoom.
 void ApplyZoom(QWidget* window, int percent);
+
+/// Zooms a main window whose central widget is the given size at 100%: every place and font, the
+/// central widget's fixed size and the window's fixed size around it with its menu bar. A shown
+/// window that grows past the screen's edge is moved back onto it, as far as it fits.
+void ZoomWindow(QMainWindow* window, QSize client, int percent);
 
 /// The zoom that follows the desktop's text size: the default font's size (at the screen's
 /// logical resolution) over the normal 9 pt at 96 dpi, rounded down to an offered step, at

@@ -1,7 +1,6 @@
 #include "window/main_window.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -13,11 +12,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QTextCursor>
 #include <algorithm>
 #include <exception>
-#include <tuple>
+#include <optional>
 #include <utility>
 
 #include "html_import/body_tag_reader.h"
@@ -72,44 +70,6 @@ constexpr Rect kRandB{216, 440, 99, 25};
 // The contrast check below the tag box, clear of randB and the memory buttons.
 constexpr Rect kContrastPanel{4, 320, 206, 152};
 
-struct VisionEntry {
-    const char* name;
-    const char* caption;
-    ColorVision value;
-};
-constexpr std::array<VisionEntry, 5> kVisions{{
-    {"VVisionNormal", "通常の色覚(&N)", ColorVision::Normal},
-    {"VVisionProtan", "1型色覚(&P)", ColorVision::Protan},
-    {"VVisionDeutan", "2型色覚(&D)", ColorVision::Deutan},
-    {"VVisionTritan", "3型色覚(&T)", ColorVision::Tritan},
-    {"VVisionAchromat", "1色覚(&A)", ColorVision::Achromat},
-}};
-
-struct ZoomEntry {
-    const char* name;
-    const char* caption;
-    int value;  // percent
-};
-constexpr std::array<ZoomEntry, kZoomSteps.size()> kZooms{{
-    {"VZoom100", "100%(&1)", kZoomSteps[0]},
-    {"VZoom125", "125%(&2)", kZoomSteps[1]},
-    {"VZoom150", "150%(&3)", kZoomSteps[2]},
-    {"VZoom200", "200%(&4)", kZoomSteps[3]},
-}};
-
-struct PickEntry {
-    const char* name;
-    const char* caption;
-    ColorRole role;
-};
-constexpr std::array<PickEntry, kRoleCount> kPicks{{
-    {"KColorBg", "背景(&B)...", ColorRole::Back},
-    {"KColorTx", "テキスト(&T)...", ColorRole::Text},
-    {"KColorLi", "リンク(&L)...", ColorRole::Link},
-    {"KColorVl", "Ｖリンク(&V)...", ColorRole::Vlink},
-    {"KColorAl", "Ａリンク(&A)...", ColorRole::Alink},
-}};
-
 const QString kMoveBackground = QStringLiteral(
     "この背景色では「%1」を満たす色がありません。背景色も最小限変えて調整しますか？");
 const QString kNoColours = QStringLiteral(
@@ -122,7 +82,8 @@ TForm1::TForm1(Desktop& desktop, QWidget* parent) : QMainWindow(parent), desktop
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Colvane"));
     BuildControls();
-    BuildMenus();
+    BuildMenus(*this);
+    ShowHistoryState();
     // Follows the desktop's text size: a desktop set to large text gets a larger window.
     VZoomMenuClick(DesktopZoom(QApplication::font(), logicalDpiY()));
     FormCreate();
@@ -133,6 +94,8 @@ TForm1::~TForm1() {
     // application must not call into the part of the window that is gone.
     disconnect(focusWatch_);
 }
+
+int TForm1::zoom() const { return ZoomOf(this); }
 
 QLineEdit* TForm1::numberBox(std::size_t component) const {
     return groups_[component / kChannelCount]->numberBox(component % kChannelCount);
@@ -246,148 +209,12 @@ void TForm1::BuildControls() {
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &TForm1::EndGesture);
 }
 
-void TForm1::BuildMenus() {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
-    // The menus speak Japanese too: in the window's gothic they need no second face for kana.
-    SetWindowFont(bar, kFontPixels);
-    auto named = [bar](QMenu* m, const char* name) {
-        SetWindowFont(m, kFontPixels);
-        m->setObjectName(QString::fromLatin1(name));
-        m->menuAction()->setObjectName(QString::fromLatin1(name));
-        return m;
-    };
-    auto menu = [bar, named](const char* name, const char* caption) {
-        return named(bar->addMenu(QString::fromUtf8(caption)), name);
-    };
-    auto submenu = [named](QMenu* parent, const char* name, const char* caption) {
-        return named(parent->addMenu(QString::fromUtf8(caption)), name);
-    };
-    auto item = [this](QMenu* m, const char* name, const char* caption, auto handler) {
-        QAction* action = m->addAction(QString::fromUtf8(caption));
-        action->setObjectName(QString::fromLatin1(name));
-        Bind(action, &QAction::triggered, handler);
-        return action;
-    };
-    auto check = [](QAction* action, bool checked) {
-        action->setCheckable(true);
-        action->setChecked(checked);
-        return action;
-    };
-
-    QMenu* file = menu("KF1", "ファイル(&F)");
-    item(file, "KHTMLO1", "HTMLファイル読み込み(&O)", [this] { KHTMLO1Click(); });
-    item(file, "KPageO1", "ページの表示色を読み込み(&P)...", [this] { KPageO1Click(); });
-    file->addSeparator()->setObjectName(QStringLiteral("N1"));
-    item(file, "Exit1", "終了(&X)", [this] { Exit1Click(); });
-
-    QMenu* edit = menu("Edit1", "編集(&E)");
-    // Undo and redo run as commands too; moving along the history is no step of its own.
-    auto historyItem = [&item, edit](const char* name, const char* caption, auto handler,
-                                     const QList<QKeySequence>& keys) {
-        QAction* action = item(edit, name, caption, handler);
-        action->setShortcuts(keys);
-        action->setEnabled(false);
-        return action;
-    };
-    undoItem_ = historyItem("KUndo", "元に戻す(&U)", [this] { UndoClick(); },
-                            {QKeySequence(Qt::CTRL | Qt::Key_Z)});
-    redoItem_ = historyItem(
-        "KRedo", "やり直し(&R)", [this] { RedoClick(); },
-        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    edit->addSeparator()->setObjectName(QStringLiteral("N3"));
-    item(edit, "KP1", "現在の設定をコピー(&C)", [this] { KP1Click(); });
-    item(edit, "KPCss", "CSSとしてコピー(&S)", [this] { KPCssClick(); });
-    edit->addSeparator()->setObjectName(QStringLiteral("N4"));
-    // The swatches take no focus; these items open the colour dialog for a role from the keyboard.
-    QMenu* pick = submenu(edit, "KColorMenu", "色を選択(&K)");
-    for (const PickEntry& entry : kPicks) {
-        const ColorRole role = entry.role;
-        item(pick, entry.name, entry.caption, [this, role] { colorPClick(role); });
-    }
-
-    QMenu* convert = menu("C1", "変換（&C）");
-    item(convert, "U1", "背景明度アップ(&U)", [this] { U1Click(); });
-    item(convert, "D1", "背景明度ダウン（&D）", [this] { D1Click(); });
-    item(convert, "C2", "色反転（&C）", [this] { C2Click(); });
-    convert->addSeparator()->setObjectName(QStringLiteral("N2"));
-    item(convert, "KFixContrast", "コントラストを自動調整(&A)", [this] { FixContrastClick(); });
-    // The fix's settings are read from these items when it runs; they last for the run.
-    QMenu* fixSettings = submenu(convert, "KFixSettings", "自動調整の設定(&O)");
-    auto radio = [&](const char* name, const char* caption, bool checked, QActionGroup* group) {
-        QAction* choice = check(item(fixSettings, name, caption, [] {}), checked);
-        group->addAction(choice);
-        return choice;
-    };
-    auto* methods = new QActionGroup(this);
-    fixKeepHue_ = radio("KFixKeepHue", "色相を保つ(&H)", true, methods);
-    radio("KFixLeastChange", "最小の変化(&L)", false, methods);
-    fixSettings->addSeparator()->setObjectName(QStringLiteral("N5"));
-    auto* levels = new QActionGroup(this);
-    radio("KFixAa", "AA（4.5:1）(&A)", true, levels);
-    fixAaa_ = radio("KFixAaa", "AAA（7:1）(&E)", false, levels);
-    fixSettings->addSeparator()->setObjectName(QStringLiteral("N6"));
-    for (const auto& [role, name, caption] :
-         {std::tuple{ColorRole::Text, "KLockText", "テキストを固定(&T)"},
-          std::tuple{ColorRole::Link, "KLockLink", "リンクを固定(&N)"},
-          std::tuple{ColorRole::Vlink, "KLockVlink", "Ｖリンクを固定(&V)"},
-          std::tuple{ColorRole::Alink, "KLockAlink", "Ａリンクを固定(&I)"}}) {
-        fixLocks_[RoleIndex(role)] = check(item(fixSettings, name, caption, [] {}), false);
-    }
-
-    QMenu* view = menu("Show1", "表示(&V)");
-    auto viewItem = [&](const char* name, const char* caption, bool checked) {
-        return check(item(view, name, caption, [this] { VMenuClick(); }), checked);
-    };
-    viewItems_[RoleIndex(ColorRole::Text)] = viewItem("VTextMenu", "テキスト(&T)", true);
-    viewItems_[RoleIndex(ColorRole::Link)] = viewItem("VLinkMenu", "リンク(&L)", true);
-    viewItems_[RoleIndex(ColorRole::Vlink)] = viewItem("VVlinkMenu", "Ｖリンク(&V)", true);
-    viewItems_[RoleIndex(ColorRole::Alink)] = viewItem("VAlinkMenu", "Ａリンク(&A)", true);
-    bodyMenu_ = viewItem("BODYMenu", "読み込んだBODYタグ(&B)", false);
-    contrastMenu_ = viewItem("VContrastMenu", "コントラスト比(&R)", true);
-    // A submenu of radio items, one per table entry, the current value's checked.
-    auto radios = [&](QMenu* parent, const auto& entries, auto current, auto choose) {
-        auto* group = new QActionGroup(this);
-        std::vector<QAction*> choices;
-        for (const auto& entry : entries) {
-            const auto value = entry.value;
-            choices.push_back(
-                check(item(parent, entry.name, entry.caption, [choose, value] { choose(value); }),
-                      value == current));
-            group->addAction(choices.back());
-        }
-        return choices;
-    };
-    radios(submenu(view, "VVisionMenu", "色覚シミュレーション(&S)"), kVisions, vision_,
-           [this](ColorVision vision) { VVisionMenuClick(vision); });
-    zoomItems_ = radios(submenu(view, "VZoomMenu", "拡大表示(&Z)"), kZooms, zoom_,
-                        [this](int percent) { VZoomMenuClick(percent); });
-
-    QMenu* settings = menu("KO1", "設定(&O)");
-    QMenu* colorForm = submenu(settings, "KC1", "色形式(&C)");
-    auto* modes = new QActionGroup(this);
-    modes->setObjectName(QStringLiteral("ColorModeGroup"));
-    modes->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    menFull_ =
-        check(item(colorForm, "menFull", "フルカラー(&F)", [this] { menNNClick(menFull_); }), true);
-    menNN_ =
-        check(item(colorForm, "menNN", "ＲＧＢ６段階２１６色(&N)", [this] { menNNClick(menNN_); }),
-              false);
-    modes->addAction(menFull_);
-    modes->addAction(menNN_);
-
-    QMenu* help = menu("mHelp", "バージョン情報(&A)");
-    item(help, "miAbout", "バージョン情報（&A）", [this] { mHelpClick(); });
-    item(help, "miPage", "作者サイト「Tessarin」（&H）", [this] { miPageClick(); });
-}
-
 void TForm1::FormCreate() {
     desktop_.SeedRandom();
     setAcceptDrops(true);
     SetUpDialogs();
     scheme_ = ColorScheme{};
-    ClampColors(scheme_);
-    ShowColors();
+    ClampAndShow();
 }
 
 void TForm1::SetUpDialogs() {
@@ -415,8 +242,7 @@ template <class Command>
 void TForm1::Guarded(Command&& command, const QObject* gesture) noexcept {
     // Commands nest (randB clicks the random buttons, which move sliders): the outermost one is
     // the step.
-    const bool outermost = !stepStart_;
-    if (outermost) stepStart_ = scheme_;
+    const bool outermost = history_.OpenStep(scheme_);
     try {
         command();
     } catch (...) {
@@ -429,11 +255,15 @@ void TForm1::Guarded(Command&& command, const QObject* gesture) noexcept {
     if (!outermost) return;
     try {
         // A failed command may have changed the scheme before it failed; that is undone too.
-        RecordStep(*stepStart_, gesture);
+        history_.CloseStep(scheme_, gesture);
     } catch (...) {
         // Out of memory for one more step: the history stays as it was.
     }
-    stepStart_.reset();
+    ShowHistoryState();
+}
+
+void TForm1::RunCommand(void (*command)(TForm1&)) {
+    Guarded([this, command] { command(*this); });
 }
 
 template <class Sender, class Signal, class Handler>
@@ -443,43 +273,24 @@ void TForm1::Bind(Sender* sender, Signal signal, Handler handler, const QObject*
 
 // ---- Undo and redo
 
-void TForm1::RecordStep(const ColorScheme& before, const QObject* gesture) {
-    if (scheme_ == before) return;
-    // A slider position or a number box's text changes many times in one gesture; the history
-    // takes the scheme once, at the gesture's first change.
-    if (gesture == nullptr || gesture != gesture_) {
-        if (undo_.size() == kUndoLimit) undo_.pop_front();
-        undo_.push_back(before);
-    }
-    gesture_ = gesture;
-    redo_.clear();
-    ShowHistoryState();
+void TForm1::UndoClick() {
+    if (const std::optional<ColorScheme> scheme = history_.Undo(scheme_)) ShowRestored(*scheme);
 }
 
-void TForm1::UndoClick() { StepAlong(undo_, redo_); }
-
-void TForm1::RedoClick() { StepAlong(redo_, undo_); }
-
-void TForm1::StepAlong(std::deque<ColorScheme>& from, std::deque<ColorScheme>& to) {
-    if (from.empty()) return;
-    EndGesture();
-    to.push_back(scheme_);
-    const ColorScheme scheme = from.back();
-    from.pop_back();
-    ShowRestored(scheme);
+void TForm1::RedoClick() {
+    if (const std::optional<ColorScheme> scheme = history_.Redo(scheme_)) ShowRestored(*scheme);
 }
 
 void TForm1::ShowRestored(const ColorScheme& scheme) {
     scheme_ = scheme;
     ShowMode(false);
-    // Moving along the history is no change to be recorded.
-    if (stepStart_) stepStart_ = scheme_;
-    ShowHistoryState();
 }
 
 void TForm1::ShowHistoryState() {
-    if (undoItem_->isEnabled() != !undo_.empty()) undoItem_->setEnabled(!undo_.empty());
-    if (redoItem_->isEnabled() != !redo_.empty()) redoItem_->setEnabled(!redo_.empty());
+    const bool undo = history_.CanUndo();
+    const bool redo = history_.CanRedo();
+    if (undoItem_->isEnabled() != undo) undoItem_->setEnabled(undo);
+    if (redoItem_->isEnabled() != redo) redoItem_->setEnabled(redo);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -507,8 +318,7 @@ void TForm1::scBarChange() {
     for (std::size_t i = 0; i < kComponentCount; ++i) {
         scheme_.Components[i] = slider(i)->value() * factor;
     }
-    ClampColors(scheme_);
-    ShowColors();
+    ClampAndShow();
 }
 
 void TForm1::txtChange(std::size_t component) {
@@ -520,8 +330,7 @@ void TForm1::txtChange(std::size_t component) {
     for (std::size_t i = 0; i < kComponentCount; ++i) {
         scheme_.Components[i] = ParseNumberText(numberBox(i)->text()).value_or(0);
     }
-    ClampColors(scheme_);
-    ShowColors();
+    ClampAndShow();
 }
 
 void TForm1::ShowColors() {
@@ -543,6 +352,11 @@ void TForm1::ShowColors() {
         groups_[RoleIndex(role)]->setCaption(caption);
     }
     ShowTag(BuildBodyTag(scheme_));
+}
+
+void TForm1::ClampAndShow() {
+    ClampColors(scheme_);
+    ShowColors();
 }
 
 void TForm1::ShowSeenColors() {
@@ -592,10 +406,9 @@ void TForm1::ShowMode(bool apply) {
         // A scheme brought back from the history is shown as it was: in the 216-colour mode a
         // value typed off the six levels stays until the next snap, as it did before.
         if (apply) ApplyColorMode(scheme_);
-        ClampColors(scheme_);
-        ShowColors();
+        ClampAndShow();
     }
-    (scheme_.Mode == ColorMode::Rgb216 ? menNN_ : menFull_)->setChecked(true);
+    ModeItem(scheme_.Mode)->setChecked(true);
 }
 
 // ---- Reading the colours of a page
@@ -608,8 +421,7 @@ void TForm1::LoadBodyTag(const QString& fileName) {
     }
     if (bodyMenu_->isChecked()) desktop_.ShowFoundTag(DecodeTagText(*tag));
     ApplyBodyTag(scheme_, *tag);
-    ClampColors(scheme_);
-    ShowColors();
+    ClampAndShow();
 }
 
 void TForm1::WMDropFiles(const QMimeData& mime) {
@@ -646,8 +458,7 @@ void TForm1::KPageO1Click() {
     if (!file) return;
     const PageColors page = ReadPageColors(ToPath(*file));
     for (ColorRole role : kRoles) SetRoleHex(scheme_, role, page.colors[RoleIndex(role)]);
-    ClampColors(scheme_);
-    ShowColors();
+    ClampAndShow();
     if (!page.notes.empty()) desktop_.ShowMessage(PageNotesText(page.notes));
 }
 
@@ -705,22 +516,9 @@ void TForm1::VVisionMenuClick(ColorVision vision) {
 }
 
 void TForm1::VZoomMenuClick(int percent) {
-    zoom_ = percent;
-    ApplyZoom(this, percent);
-    client_->setFixedSize(Zoomed(kClientWidth, percent), Zoomed(kClientHeight, percent));
-    setFixedSize(client_->width(), client_->height() + menuBar()->sizeHint().height());
-    // A window grown past the screen's edge is moved back onto it, as far as it fits.
-    if (isVisible()) {
-        const QRect available = screen()->availableGeometry();
-        const QRect frame = frameGeometry();
-        const QPoint to(std::max(available.left(),
-                                 std::min(frame.left(), available.right() + 1 - frame.width())),
-                        std::max(available.top(),
-                                 std::min(frame.top(), available.bottom() + 1 - frame.height())));
-        if (to != frame.topLeft()) move(to);
-    }
-    for (std::size_t i = 0; i < kZooms.size(); ++i) {
-        if (kZooms[i].value == percent) zoomItems_[i]->setChecked(true);
+    ZoomWindow(this, {kClientWidth, kClientHeight}, percent);
+    for (std::size_t i = 0; i < kZoomSteps.size(); ++i) {
+        if (kZoomSteps[i] == percent) zoomItems_[i]->setChecked(true);
     }
 }
 
@@ -733,11 +531,9 @@ void TForm1::VMenuClick() {
     contrastPanel_->setVisible(contrastMenu_->isChecked());
 }
 
-void TForm1::menNNClick(QAction* item) {
-    item->setChecked(true);
-    if (SelectColorMode(scheme_, item == menNN_ ? ColorMode::Rgb216 : ColorMode::Full)) {
-        ShowColorMode();
-    }
+void TForm1::menNNClick(ColorMode mode) {
+    ModeItem(mode)->setChecked(true);
+    if (SelectColorMode(scheme_, mode)) ShowColorMode();
 }
 
 void TForm1::mHelpClick() {
@@ -775,8 +571,7 @@ void TForm1::colorPClick(ColorRole role) {
     if (!chosen) return;
     colorDialog_->color = *chosen;
     SetRoleHex(scheme_, role, static_cast<HexColor>(SwapRedBlue(ToPacked(*chosen))));
-    ClampColors(scheme_);
-    ShowColors();
+    ClampAndShow();
 }
 
 }  // namespace colvane

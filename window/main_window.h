@@ -1,17 +1,19 @@
 // The one window of Colvane.
 //
-// TForm1 owns the current ColorScheme, the memory slot and the Updating flag. It places the
-// preview, the tag box, the buttons, five RoleGroups (one per colour role) and the ContrastPanel,
-// builds the menus, and keeps every control in step with the scheme: scBarChange and txtChange
-// take the scheme from the sliders or number boxes, ShowColors writes it into every control, and
-// ShowColorMode sets the sliders up for the colour mode before showing everything again. While
-// those two write to controls, a scoped guard holds Updating set and the change handlers return at
-// once; Qt reports program changes of a scroll bar or line edit synchronously, so the flag is what
-// keeps those writes from recursing. The commands run the scheme operations and end in one of the
-// two refreshes; anything modal or external goes through the Desktop the window was given, and
-// every command runs under one guard that turns a failure into the error report. The same guard
-// keeps the undo history: the outermost command it runs is one step when it changed the scheme,
-// and a slider's or number box's changes are one step until its gesture ends.
+// TForm1 owns the current ColorScheme, the memory slot, the Updating flag and the undo history.
+// It places the preview, the tag box, the buttons, five RoleGroups (one per colour role) and the
+// ContrastPanel, takes its menu bar from the table in menus.cpp, and keeps every control in step
+// with the scheme: scBarChange and txtChange take the scheme from the sliders or number boxes,
+// ShowColors writes it into every control, and ShowColorMode sets the sliders up for the colour
+// mode before showing everything again. While those two write to controls, a scoped guard holds
+// Updating set and the change handlers return at once; Qt reports program changes of a scroll bar
+// or line edit synchronously, so the flag is what keeps those writes from recursing. The commands
+// run the scheme operations and end in one of the two refreshes; anything modal or external goes
+// through the Desktop the window was given, and every command runs under one guard that turns a
+// failure into the error report. The same guard opens and closes the SchemeHistory's step: the
+// outermost command it runs is one step when it changed the scheme, and a slider's or number
+// box's changes are one step until its gesture ends. The handlers are private; the controls and
+// the menu items reach them, as a user does.
 //
 // The window's class, its controls and its handlers keep the names of the window's established
 // layout (TForm1, bgRf, Panel3, KHTMLO1Click, menNNClick, ...), so that each control can be found
@@ -21,14 +23,13 @@
 
 #include <QMainWindow>
 #include <array>
-#include <deque>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "scheme/color_scheme.h"
 #include "scheme/color_vision.h"
+#include "scheme/scheme_history.h"
 #include "window/desktop.h"
+#include "window/layout.h"
 
 class QAction;
 class QLineEdit;
@@ -59,13 +60,21 @@ class TForm1 final : public QMainWindow {
     [[nodiscard]] ColorVision vision() const { return vision_; }
     [[nodiscard]] QWidget* clientArea() const { return client_; }
     /// The zoom of the whole window, in percent.
-    [[nodiscard]] int zoom() const { return zoom_; }
-    /// The schemes that undo and redo bring back, the latest last.
-    [[nodiscard]] const std::deque<ColorScheme>& undoSteps() const { return undo_; }
-    [[nodiscard]] const std::deque<ColorScheme>& redoSteps() const { return redo_; }
+    [[nodiscard]] int zoom() const;
+    /// The schemes that undo and redo bring back.
+    [[nodiscard]] const SchemeHistory& history() const { return history_; }
 
-    /// How many changes of the scheme undo can take back; the oldest go first.
-    static constexpr std::size_t kUndoLimit = 256;
+    /// Files dropped on the window: the first one is loaded. Drops come here, so that they can
+    /// be made without a real drag.
+    void WMDropFiles(const QMimeData& mime);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    friend void BuildMenus(TForm1& form);
 
     /// Any slider moved: all fifteen components from the slider positions, then the refresh.
     void scBarChange();
@@ -73,13 +82,14 @@ class TForm1 final : public QMainWindow {
     void txtChange(std::size_t component);
     /// Writes the scheme into every control.
     void ShowColors();
+    /// Clamps the scheme's components and writes the scheme into every control: how every change
+    /// of components ends.
+    void ClampAndShow();
     /// Sets the sliders up for the scheme's colour mode, applies the mode and shows everything.
     void ShowColorMode();
 
     /// Reads the colours of a page's BODY tag into the scheme.
     void LoadBodyTag(const QString& fileName);
-    /// Files dropped on the window: the first one is loaded.
-    void WMDropFiles(const QMimeData& mime);
 
     /// 編集 > 元に戻す: brings back the scheme as it was before the last change.
     void UndoClick();
@@ -88,7 +98,7 @@ class TForm1 final : public QMainWindow {
 
     /// ファイル > HTMLファイル読み込み
     void KHTMLO1Click();
-    /// ファイル > ページの表示色を読み込み: the five colours a page shows, read from its HTML and CSS
+    /// ファイル > ページの表示色を読み込み: the five colours a page shows, from its HTML and CSS
     void KPageO1Click();
     /// ファイル > 終了
     void Exit1Click();
@@ -110,8 +120,8 @@ class TForm1 final : public QMainWindow {
     void VVisionMenuClick(ColorVision vision);
     /// 表示 > 拡大表示 > 100%, 125%, 150% or 200%: scales every place, size and font.
     void VZoomMenuClick(int percent);
-    /// 設定 > 色形式 > フルカラー or ＲＧＢ６段階２１６色, the item given
-    void menNNClick(QAction* item);
+    /// 設定 > 色形式 > フルカラー or ＲＧＢ６段階２１６色, the mode given
+    void menNNClick(ColorMode mode);
     /// バージョン情報 > バージョン情報
     void mHelpClick();
     /// バージョン情報 > 作者サイト「Tessarin」
@@ -127,14 +137,7 @@ class TForm1 final : public QMainWindow {
     /// A role's swatch
     void colorPClick(ColorRole role);
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
-  private:
     void BuildControls();
-    void BuildMenus();
     void FormCreate();
     /// Makes the two dialog objects with every setting they start with.
     void SetUpDialogs();
@@ -151,20 +154,22 @@ class TForm1 final : public QMainWindow {
     /// makes its changes one step until the gesture ends.
     template <class Command>
     void Guarded(Command&& command, const QObject* gesture = nullptr) noexcept;
+    /// Runs a menu item's handler under Guarded.
+    void RunCommand(void (*command)(TForm1&));
     /// Connects a signal to a handler run under Guarded, as a command or a gesture's change.
     template <class Sender, class Signal, class Handler>
     void Bind(Sender* sender, Signal signal, Handler handler, const QObject* gesture = nullptr);
-    /// Puts the scheme before a change on the undo history, unless the gesture's step is open.
-    void RecordStep(const ColorScheme& before, const QObject* gesture);
     /// The next change starts a step of its own.
-    void EndGesture() { gesture_ = nullptr; }
+    void EndGesture() { history_.EndGesture(); }
     /// Shows a scheme from the history exactly as it was: the sliders set up for its mode, the
     /// components not snapped again.
     void ShowRestored(const ColorScheme& scheme);
-    /// Shows the latest scheme of one history and puts the current one on the other.
-    void StepAlong(std::deque<ColorScheme>& from, std::deque<ColorScheme>& to);
     /// ShowColorMode's steps; apply false leaves the components unsnapped.
     void ShowMode(bool apply);
+    /// 設定 > 色形式's item of the mode.
+    [[nodiscard]] QAction* ModeItem(ColorMode mode) const {
+        return mode == ColorMode::Rgb216 ? menNN_ : menFull_;
+    }
     void ShowHistoryState();
 
     Desktop& desktop_;
@@ -172,12 +177,8 @@ class TForm1 final : public QMainWindow {
     ColorScheme saved_ = ColorScheme::Zero();
     bool updating_ = false;
     ColorVision vision_ = ColorVision::Normal;
-    int zoom_ = 100;
     std::string shownTag_;
-    std::deque<ColorScheme> undo_;
-    std::deque<ColorScheme> redo_;
-    std::optional<ColorScheme> stepStart_;  // the scheme before the outermost command running
-    const QObject* gesture_ = nullptr;      // the control whose step is still open
+    SchemeHistory history_;
     /// The application's focus changes end a gesture; cut before the controls go.
     QMetaObject::Connection focusWatch_;
 
@@ -193,7 +194,7 @@ class TForm1 final : public QMainWindow {
     QAction* contrastMenu_ = nullptr;
     QAction* menFull_ = nullptr;
     QAction* menNN_ = nullptr;
-    std::vector<QAction*> zoomItems_;  // VZoom100..VZoom200
+    std::array<QAction*, kZoomSteps.size()> zoomItems_{};  // VZoom100..VZoom200
     QAction* undoItem_ = nullptr;
     QAction* redoItem_ = nullptr;
     // 変換 > 自動調整の設定: the method, the level and the locks of the text and links.
