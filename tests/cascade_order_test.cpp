@@ -1,0 +1,133 @@
+#include "page_style/cascade_order.h"
+#include "tests/cascade_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace colvane::css {
+namespace {
+
+using namespace cascade_fixture;
+
+// Origins, importance, specificity and order.
+INSTANTIATE_TEST_SUITE_P(
+    OriginsAndOrder, CascadeTest,
+    testing::Values(
+        Case{"DefaultText", {}, Where::BodyColor, "#000000"},
+        Case{"DefaultCanvasIsTransparent", {}, Where::BodyBackground, "transparent"},
+        Case{"DefaultLink", {}, Where::Link, "#0000ee"},
+        Case{"DefaultVisited", {}, Where::Visited, "#551a8b"},
+        Case{"DefaultActive", {}, Where::Active, "#ff0000"},
+        Case{"AuthorBeatsBrowser", {.css = "a { color: lime }"}, Where::Link, "#00ff00"},
+        Case{"LaterWins", {.css = "a { color: red } a { color: lime }"}, Where::Link, "#00ff00"},
+        Case{"LaterDeclarationInRuleWins",
+             {.css = "a { color: red; color: lime }"},
+             Where::Link,
+             "#00ff00"},
+        Case{"InvalidDeclarationIsDropped",
+             {.css = "a { color: lime } a { color: nonsense }"},
+             Where::Link,
+             "#00ff00"},
+        Case{"IdBeatsClass",
+             {.css = "#l { color: lime } a.c { color: red }"},
+             Where::Link,
+             "#00ff00"},
+        Case{"ClassBeatsType",
+             {.css = "a.c { color: lime } a { color: red }"},
+             Where::Link,
+             "#00ff00"},
+        Case{"ImportantBeatsSpecificity",
+             {.css = "a { color: lime !important } #l { color: red }"},
+             Where::Link,
+             "#00ff00"},
+        Case{"InvalidSelectorDropsRule",
+             {.css = "a { color: lime } a:unknown-thing { color: red }"},
+             Where::Link,
+             "#00ff00"},
+        Case{"StyleAttributeBeatsId",
+             {.css = "#b { color: red }", .bodyStyle = "color: lime"},
+             Where::BodyColor,
+             "#00ff00"},
+        Case{"ImportantBeatsStyleAttribute",
+             {.css = "body { color: lime !important }", .bodyStyle = "color: red"},
+             Where::BodyColor,
+             "#00ff00"},
+        Case{"ImportantStyleAttributeBeatsImportantLayer",
+             {.css = "@layer x { body { color: red !important } }",
+              .bodyStyle = "color: lime !important"},
+             Where::BodyColor,
+             "#00ff00"},
+        Case{"HtmlStyleAttribute",
+             {.htmlStyle = "background-color: lime"},
+             Where::HtmlBackground,
+             "#00ff00"},
+        Case{"HintsApply",
+             {.hints = ":where(body) { color: #00ff00 }"},
+             Where::BodyColor,
+             "#00ff00"},
+        Case{"AuthorSheetBeatsHints",
+             {.css = "body { color: lime }", .hints = ":where(body) { color: red }"},
+             Where::BodyColor,
+             "#00ff00"},
+        Case{"LayeredAuthorBeatsHints",
+             {.css = "@layer x { :where(body) { color: lime } }",
+              .hints = ":where(body) { color: red }"},
+             Where::BodyColor,
+             "#00ff00"}),
+    CaseName);
+
+// revert and revert-layer.
+INSTANTIATE_TEST_SUITE_P(
+    Revert, CascadeTest,
+    testing::Values(
+        Case{"RevertToBrowser",
+             {.css = "a { color: red } a { color: revert }"},
+             Where::Link,
+             "#0000ee"},
+        Case{"RevertVisitedToBrowser",
+             {.css = "a { color: red } a { color: revert }"},
+             Where::Visited,
+             "#551a8b"},
+        Case{"RevertSkipsHints",
+             {.css = "body { color: revert }", .hints = ":where(body) { color: red }"},
+             Where::BodyColor,
+             "#000000"},
+        Case{"RevertWithoutBrowserValueInherits",
+             {.css = "html { color: lime } body { color: red } body { color: revert }"},
+             Where::BodyColor,
+             "#00ff00"},
+        Case{"RevertLayerToPreviousLayer",
+             {.css = "@layer a { a { color: lime } } @layer b { a { color: red } a { color: "
+                     "revert-layer } }"},
+             Where::Link,
+             "#00ff00"},
+        Case{"RevertLayerFromUnlayered",
+             {.css = "@layer a { a { color: lime } } a { color: red; color: revert-layer }"},
+             Where::Link,
+             "#00ff00"},
+        Case{"RevertLayerFromFirstLayerReverts",
+             {.css = "@layer a { a { color: revert-layer } }"},
+             Where::Link,
+             "#0000ee"},
+        Case{"RevertLayerFromFirstImportantLayerReverts",
+             {.css = "@layer a { a { color: revert-layer !important } } a { color: red "
+                     "!important } a { color: red }"},
+             Where::Link,
+             "#0000ee"},
+        Case{"RevertLayerFromImportantGoesToEarlierLayer",
+             {.css = "@layer a { a { color: lime } } a { color: revert-layer !important } a { "
+                     "color: red }"},
+             Where::Link,
+             "#00ff00"},
+        Case{"RevertLayerReachesHints",
+             {.css = "body { color: revert-layer }", .hints = ":where(body) { color: lime }"},
+             Where::BodyColor,
+             "#00ff00"},
+        Case{"RevertLayerFromStyleAttribute",
+             {.css = "body { color: lime }", .bodyStyle = "color: revert-layer"},
+             Where::BodyColor,
+             "#00ff00"},
+        Case{"AllRevert", {.css = "a { color: red } a { all: revert }"}, Where::Link, "#0000ee"}),
+    CaseName);
+
+}  // namespace
+}  // namespace colvane::css
