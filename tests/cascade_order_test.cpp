@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace colvane::css {
 namespace {
 
@@ -128,6 +134,155 @@ INSTANTIATE_TEST_SUITE_P(
              "#00ff00"},
         Case{"AllRevert", {.css = "a { color: red } a { all: revert }"}, Where::Link, "#0000ee"}),
     CaseName);
+
+using detail::Candidate;
+using detail::CascadeDeclaration;
+using detail::DeclarationPlace;
+using detail::PriorityOf;
+using detail::WideKeyword;
+
+// Two layers ranked 0 and 1, and the unlayered rules at 2.
+constexpr std::int32_t kLayerCount = 3;
+constexpr std::int32_t kUnlayered = 2;
+constexpr CascadeOrigin kBrowser = CascadeOrigin::UserAgent;
+constexpr ColorOrigin kHints = ColorOrigin::BodyAttribute;
+// Enough to win every step below the one a case is about.
+constexpr Specificity kHigh{.ids = 9};
+constexpr std::uint32_t kLate = 99;
+
+TEST(PriorityTest, SortsAsTheCascadeDoes) {
+    struct Order {
+        const char* name;
+        DeclarationPlace higher, lower;
+    };
+    const Order cases[] = {
+        {"ImportantBrowserOverImportantAuthor",
+         {.origin = kBrowser, .important = true},
+         {.important = true, .styleAttribute = true, .order = kLate}},
+        {"ImportantAuthorOverNormalAuthor",
+         {.important = true},
+         {.styleAttribute = true, .order = kLate}},
+        {"NormalAuthorOverNormalBrowser",
+         {.layerRank = 0},
+         {.origin = kBrowser, .specificity = kHigh, .order = kLate}},
+        {"ImportantStyleAttributeOverImportantLayer",
+         {.important = true, .styleAttribute = true},
+         {.important = true, .layerRank = 0, .specificity = kHigh, .order = kLate}},
+        {"StyleAttributeOverUnlayered",
+         {.styleAttribute = true},
+         {.layerRank = kUnlayered, .specificity = kHigh, .order = kLate}},
+        {"LaterLayerOverSpecificity",
+         {.layerRank = 1},
+         {.layerRank = 0, .specificity = kHigh, .order = kLate}},
+        {"UnlayeredOverLayered",
+         {.layerRank = kUnlayered},
+         {.layerRank = 1, .specificity = kHigh, .order = kLate}},
+        {"ImportantEarlierLayerOverLater",
+         {.important = true, .layerRank = 0},
+         {.important = true, .layerRank = 1, .specificity = kHigh, .order = kLate}},
+        {"ImportantLayeredOverUnlayered",
+         {.important = true, .layerRank = 1},
+         {.important = true, .layerRank = kUnlayered, .specificity = kHigh, .order = kLate}},
+        {"FirstLayerOverHints",
+         {.layerRank = 0},
+         {.source = kHints, .layerRank = kUnlayered, .specificity = kHigh, .order = kLate}},
+        {"ImportantUnlayeredOverImportantHints",
+         {.important = true, .layerRank = kUnlayered},
+         {.source = kHints,
+          .important = true,
+          .layerRank = kUnlayered,
+          .specificity = kHigh,
+          .order = kLate}},
+        {"SpecificityInOneLayer",
+         {.layerRank = 1, .specificity = {.classes = 1}},
+         {.layerRank = 1, .specificity = {.types = 5}, .order = kLate}},
+        {"OrderLast", {.layerRank = 1, .order = 2}, {.layerRank = 1, .order = 1}},
+    };
+    for (const Order& c : cases) {
+        EXPECT_GT(PriorityOf(c.higher, kLayerCount), PriorityOf(c.lower, kLayerCount)) << c.name;
+    }
+}
+
+struct WinnerCase {
+    const char* name;
+    std::vector<std::pair<DeclarationPlace, WideKeyword>> declarations;
+    int winner;  // the index of the declaration that wins, -1 for none
+};
+
+void PrintTo(const WinnerCase& c, std::ostream* out) { *out << c.name; }
+
+class WinnerTest : public testing::TestWithParam<WinnerCase> {};
+
+TEST_P(WinnerTest, RollsBackAsRevertAsks) {
+    const WinnerCase& c = GetParam();
+    std::vector<CascadeDeclaration> declarations(c.declarations.size());
+    std::vector<Candidate> candidates;
+    for (std::size_t i = 0; i < declarations.size(); ++i) {
+        const auto& [place, keyword] = c.declarations[i];
+        declarations[i].keyword = keyword;
+        candidates.push_back({&declarations[i], PriorityOf(place, kLayerCount), place.source});
+    }
+    const Candidate* winner = detail::Winner(candidates);
+    EXPECT_EQ(winner ? winner->declaration - declarations.data() : -1, c.winner);
+}
+
+constexpr WideKeyword kNone = WideKeyword::None;
+constexpr WideKeyword kRevert = WideKeyword::Revert;
+constexpr WideKeyword kRevertLayer = WideKeyword::RevertLayer;
+
+INSTANTIATE_TEST_SUITE_P(
+    Winners, WinnerTest,
+    testing::Values(
+        WinnerCase{"HighestPriority",
+                   {{{.layerRank = 1}, kNone},
+                    {{.layerRank = kUnlayered}, kNone},
+                    {{.origin = kBrowser, .order = kLate}, kNone}},
+                   1},
+        WinnerCase{"RevertGoesToTheBrowser",
+                   {{{.origin = kBrowser}, kNone},
+                    {{.layerRank = 0}, kNone},
+                    {{.layerRank = kUnlayered, .order = kLate}, kRevert}},
+                   0},
+        WinnerCase{"RevertWithoutBrowserDeclarationLeavesNone",
+                   {{{.layerRank = 0}, kNone}, {{.layerRank = kUnlayered}, kRevert}},
+                   -1},
+        WinnerCase{"RevertInTheBrowserSheetLeavesNone",
+                   {{{.origin = kBrowser}, kNone}, {{.origin = kBrowser, .order = 1}, kRevert}},
+                   -1},
+        WinnerCase{"RevertLayerGoesToAnEarlierLayer",
+                   {{{.layerRank = 0}, kNone},
+                    {{.layerRank = 1, .order = 1}, kNone},
+                    {{.layerRank = 1, .order = 2}, kRevertLayer}},
+                   0},
+        WinnerCase{"RevertLayerSkipsItsLayerImportantOrNot",
+                   {{{.origin = kBrowser}, kNone},
+                    {{.layerRank = 0}, kNone},
+                    {{.important = true, .layerRank = 0}, kRevertLayer},
+                    {{.layerRank = kUnlayered}, kNone}},
+                   0},
+        WinnerCase{"ImportantRevertLayerGoesToEarlierLayersNormal",
+                   {{{.layerRank = 0}, kNone},
+                    {{.important = true, .layerRank = kUnlayered}, kRevertLayer},
+                    {{.layerRank = kUnlayered, .order = kLate}, kNone}},
+                   0},
+        WinnerCase{"RevertLayerReachesHints",
+                   {{{.source = kHints, .layerRank = kUnlayered}, kNone},
+                    {{.layerRank = 0, .order = 1}, kRevertLayer}},
+                   0},
+        WinnerCase{"RevertLayerFromTheStyleAttribute",
+                   {{{.layerRank = kUnlayered}, kNone}, {{.styleAttribute = true}, kRevertLayer}},
+                   0},
+        WinnerCase{"RevertLayerTwice",
+                   {{{.layerRank = 0}, kNone},
+                    {{.layerRank = 1}, kRevertLayer},
+                    {{.layerRank = kUnlayered}, kRevertLayer}},
+                   0},
+        WinnerCase{"RevertLayerOntoRevert",
+                   {{{.origin = kBrowser}, kNone},
+                    {{.layerRank = 0}, kRevert},
+                    {{.layerRank = 1}, kRevertLayer}},
+                   0}),
+    [](const testing::TestParamInfo<WinnerCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace colvane::css

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace colvane::css {
 namespace {
@@ -127,6 +131,147 @@ TEST(CascadeBoundsTest, DeeplyNestedReferencesEnd) {
     css += " color: var(--v300, #123456) }";
     const Cascaded run({.css = css});
     EXPECT_EQ(Describe(run.result.link.value), "#123456");
+}
+
+/// Values written back for comparison: idents and functions, whitespace as one space.
+std::string Text(std::span<const ComponentValue> values) {
+    std::string text;
+    for (const ComponentValue& value : values) {
+        if (value.is(TokenType::Whitespace)) {
+            text += ' ';
+        } else if (value.kind == ComponentValue::Kind::Function) {
+            text += std::string(value.token.value) + "(" + Text(value.children) + ")";
+        } else {
+            text += value.token.value;
+        }
+    }
+    return text;
+}
+
+/// One element's custom properties, declared in a style attribute's syntax, resolved over its
+/// parent's.
+class ElementProperties {
+  public:
+    ElementProperties(const std::string& declarations, const ElementProperties* parent)
+        : text_(declarations) {
+        parsed_ = ParseDeclarationList(ParseComponentValues(text_, arena_));
+        classified_ = detail::ClassifyAll(parsed_, false);
+        detail::ElementDeclarations candidates;
+        for (std::uint32_t i = 0; i < classified_.size(); ++i) {
+            candidates.Add(classified_[i], detail::PriorityOf({.order = i}, 1),
+                           ColorOrigin::StyleSheet, false);
+        }
+        substitution_.emplace(candidates, parent ? parent->substitution_->computed() : nullptr);
+    }
+
+    /// The computed value of `name`, "<invalid>" for the guaranteed-invalid value.
+    [[nodiscard]] std::string Value(std::string_view name) const {
+        const detail::CustomValue* value = substitution_->computed()->Find(name);
+        return value ? Text(value->values) : "<invalid>";
+    }
+
+    /// `value` with its var() replaced, "<invalid>" when it is invalid at computed-value time.
+    std::string Substitute(const std::string& value) {
+        texts_.push_back(std::make_unique<std::string>(value));
+        const std::optional<ComponentValues> substituted =
+            substitution_->Substitute(ParseComponentValues(*texts_.back(), arena_));
+        return substituted ? Text(*substituted) : "<invalid>";
+    }
+
+  private:
+    std::string text_;
+    TextArena arena_;
+    std::vector<std::unique_ptr<std::string>> texts_;
+    std::vector<Declaration> parsed_;
+    std::vector<detail::CascadeDeclaration> classified_;
+    std::optional<detail::Substitution> substitution_;
+};
+
+struct SubstitutionCase {
+    const char* name;
+    const char* parent;  // the parent's declarations
+    const char* own;
+    std::vector<const char*> names;
+    const char* expected;  // the names' values joined by " | "
+};
+
+void PrintTo(const SubstitutionCase& c, std::ostream* out) { *out << c.name; }
+
+class SubstitutionTest : public testing::TestWithParam<SubstitutionCase> {};
+
+TEST_P(SubstitutionTest, ComputesCustomProperties) {
+    const SubstitutionCase& c = GetParam();
+    const ElementProperties parent(c.parent, nullptr);
+    const ElementProperties element(c.own, &parent);
+    std::string values;
+    for (const char* name : c.names) {
+        if (name != c.names.front()) values += " | ";
+        values += element.Value(name);
+    }
+    EXPECT_EQ(values, c.expected) << c.own;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Properties, SubstitutionTest,
+    testing::Values(
+        SubstitutionCase{"Plain", "", "--a: x y", {"--a"}, "x y"},
+        SubstitutionCase{"Reference", "", "--a: f(var(--b)); --b: x", {"--a"}, "f(x)"},
+        SubstitutionCase{"NestedFallbacks", "", "--a: var(--m,var(--n,w))", {"--a"}, "w"},
+        SubstitutionCase{"MissingWithoutFallback", "", "--a: x var(--m)", {"--a"}, "<invalid>"},
+        SubstitutionCase{"EmptyIsAValue", "", "--e:; --a: var(--e)", {"--e", "--a"}, " | "},
+        SubstitutionCase{
+            "Cycle", "", "--a: var(--b); --b: var(--a)", {"--a", "--b"}, "<invalid> | <invalid>"},
+        SubstitutionCase{"CycleDespiteFallbacks",
+                         "",
+                         "--a: var(--b,x); --b: var(--a,y)",
+                         {"--a", "--b"},
+                         "<invalid> | <invalid>"},
+        SubstitutionCase{"SelfReference", "", "--a: var(--a,x)", {"--a"}, "<invalid>"},
+        SubstitutionCase{"ReferenceToCycleTakesFallback",
+                         "",
+                         "--a: var(--b); --b: var(--a); --c: var(--a,z)",
+                         {"--c"},
+                         "z"},
+        SubstitutionCase{"ReferenceToCycleWithoutFallback",
+                         "",
+                         "--a: var(--b); --b: var(--a); --c: var(--a)",
+                         {"--c"},
+                         "<invalid>"},
+        SubstitutionCase{"CycleLeavesOthers",
+                         "",
+                         "--a: var(--b); --b: var(--a); --c: f(var(--d)); --d: x",
+                         {"--c", "--d"},
+                         "f(x) | x"},
+        SubstitutionCase{"UnusedFallbackMakesNoCycle",
+                         "",
+                         "--x: q; --a: var(--x,var(--b)); --b: var(--a)",
+                         {"--a", "--b"},
+                         "q | q"},
+        SubstitutionCase{
+            "Inherited", "--p: x; --q: y", "--c: var(--p) var(--q)", {"--c", "--p"}, "x y | x"},
+        SubstitutionCase{"OwnOverInherited", "--p: x", "--p: y; --c: var(--p)", {"--c"}, "y"},
+        SubstitutionCase{"InitialIsGuaranteedInvalid",
+                         "--p: x",
+                         "--p: initial; --c: var(--p,z)",
+                         {"--p", "--c"},
+                         "<invalid> | z"},
+        SubstitutionCase{"InheritKeyword", "--p: x", "--p: inherit", {"--p"}, "x"},
+        SubstitutionCase{"ParentsCycleStaysInvalid",
+                         "--a: var(--b); --b: var(--a)",
+                         "--c: var(--a,z)",
+                         {"--a", "--c"},
+                         "<invalid> | z"}),
+    [](const testing::TestParamInfo<SubstitutionCase>& param) {
+        return std::string(param.param.name);
+    });
+
+TEST(SubstituteTest, ReplacesVarInAValue) {
+    ElementProperties element("--a: x; --b: var(--a) var(--a); --c: var(--c)", nullptr);
+    EXPECT_EQ(element.Substitute("f(var(--b)) y"), "f(x x) y");
+    EXPECT_EQ(element.Substitute("var(--m,var(--a))"), "x");
+    EXPECT_EQ(element.Substitute("var(--c,z)"), "z");
+    EXPECT_EQ(element.Substitute("var(--m)"), "<invalid>");
+    EXPECT_EQ(element.Substitute("x var(m)"), "<invalid>");
 }
 
 }  // namespace

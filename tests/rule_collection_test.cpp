@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -268,6 +275,152 @@ TEST(CascadeImportTest, RepeatedImportsAreBounded) {
     EXPECT_EQ(Describe(run.result.link.value), "#00ff00");
     EXPECT_EQ(run.result.notes.list(), (std::vector<PageNote>{{NoteKind::TooManyImports, ""}}));
 }
+
+/// Declares the layers in `declared` in that order, each from the root: "a.b" is b in a, "*" a new
+/// anonymous layer. Gives them in the layer order: "*1" is the first anonymous one, "-" the
+/// unlayered rules.
+std::string LayerOrder(const std::string& declared) {
+    std::set<std::string, std::less<>> spellings;  // the tree keeps views of the names
+    detail::LayerTree tree;
+    std::vector<std::string> names{"-"};
+    int anonymous = 0;
+    std::istringstream words(declared);
+    for (std::string word; words >> word;) {
+        std::uint32_t layer = detail::LayerTree::kRoot;
+        std::string path;
+        std::istringstream parts(word);
+        for (std::string part; std::getline(parts, part, '.');) {
+            if (!path.empty()) path += '.';
+            if (part == "*") {
+                layer = tree.Anonymous(layer);
+                path += "*" + std::to_string(++anonymous);
+            } else {
+                layer = tree.Named(layer, *spellings.insert(part).first);
+                path += part;
+            }
+            names.resize(std::max<std::size_t>(names.size(), layer + 1));
+            names[layer] = path;
+        }
+    }
+    const std::vector<std::int32_t> ranks = tree.Ranks();
+    std::map<std::int32_t, std::string> ordered;
+    for (std::size_t i = 0; i < ranks.size(); ++i) ordered[ranks[i]] = names[i];
+    std::string order;
+    for (const auto& [rank, name] : ordered) order += (order.empty() ? "" : " ") + name;
+    return order;
+}
+
+TEST(LayerTreeTest, OrdersLayersAsFirstDeclared) {
+    struct Expect {
+        const char* declared;
+        const char* order;
+    };
+    const Expect cases[] = {
+        {"", "-"},
+        {"a b", "a b -"},
+        {"b a b", "b a -"},
+        {"a a.x b", "a.x a b -"},
+        {"a.y a.x", "a.y a.x a -"},
+        {"a b a.z b.y a.w", "a.z a.w a b.y b -"},
+        {"a.b.c", "a.b.c a.b a -"},
+        {"a.x b.x a.a", "a.x a.a a b.x b -"},
+        {"* a *", "*1 a *2 -"},
+        {"a a.* a.x", "a.*1 a.x a -"},
+    };
+    for (const Expect& e : cases) EXPECT_EQ(LayerOrder(e.declared), e.order) << e.declared;
+}
+
+/// The page's sheet with the files its @import finds, and the rules collected from them.
+class Collected {
+  public:
+    Collected(const std::string& css, const std::map<std::string, std::string>& files) {
+        for (const auto& [name, text] : files) files_.emplace(name, ParseStyleSheet(text));
+        sheet_ = ParseStyleSheet(css);
+        input_.sheets.push_back({&sheet_});
+        input_.resolveImport = [this](std::string_view url, const StyleSheet&) {
+            const auto it = files_.find(std::string(url));
+            return it == files_.end() ? nullptr : &it->second;
+        };
+        rules_ = std::make_unique<detail::RuleCollection>(input_, notes_);
+    }
+
+    /// The author's rules in cascade order, each as the custom properties it sets and its
+    /// layer's rank: "--a --b@0".
+    [[nodiscard]] std::string AuthorRules() const {
+        std::string text;
+        for (const detail::RuleEntry& entry : rules_->rules()) {
+            if (entry.origin != CascadeOrigin::Author) continue;
+            if (!text.empty()) text += ' ';
+            const std::vector<detail::CascadeDeclaration>& declarations =
+                entry.rule->Relevant(false);
+            for (const detail::CascadeDeclaration& declaration : declarations) {
+                if (&declaration != &declarations.front()) text += ' ';
+                text += declaration.customName;
+            }
+            text += '@' + std::to_string(rules_->layerRanks()[entry.layer]);
+        }
+        return text;
+    }
+
+  private:
+    std::map<std::string, StyleSheet> files_;
+    StyleSheet sheet_;
+    CascadeInput input_;
+    PageNotes notes_;
+    std::unique_ptr<detail::RuleCollection> rules_;
+};
+
+struct CollectionCase {
+    const char* name;
+    std::string css;
+    std::map<std::string, std::string> files;
+    const char* expected;
+};
+
+void PrintTo(const CollectionCase& c, std::ostream* out) { *out << c.name; }
+
+class RuleCollectionTest : public testing::TestWithParam<CollectionCase> {};
+
+TEST_P(RuleCollectionTest, ListsTheRulesInCascadeOrder) {
+    const CollectionCase& c = GetParam();
+    EXPECT_EQ(Collected(c.css, c.files).AuthorRules(), c.expected) << c.css;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, RuleCollectionTest,
+    testing::Values(
+        CollectionCase{"InSheetOrder", "p { --a: 1 } q { --b: 1; --c: 1 }", {}, "--a@0 --b --c@0"},
+        CollectionCase{"RulesThatSetNothingNeededLeftOut",
+                       "p { margin: 0 } p { content: 'x' } p { --a: 1 } p { colour: red }",
+                       {},
+                       "--a@0"},
+        CollectionCase{"InvalidSelectorLeftOut", "p:nonsense { --a: 1 } p { --b: 1 }", {}, "--b@0"},
+        CollectionCase{"LayersRanked",
+                       "@layer b, a; @layer a { p { --a: 1 } } @layer b { p { --b: 1 } } "
+                       "p { --c: 1 }",
+                       {},
+                       "--a@1 --b@0 --c@2"},
+        CollectionCase{"ImportInPlaceAndLayer",
+                       "@import 'x.css' layer(x); p { --p: 1 }",
+                       {{"x.css", "p { --x: 1 }"}},
+                       "--x@0 --p@1"},
+        CollectionCase{"FalseConditionsLeftOut",
+                       "@media print { p { --a: 1 } } @supports (color: nonsense) { p { --b: 1 } "
+                       "} @supports (color: red) { p { --c: 1 } }",
+                       {},
+                       "--c@0"},
+        CollectionCase{"DeclarationsAroundNestedRulesInOrder",
+                       "p { --a: 1; q { --b: 1 } --c: 1 }",
+                       {},
+                       "--a@0 --b@0 --c@0"},
+        CollectionCase{"DeclarationsThatSetNothingNeededLeftOut",
+                       "p { margin: 0; q { --a: 1 } padding: 0 }",
+                       {},
+                       "--a@0"},
+        CollectionCase{"NestedLayerBlock", "p { @layer l { --a: 1 } --b: 1 }", {}, "--a@0 --b@1"}),
+    [](const testing::TestParamInfo<CollectionCase>& param) {
+        return std::string(param.param.name);
+    });
 
 }  // namespace
 }  // namespace colvane::css
