@@ -1,0 +1,92 @@
+// Custom properties of one element and var() substitution: each custom property's winning
+// declaration with its var() replaced, over the values inherited from the parent; fallbacks
+// taken where a reference finds nothing; every property of a reference cycle made invalid,
+// whatever its fallbacks; and bounds on the values substitution may produce and on how deeply it
+// may recurse, past which a value is invalid at computed-value time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+
+#include "page_style/cascade_order.h"
+
+namespace colvane::css::detail {
+
+/// The computed value of a custom property: its tokens, in a sheet or made by substitution.
+struct CustomValue {
+    std::span<const ComponentValue> values;
+    std::shared_ptr<const ComponentValues> storage;  // holds `values` when substitution made them
+    std::size_t size = 0;                            // component values, nested ones included
+    std::size_t nesting = 0;                         // how deep its blocks and functions nest
+};
+
+/// An element's computed custom properties: those it declares, over its parent's. A name found
+/// nowhere, or found without a value, has the guaranteed-invalid value. Children share their
+/// parent's instead of copying them, so a root with very many properties is held once.
+struct CustomMap {
+    std::shared_ptr<const CustomMap> parent;
+    std::unordered_map<std::string_view, std::optional<CustomValue>> own;
+
+    [[nodiscard]] const CustomValue* Find(std::string_view name) const {
+        for (const CustomMap* map = this; map != nullptr; map = map->parent.get()) {
+            const auto it = map->own.find(name);
+            if (it != map->own.end()) return it->second ? &*it->second : nullptr;
+        }
+        return nullptr;
+    }
+};
+
+/// Custom properties of one element and var() substitution in its values, with cycle detection
+/// and a bound on the values substitution may produce (CSS Variables 1, 2.3 Resolving Dependency
+/// Cycles, and 3 Using Cascading Variables).
+class Substitution {
+  public:
+    /// Resolves the custom properties among `declarations` over `inherited` (null for the root).
+    Substitution(ElementDeclarations& declarations, std::shared_ptr<const CustomMap> inherited);
+
+    [[nodiscard]] const std::shared_ptr<const CustomMap>& computed() const { return computed_; }
+
+    /// `value` with every var() replaced, or none when it is invalid at computed-value time.
+    std::optional<ComponentValues> Substitute(std::span<const ComponentValue> value);
+
+  private:
+    enum class State : std::uint8_t { Pending, InProgress, Done };
+    struct Slot {
+        State state = State::Pending;
+        std::span<const ComponentValue> declared;
+        std::size_t depth = 0;
+        std::optional<CustomValue> value;
+    };
+
+    const CustomValue* Inherited(std::string_view name) const {
+        return inherited_ ? inherited_->Find(name) : nullptr;
+    }
+
+    /// The computed value of a custom property on this element; null when guaranteed-invalid.
+    const CustomValue* Resolve(std::string_view name);
+
+    bool Count(std::size_t values);
+
+    /// Appends `values` with var() replaced to `out`, which sits `level` blocks deep in the
+    /// value being made; `nesting` grows to the depth reached.
+    bool SubstituteInto(std::span<const ComponentValue> values, ComponentValues& out,
+                        std::size_t level, std::size_t& nesting);
+
+    std::shared_ptr<const CustomMap> inherited_;
+    std::shared_ptr<const CustomMap> computed_;
+    std::unordered_map<std::string_view, Slot> slots_;
+    std::size_t depth_ = 0;
+    /// The lowest depth of a property in progress that a reference led back to: the properties
+    /// in progress from there up are on a cycle.
+    static constexpr std::size_t kNoCycle = std::numeric_limits<std::size_t>::max();
+    std::size_t cycleFloor_ = kNoCycle;
+    std::size_t produced_ = 0;
+};
+
+}  // namespace colvane::css::detail

@@ -1,0 +1,490 @@
+#include "page_style/rule_collection.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+
+#include "page_style/ascii.h"
+#include "page_style/media_queries.h"
+#include "page_style/supports.h"
+
+namespace colvane::css::detail {
+namespace {
+
+/// How deep @import may nest. Real sites nest two or three levels; the bound keeps a chain of
+/// distinct generated files from going on without end.
+constexpr std::size_t kMaxImportDepth = 16;
+/// How many @import rules one reading follows in all: a sheet that imports the next one twice at
+/// every level would otherwise be read 2^depth times.
+constexpr int kMaxImports = 256;
+
+/// The browser's own style sheet, as far as it decides colours: the link colours of the three
+/// states, which follow the element's colour scheme, and the elements that the `hidden`
+/// attribute takes out of the rendering. A pressed link is not ActiveText: that system colour
+/// stays #ff0000 in the dark scheme, where the browser presses links in -webkit-activelink.
+constexpr std::string_view kUserAgentSheet = R"css(
+[hidden]:not([hidden="until-found" i]) { display: none }
+a:link { color: LinkText }
+a:visited { color: VisitedText }
+a:any-link:active { color: -webkit-activelink }
+)css";
+
+/// What a quick look at a style rule's block tells, before the block and the selector are parsed.
+struct BlockScan {
+    bool mayDeclareRelevant = false;  // a name that starts a declaration is one the reading needs
+    bool mayHoldNestedRules = false;  // a {} block or an at-rule among the declarations
+};
+
+BlockScan ScanBlock(const ComponentValues& block) {
+    BlockScan scan;
+    bool atStart = true;
+    for (const ComponentValue& value : block) {
+        if (value.is(TokenType::Whitespace)) continue;
+        const bool curly =
+            value.kind == ComponentValue::Kind::Block && value.token.type == TokenType::LeftCurly;
+        if (atStart && value.is(TokenType::Ident) && IsRelevantName(value.token.value)) {
+            scan.mayDeclareRelevant = true;
+        }
+        scan.mayHoldNestedRules =
+            scan.mayHoldNestedRules || curly || value.is(TokenType::AtKeyword);
+        atStart = value.is(TokenType::Semicolon) || curly;
+    }
+    return scan;
+}
+
+/// A nested rule's selector as the browser reads it: "&" stands for the parent's selectors, as
+/// :is() of them, and a selector without "&" is relative to the parent, as if it began "& "
+/// (CSS Nesting 1, the nesting selector).
+ComponentValues DesugarNestedSelector(std::span<const ComponentValue> nested,
+                                      std::span<const ComponentValue> parent) {
+    ComponentValue parentSelectors;
+    parentSelectors.kind = ComponentValue::Kind::Function;
+    parentSelectors.token.type = TokenType::Function;
+    parentSelectors.token.value = "is";
+    parentSelectors.children.assign(parent.begin(), parent.end());
+    ComponentValue colon;
+    colon.token.type = TokenType::Colon;
+    colon.token.value = ":";
+    ComponentValue space;
+    space.token.type = TokenType::Whitespace;
+    space.token.value = " ";
+    ComponentValue comma;
+    comma.token.type = TokenType::Comma;
+    comma.token.value = ",";
+
+    // Copies `values` with every "&" replaced; whether there was one.
+    const auto replace = [&](const auto& self, std::span<const ComponentValue> values,
+                             ComponentValues& out) -> bool {
+        bool found = false;
+        for (const ComponentValue& value : values) {
+            if (value.isDelim('&')) {
+                out.push_back(colon);
+                out.push_back(parentSelectors);
+                found = true;
+            } else if (value.kind != ComponentValue::Kind::Token) {
+                ComponentValue copy{value.kind, value.token, {}};
+                found = self(self, value.children, copy.children) || found;
+                out.push_back(std::move(copy));
+            } else {
+                out.push_back(value);
+            }
+        }
+        return found;
+    };
+    ComponentValues result;
+    bool first = true;
+    for (std::span<const ComponentValue> part : SplitAtCommas(nested)) {
+        if (!first) result.push_back(comma);
+        first = false;
+        ComponentValues replaced;
+        if (!replace(replace, TrimWhitespace(part), replaced)) {
+            result.push_back(colon);
+            result.push_back(parentSelectors);
+            result.push_back(space);
+        }
+        result.insert(result.end(), replaced.begin(), replaced.end());
+    }
+    return result;
+}
+
+/// At-rules the browser knows besides @charset, @import and @layer: one of them ends the place
+/// where @import may stand, an unknown one is dropped and does not.
+bool IsKnownAtRule(std::string_view name) {
+    static constexpr std::array<std::string_view, 17> kNames{"media",
+                                                             "supports",
+                                                             "font-face",
+                                                             "keyframes",
+                                                             "-webkit-keyframes",
+                                                             "page",
+                                                             "container",
+                                                             "scope",
+                                                             "property",
+                                                             "counter-style",
+                                                             "font-feature-values",
+                                                             "font-palette-values",
+                                                             "namespace",
+                                                             "starting-style",
+                                                             "view-transition",
+                                                             "position-try",
+                                                             "function"};
+    return std::any_of(kNames.begin(), kNames.end(), [&](std::string_view known) {
+        return EqualsIgnoringAsciiCase(name, known);
+    });
+}
+
+/// The browser's link rules again with the colours of BODY's link attributes, or an empty sheet.
+StyleSheet LinkAttributeSheet(const CascadeInput& input) {
+    std::string css;
+    const auto add = [&css](const char* selector, std::optional<std::uint32_t> color) {
+        if (!color) return;
+        char rule[64];
+        std::snprintf(rule, sizeof rule, "%s { color: #%06x }\n", selector,
+                      static_cast<unsigned>(*color & 0xFFFFFFu));
+        css += rule;
+    };
+    add("a:link", input.linkAttribute);
+    add("a:visited", input.vlinkAttribute);
+    add("a:any-link:active", input.alinkAttribute);
+    return ParseStyleSheet(std::move(css));
+}
+
+const StyleSheet& UserAgentSheet() {
+    static const StyleSheet sheet = ParseStyleSheet(std::string(kUserAgentSheet));
+    return sheet;
+}
+
+}  // namespace
+
+const std::vector<CascadeDeclaration>& ParsedRule::Relevant(bool quirks) {
+    if (!parsedDeclarations) {
+        parsedDeclarations = true;
+        declarations = ParseDeclarationList(*block);
+        relevant = ClassifyAll(declarations, quirks);
+    }
+    return relevant;
+}
+
+std::vector<std::int32_t> LayerTree::Ranks() const {
+    std::vector<std::int32_t> ranks(nodes_.size());
+    std::int32_t next = 0;
+    // An explicit stack: names like a.b.c... may nest deeply.
+    std::vector<std::pair<std::uint32_t, std::size_t>> stack{{kRoot, 0}};
+    while (!stack.empty()) {
+        auto& [node, child] = stack.back();
+        if (child < nodes_[node].children.size()) {
+            const std::uint32_t nextNode = nodes_[node].children[child++];
+            stack.emplace_back(nextNode, 0);
+        } else {
+            ranks[node] = next++;
+            stack.pop_back();
+        }
+    }
+    return ranks;
+}
+
+std::optional<std::vector<std::string_view>> ParseLayerName(std::span<const ComponentValue> value) {
+    const std::span<const ComponentValue> name = TrimWhitespace(value);
+    std::vector<std::string_view> parts;
+    for (std::size_t i = 0; i < name.size(); i += 2) {
+        if (!name[i].is(TokenType::Ident)) return std::nullopt;
+        parts.push_back(name[i].token.value);
+        if (i + 1 < name.size() &&
+            !(name[i + 1].is(TokenType::Delim) && name[i + 1].token.value == ".")) {
+            return std::nullopt;
+        }
+        if (i + 1 == name.size() - 1) return std::nullopt;  // a trailing "."
+    }
+    if (parts.empty()) return std::nullopt;
+    return parts;
+}
+
+/// Walks the sheets in cascade order and lists their style rules that set something the reading
+/// needs, each with its origin and layer, following @import, @media, @supports and @layer.
+class SheetWalker {
+  public:
+    SheetWalker(const CascadeInput& input, PageNotes& notes) : input_(input), notes_(notes) {
+        hooks_.declaration = [this](std::string_view property,
+                                    std::span<const ComponentValue> value) {
+            if (!IsRelevantName(property)) return true;
+            return Classify(property, TrimWhitespace(value), false, input_.quirks).has_value();
+        };
+        hooks_.selector = SupportsSelector;
+    }
+
+    void Walk(const StyleSheet& sheet, CascadeOrigin origin, ColorOrigin source) {
+        importChain_.assign(1, &sheet);
+        WalkRules(sheet.rules, sheet, {origin, source, LayerTree::kRoot}, true);
+    }
+
+    std::vector<RuleEntry> entries;
+    LayerTree layers;
+
+  private:
+    struct Context {
+        CascadeOrigin origin;
+        ColorOrigin source;
+        std::uint32_t layer;
+    };
+
+    void WalkRules(const std::vector<Rule>& rules, const StyleSheet& sheet, const Context& context,
+                   bool topLevel) {
+        bool importsAllowed = topLevel;
+        for (const Rule& rule : rules) {
+            if (rule.kind == Rule::Kind::Qualified) {
+                ParsedRule& parsed = Parsed(rule, importsAllowed);
+                if (parsed.selectors) importsAllowed = false;
+                AddStyleRule(parsed, context);
+                continue;
+            }
+            if (EqualsIgnoringAsciiCase(rule.name, "charset")) continue;
+            if (EqualsIgnoringAsciiCase(rule.name, "import")) {
+                if (importsAllowed) Import(rule, sheet, context);
+                continue;
+            }
+            if (EqualsIgnoringAsciiCase(rule.name, "layer")) {
+                if (!rule.hasBlock) {
+                    DeclareLayers(rule.prelude, context.layer);
+                    continue;
+                }
+                importsAllowed = false;
+                const std::optional<std::uint32_t> layer = BlockLayer(rule, context.layer);
+                if (!layer) continue;
+                Context inner = context;
+                inner.layer = *layer;
+                WalkRules(Nested(rule), sheet, inner, false);
+                continue;
+            }
+            if (IsKnownAtRule(rule.name)) importsAllowed = false;
+            if (!rule.hasBlock) continue;
+            if (EqualsIgnoringAsciiCase(rule.name, "media")) {
+                if (MatchMediaQueryList(rule.prelude))
+                    WalkRules(Nested(rule), sheet, context, false);
+            } else if (EqualsIgnoringAsciiCase(rule.name, "supports")) {
+                if (MatchSupportsCondition(rule.prelude, hooks_)) {
+                    WalkRules(Nested(rule), sheet, context, false);
+                }
+            }
+            // @container, @scope, @font-face, @keyframes, @page, @property, @namespace and the
+            // rest set nothing that the reading follows.
+        }
+    }
+
+    /// The rule, its selector parsed once however often the sheet is walked: for a rule that may
+    /// set something the reading needs, or when `needSelector` asks whether the rule is valid.
+    ParsedRule& Parsed(const Rule& rule, bool needSelector) {
+        return Parsed(rule.prelude, rule.block, needSelector);
+    }
+
+    ParsedRule& Parsed(std::span<const ComponentValue> prelude, const ComponentValues& block,
+                       bool needSelector) {
+        ParsedRule& parsed = parsed_[&block];
+        if (!parsed.looked) {
+            parsed.looked = true;
+            parsed.prelude = prelude;
+            parsed.block = &block;
+            const BlockScan scan = ScanBlock(block);
+            parsed.mayBeRelevant = scan.mayDeclareRelevant;
+            parsed.hasNestedRules = scan.mayHoldNestedRules;
+        }
+        if (!parsed.parsedSelector &&
+            (needSelector || parsed.mayBeRelevant || parsed.hasNestedRules)) {
+            parsed.parsedSelector = true;
+            parsed.selectors = ParseSelectorList(parsed.prelude);
+        }
+        return parsed;
+    }
+
+    /// A style rule with the rules nested in it, in the order written: its declarations before
+    /// the first nested rule, that rule, the declarations after it, and so on.
+    void AddStyleRule(ParsedRule& parsed, const Context& context) {
+        if (!parsed.selectors) return;
+        if (!parsed.hasNestedRules) {
+            if (parsed.mayBeRelevant) {
+                entries.push_back({&parsed, context.origin, context.source, context.layer});
+            }
+            return;
+        }
+        const BlockContents& contents = Contents(*parsed.block);
+        std::size_t written = 0;
+        for (const BlockContents::NestedRule& nested : contents.rules) {
+            AddDeclarations(parsed, contents, written, nested.declarationsBefore, context);
+            written = nested.declarationsBefore;
+            const Rule& rule = nested.rule;
+            if (rule.kind == Rule::Kind::Qualified) {
+                auto [it, added] = desugared_.try_emplace(&rule.prelude);
+                if (added) it->second = DesugarNestedSelector(rule.prelude, parsed.prelude);
+                AddStyleRule(Parsed(it->second, rule.block, false), context);
+                continue;
+            }
+            // A nested group rule: its declarations belong to the parent's selectors.
+            Context inner = context;
+            if (EqualsIgnoringAsciiCase(rule.name, "layer")) {
+                if (!rule.hasBlock) {
+                    DeclareLayers(rule.prelude, context.layer);
+                    continue;
+                }
+                const std::optional<std::uint32_t> layer = BlockLayer(rule, context.layer);
+                if (!layer) continue;
+                inner.layer = *layer;
+            } else if (!rule.hasBlock ||
+                       !(EqualsIgnoringAsciiCase(rule.name, "media")
+                             ? MatchMediaQueryList(rule.prelude)
+                             : EqualsIgnoringAsciiCase(rule.name, "supports") &&
+                                   MatchSupportsCondition(rule.prelude, hooks_))) {
+                continue;
+            }
+            AddStyleRule(Parsed(parsed.prelude, rule.block, false), inner);
+        }
+        AddDeclarations(parsed, contents, written, contents.declarations.size(), context);
+    }
+
+    /// A run of a style rule's declarations between its nested rules, as a rule of its own.
+    void AddDeclarations(const ParsedRule& parent, const BlockContents& contents, std::size_t first,
+                         std::size_t last, const Context& context) {
+        if (first >= last) return;
+        ParsedRule& run = runs_[{parent.block, first}];
+        if (!run.looked) {
+            run.looked = run.parsedSelector = run.parsedDeclarations = true;
+            run.prelude = parent.prelude;
+            run.block = parent.block;
+            run.selectors = parent.selectors;
+            run.relevant = ClassifyAll(
+                std::span(contents.declarations).subspan(first, last - first), input_.quirks);
+        }
+        if (!run.relevant.empty()) {
+            entries.push_back({&run, context.origin, context.source, context.layer});
+        }
+    }
+
+    const BlockContents& Contents(const ComponentValues& block) {
+        auto [it, added] = contents_.try_emplace(&block);
+        if (added) it->second = ParseBlockContents(block);
+        return it->second;
+    }
+
+    const std::vector<Rule>& Nested(const Rule& rule) {
+        auto [it, inserted] = nested_.try_emplace(&rule);
+        if (inserted) it->second = ParseRuleList(rule.block);
+        return it->second;
+    }
+
+    std::uint32_t Declare(const std::vector<std::string_view>& name, std::uint32_t parent) {
+        std::uint32_t layer = parent;
+        for (std::string_view part : name) layer = layers.Named(layer, part);
+        return layer;
+    }
+
+    /// The layer a @layer block's contents go in: a new anonymous one where it has no name, else
+    /// the named one, declared; none where the name is invalid (the block is dropped).
+    std::optional<std::uint32_t> BlockLayer(const Rule& rule, std::uint32_t parent) {
+        const std::span<const ComponentValue> prelude = TrimWhitespace(rule.prelude);
+        if (prelude.empty()) return layers.Anonymous(parent);
+        if (const auto name = ParseLayerName(prelude)) return Declare(*name, parent);
+        return std::nullopt;
+    }
+
+    void DeclareLayers(std::span<const ComponentValue> prelude, std::uint32_t parent) {
+        std::vector<std::vector<std::string_view>> names;
+        for (std::span<const ComponentValue> part : SplitAtCommas(prelude)) {
+            auto name = ParseLayerName(part);
+            if (!name) return;  // an invalid statement declares nothing
+            names.push_back(std::move(*name));
+        }
+        for (const auto& name : names) Declare(name, parent);
+    }
+
+    /// @import [ <url> | <string> ] [ layer | layer(<layer-name>) ]? [ supports(...) ]?
+    /// <media-query-list>? (CSS Cascade 5, 2 Importing Style Sheets)
+    void Import(const Rule& rule, const StyleSheet& sheet, const Context& context) {
+        std::span<const ComponentValue> prelude = TrimWhitespace(rule.prelude);
+        if (prelude.empty()) return;
+        std::string_view url;
+        const ComponentValue& first = prelude[0];
+        if (first.is(TokenType::String) || first.is(TokenType::Url)) {
+            url = first.token.value;
+        } else if (IsFunction(first, "url")) {
+            const std::span<const ComponentValue> argument = TrimWhitespace(first.children);
+            if (argument.size() != 1 || !argument[0].is(TokenType::String)) return;
+            url = argument[0].token.value;
+        } else {
+            return;
+        }
+        prelude = TrimWhitespace(prelude.subspan(1));
+        Context inner = context;
+        bool layered = false;
+        std::vector<std::string_view> layerName;
+        if (!prelude.empty() && prelude[0].isIdent("layer")) {
+            layered = true;
+            prelude = TrimWhitespace(prelude.subspan(1));
+        } else if (!prelude.empty() && IsFunction(prelude[0], "layer")) {
+            auto name = ParseLayerName(prelude[0].children);
+            if (!name) return;
+            layered = true;
+            layerName = std::move(*name);
+            prelude = TrimWhitespace(prelude.subspan(1));
+        }
+        if (!prelude.empty() && IsFunction(prelude[0], "supports")) {
+            if (!MatchImportSupports(prelude[0].children, hooks_)) return;
+            prelude = TrimWhitespace(prelude.subspan(1));
+        }
+        if (!MatchMediaQueryList(prelude)) return;
+        // The layer exists even when the sheet cannot be read.
+        if (layered) {
+            inner.layer = layerName.empty() ? layers.Anonymous(context.layer)
+                                            : Declare(layerName, context.layer);
+        }
+        if (importChain_.size() >= kMaxImportDepth) {
+            notes_.Add(NoteKind::ImportTooDeep, NoteAddress(url));
+            return;
+        }
+        if (imports_ >= kMaxImports) {
+            if (imports_++ == kMaxImports) notes_.Add(NoteKind::TooManyImports);
+            return;
+        }
+        ++imports_;
+        const StyleSheet* imported =
+            input_.resolveImport ? input_.resolveImport(url, sheet) : nullptr;
+        if (imported == nullptr) return;
+        if (std::find(importChain_.begin(), importChain_.end(), imported) != importChain_.end()) {
+            notes_.Add(NoteKind::ImportCycle, NoteAddress(url));
+            return;
+        }
+        importChain_.push_back(imported);
+        WalkRules(imported->rules, *imported, inner, true);
+        importChain_.pop_back();
+    }
+
+    const CascadeInput& input_;
+    PageNotes& notes_;
+    SupportsHooks hooks_;
+    std::unordered_map<const ComponentValues*, ParsedRule> parsed_;  // by the rule's block
+    std::unordered_map<const Rule*, std::vector<Rule>> nested_;
+    std::unordered_map<const ComponentValues*, BlockContents> contents_;
+    std::unordered_map<const ComponentValues*, ComponentValues> desugared_;  // by prelude
+    /// Runs of declarations of rules with nested rules, by block and first declaration.
+    std::map<std::pair<const ComponentValues*, std::size_t>, ParsedRule> runs_;
+    std::vector<const StyleSheet*> importChain_;
+    int imports_ = 0;
+};
+
+RuleCollection::RuleCollection(const CascadeInput& input, PageNotes& notes)
+    : linkAttributes_(LinkAttributeSheet(input)),
+      walker_(std::make_unique<SheetWalker>(input, notes)) {
+    walker_->Walk(UserAgentSheet(), CascadeOrigin::UserAgent, ColorOrigin::BrowserDefault);
+    walker_->Walk(linkAttributes_, CascadeOrigin::UserAgent, ColorOrigin::BodyAttribute);
+    for (const CascadeSheet& sheet : input.sheets) {
+        if (sheet.sheet == nullptr) continue;
+        walker_->Walk(
+            *sheet.sheet, sheet.origin,
+            sheet.origin == CascadeOrigin::UserAgent ? ColorOrigin::BrowserDefault : sheet.source);
+    }
+    ranks_ = walker_->layers.Ranks();
+}
+
+RuleCollection::~RuleCollection() = default;
+
+const std::vector<RuleEntry>& RuleCollection::rules() const { return walker_->entries; }
+
+}  // namespace colvane::css::detail

@@ -1,0 +1,193 @@
+#include "page_style/style_computation.h"
+
+#include <optional>
+#include <span>
+#include <utility>
+
+#include "page_style/color_values.h"
+
+namespace colvane::css::detail {
+namespace {
+
+/// The used scheme is dark only where the element offers dark and not light: the user prefers
+/// light, so a page that also offers light keeps it.
+bool IsDarkScheme(const SchemeList& list, const SchemeList& page) {
+    const SchemeList& used = list.normal ? page : list;
+    return used.dark && !used.light;
+}
+
+/// A longhand's specified value after the cascade, var() substitution and the CSS-wide keywords.
+struct Specified {
+    enum class Kind : std::uint8_t { Default, Inherit, Initial, Value };
+    Kind kind = Kind::Default;
+    const Candidate* from = nullptr;  // null when no declaration applies
+    std::span<const ComponentValue> value;
+    ComponentValues substituted;                      // storage for `value` after var()
+    const ComponentValue* backgroundColor = nullptr;  // from the background shorthand
+    bool backgroundImage = false;
+};
+
+Specified::Kind KindOf(WideKeyword keyword) {
+    switch (keyword) {
+        case WideKeyword::Inherit: return Specified::Kind::Inherit;
+        case WideKeyword::Initial: return Specified::Kind::Initial;
+        case WideKeyword::None: return Specified::Kind::Value;
+        default: return Specified::Kind::Default;  // unset, and revert after substitution
+    }
+}
+
+Specified SpecifiedValue(Property property, std::vector<Candidate>& candidates,
+                         Substitution& substitution, bool quirks) {
+    Specified specified;
+    specified.from = Winner(candidates);
+    if (specified.from == nullptr) return specified;
+    const CascadeDeclaration& declaration = *specified.from->declaration;
+    specified.kind = KindOf(declaration.keyword);
+    if (specified.kind != Specified::Kind::Value) return specified;
+    specified.value = declaration.value;
+    if (declaration.hasVar) {
+        std::optional<ComponentValues> substituted = substitution.Substitute(declaration.value);
+        if (!substituted) {
+            specified.kind = Specified::Kind::Default;  // invalid at computed-value time
+            return specified;
+        }
+        specified.substituted = std::move(*substituted);
+        specified.value = specified.substituted;
+        specified.kind = KindOf(WideKeywordOf(specified.value));
+        if (specified.kind != Specified::Kind::Value) return specified;
+        const bool valid = declaration.kind == DeclarationKind::Background
+                               ? ParseBackground(specified.value).has_value()
+                               : declaration.kind == DeclarationKind::Longhand &&
+                                     IsValidLonghand(property, specified.value, quirks);
+        if (!valid) {
+            specified.kind = Specified::Kind::Default;
+            return specified;
+        }
+    }
+    if (declaration.kind == DeclarationKind::Background) {
+        const BackgroundValue background = *ParseBackground(specified.value);
+        specified.backgroundColor = background.color;
+        specified.backgroundImage = background.image;
+    }
+    return specified;
+}
+
+}  // namespace
+
+StyleComputer::StyleComputer(const CascadeInput& input, const RuleCollection& rules)
+    : input_(input), rules_(rules) {
+    TextArena arena;
+    const ComponentValues meta = ParseComponentValues(input.metaColorScheme, arena);
+    pageSchemes_ = ParseColorScheme(meta).value_or(SchemeList{});
+}
+
+Style StyleComputer::Compute(const Element& element,
+                             const std::vector<CascadeDeclaration>* styleAttribute,
+                             const Style* parent, const InteractionState& state) {
+    ElementDeclarations declarations = CollectDeclarations(rules_, element, state, styleAttribute,
+                                                           input_.selectors, quirks(), false);
+    Substitution substitution(declarations, parent ? parent->custom : nullptr);
+    Style style;
+    style.custom = substitution.computed();
+    auto& longhands = declarations.longhands;
+
+    const Specified scheme = SpecifiedValue(
+        Property::ColorScheme, longhands[Index(Property::ColorScheme)], substitution, quirks());
+    if (scheme.kind == Specified::Kind::Value) {
+        style.colorScheme = *ParseColorScheme(scheme.value);
+    } else if (scheme.kind != Specified::Kind::Initial && parent != nullptr) {
+        style.colorScheme = parent->colorScheme;
+    }
+    style.dark = IsDarkScheme(style.colorScheme, pageSchemes_);
+
+    style.color = ComputeColor(longhands[Index(Property::Color)], substitution, style.dark, parent);
+    style.backgroundColor = ComputeBackgroundColor(longhands[Index(Property::BackgroundColor)],
+                                                   substitution, style, parent);
+
+    const Specified image =
+        SpecifiedValue(Property::BackgroundImage, longhands[Index(Property::BackgroundImage)],
+                       substitution, quirks());
+    if (image.kind == Specified::Kind::Value) {
+        style.hasBackgroundImage = image.from->declaration->kind == DeclarationKind::Background
+                                       ? image.backgroundImage
+                                       : *ParseBackgroundImage(image.value);
+    } else if (image.kind == Specified::Kind::Inherit && parent != nullptr) {
+        style.hasBackgroundImage = parent->hasBackgroundImage;
+    }
+
+    // A keyword property: its parsed value, or the parent's where it inherits.
+    const auto keyword = [&](Property property, auto parse, auto member) {
+        const Specified specified =
+            SpecifiedValue(property, longhands[Index(property)], substitution, quirks());
+        if (specified.kind == Specified::Kind::Value) {
+            style.*member = *parse(specified.value);
+        } else if (specified.kind == Specified::Kind::Inherit && parent != nullptr) {
+            style.*member = parent->*member;
+        }
+    };
+    keyword(Property::Display, ParseDisplay, &Style::display);
+    keyword(Property::Contain, ParseContain, &Style::contained);
+    return style;
+}
+
+ComputedColor StyleComputer::VisitedColor(const Element& link,
+                                          const std::vector<CascadeDeclaration>* styleAttribute,
+                                          const Style& parent, const Style& unvisited,
+                                          const InteractionState& state) {
+    ElementDeclarations declarations =
+        CollectDeclarations(rules_, link, state, styleAttribute, input_.selectors, quirks(), true);
+    Substitution substitution(declarations, unvisited.custom);
+    return ComputeColor(declarations.longhands[Index(Property::Color)], substitution,
+                        unvisited.dark, &parent, true);
+}
+
+ComputedColor StyleComputer::ComputeColor(std::vector<Candidate>& candidates,
+                                          Substitution& substitution, bool dark,
+                                          const Style* parent, bool visited) {
+    const Rgba canvasText = SystemColor("canvastext", dark).value_or(Rgba{});
+    // The root inherits nothing: its colour starts as the scheme's text colour.
+    const ComputedColor inherited =
+        parent ? parent->color : ComputedColor{canvasText, ColorOrigin::BrowserDefault};
+    const Specified specified = SpecifiedValue(Property::Color, candidates, substitution, quirks());
+    const ColorOrigin source =
+        specified.from ? specified.from->source : ColorOrigin::BrowserDefault;
+    switch (specified.kind) {
+        case Specified::Kind::Default:
+            if (specified.from == nullptr) return inherited;
+            [[fallthrough]];
+        case Specified::Kind::Inherit: return {inherited.value, source};
+        case Specified::Kind::Initial: return {canvasText, source};
+        case Specified::Kind::Value: break;
+    }
+    const std::span<const ComponentValue> value = TrimWhitespace(specified.value);
+    if (visited && value.size() == 1 && value[0].isIdent("-webkit-link")) {
+        return {SystemColor("visitedtext", dark).value_or(inherited.value), source};
+    }
+    const ColorContext context{
+        .dark = dark, .hashlessHex = quirks(), .currentColor = inherited.value};
+    return {ParseColor(value, context).value_or(inherited.value), source};
+}
+
+ComputedColor StyleComputer::ComputeBackgroundColor(std::vector<Candidate>& candidates,
+                                                    Substitution& substitution, const Style& style,
+                                                    const Style* parent) {
+    constexpr Rgba kTransparent{0.0, 0.0, 0.0, 0.0};
+    const Specified specified =
+        SpecifiedValue(Property::BackgroundColor, candidates, substitution, quirks());
+    const ColorOrigin source =
+        specified.from ? specified.from->source : ColorOrigin::BrowserDefault;
+    if (specified.kind == Specified::Kind::Inherit) {
+        return {parent ? parent->backgroundColor.value : kTransparent, source};
+    }
+    if (specified.kind != Specified::Kind::Value) return {kTransparent, source};
+    std::span<const ComponentValue> value = specified.value;
+    if (specified.from->declaration->kind == DeclarationKind::Background) {
+        if (specified.backgroundColor == nullptr) return {kTransparent, source};
+        value = {specified.backgroundColor, 1};
+    }
+    const ColorContext context{
+        .dark = style.dark, .hashlessHex = quirks(), .currentColor = style.color.value};
+    return {ParseColor(value, context).value_or(kTransparent), source};
+}
+
+}  // namespace colvane::css::detail

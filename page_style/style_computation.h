@@ -1,0 +1,67 @@
+// Style computation: an element's computed style from the winners of the cascade and its
+// parent's style. `color`, `color-scheme` and the custom properties inherit; the others take
+// their initial values unless `inherit` asks for the parent's. var() is substituted before a
+// value is read, and a value that turns out invalid then acts as `unset`. Colours resolve in the
+// element's own colour scheme, currentColor to its colour.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "page_style/cascade.h"
+#include "page_style/custom_properties.h"
+#include "page_style/declarations.h"
+#include "page_style/rule_collection.h"
+
+namespace colvane::css::detail {
+
+/// What an element's style holds for the reading and for its children.
+struct Style {
+    ComputedColor color;
+    ComputedColor backgroundColor{{0.0, 0.0, 0.0, 0.0}};
+    bool hasBackgroundImage = false;
+    Display display = Display::Other;
+    bool contained = false;
+    SchemeList colorScheme;
+    bool dark = false;
+    std::shared_ptr<const CustomMap> custom;
+};
+
+/// Computes the styles of elements from the collected rules.
+class StyleComputer {
+  public:
+    /// `input` gives the document's options (quirks, selector matching, <meta name=color-scheme>);
+    /// it and `rules` must outlive the computer.
+    StyleComputer(const CascadeInput& input, const RuleCollection& rules);
+
+    /// The style of `element` in `state`, with the declarations of its style attribute (null when
+    /// it has none); `parent` is null for the root.
+    Style Compute(const Element& element, const std::vector<CascadeDeclaration>* styleAttribute,
+                  const Style* parent, const InteractionState& state);
+
+    /// The colour of a visited link: only rules that match the link as visited decide it, and
+    /// only its colour properties; everything else (custom properties, colour scheme) comes from
+    /// the unvisited style.
+    ComputedColor VisitedColor(const Element& link,
+                               const std::vector<CascadeDeclaration>* styleAttribute,
+                               const Style& parent, const Style& unvisited,
+                               const InteractionState& state);
+
+  private:
+    [[nodiscard]] bool quirks() const { return input_.quirks; }
+
+    /// The computed colour; `visited` when computing a visited link's, where -webkit-link stands
+    /// for the visited link colour as in the browser's own sheet.
+    ComputedColor ComputeColor(std::vector<Candidate>& candidates, Substitution& substitution,
+                               bool dark, const Style* parent, bool visited = false);
+
+    ComputedColor ComputeBackgroundColor(std::vector<Candidate>& candidates,
+                                         Substitution& substitution, const Style& style,
+                                         const Style* parent);
+
+    const CascadeInput& input_;
+    const RuleCollection& rules_;
+    SchemeList pageSchemes_;
+};
+
+}  // namespace colvane::css::detail
