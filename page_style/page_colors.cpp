@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "html_import/body_tag_reader.h"
+#include "html_import/file_error.h"
 #include "page_style/ascii.h"
 #include "page_style/cascade.h"
 #include "page_style/html_document.h"

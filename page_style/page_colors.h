@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "html_import/body_tag_reader.h"  // FileError
+#include "html_import/file_error.h"
 #include "page_style/color_origin.h"
 #include "page_style/page_notes.h"
 #include "scheme/color_scheme.h"

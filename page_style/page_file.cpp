@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "html_import/body_tag_reader.h"
+#include "html_import/file_error.h"
 
 namespace colvane::css {
 

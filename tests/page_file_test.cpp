@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "html_import/body_tag_reader.h"
+#include "html_import/file_error.h"
 #include "page_style/page_colors.h"
 #include "scratch_folder.h"
 #include "tests/page_note_printer.h"
