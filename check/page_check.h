@@ -1,11 +1,12 @@
 // colvane-check: the contrast workbench from the command line, for whole sites and CI.
 //
 // The program (main.cpp) parses its options with CLI11 and goes through its paths one file after
-// another: site_walk finds the pages and style sheets of a folder in sorted order, page_file reads
-// one file (or standard input) into a buffer that is reused from file to file, the page_style
-// library reads the page's five colours (with one StyleSheetCache for the run, so a shared sheet
-// is parsed once), scheme's RatePairs rates them as the window's contrast panel does, and this
-// file writes the result as text for people or as one JSON object per line for machines. Nothing here holds more than one page at a time.
+// another: site_walk finds the pages and style sheets of a folder in sorted order, the page
+// reader's PageFile reads one file (or standard input) into a buffer that is reused from file to
+// file, the page_style library reads the page's five colours (with one StyleSheetCache for the
+// run, so a shared sheet is parsed once), scheme's RatePairs rates them as the window's contrast
+// panel does, and this file writes the result as text for people or as one JSON object per line
+// for machines. Nothing here holds more than one page at a time.
 #pragma once
 
 #include <array>

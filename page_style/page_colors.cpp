@@ -551,26 +551,26 @@ bool IsStyleSheetName(const fs::path& file) {
     return EqualsLower(file.extension().string(), ".css");
 }
 
-PageColors ReadPage(FileBytes text, const fs::path& baseFolder, bool isStyleSheet,
-                    StyleSheetCache* cache, const std::string& name) {
+PageColors ReadPage(std::string_view bytes, const fs::path& baseFolder, bool isStyleSheet,
+                    StyleSheetCache* cache, std::string name) {
     PageReading reading(baseFolder, cache);
-    if (text.cut) reading.Note(NoteKind::FileCut, name);
-    return isStyleSheet ? reading.ReadStyleSheet(std::move(text.bytes))
-                        : reading.ReadHtml(std::move(text.bytes));
+    if (bytes.size() > kMaxPageFileSize) reading.Note(NoteKind::FileCut, std::move(name));
+    std::string text(bytes.substr(0, kMaxPageFileSize));
+    return isStyleSheet ? reading.ReadStyleSheet(std::move(text))
+                        : reading.ReadHtml(std::move(text));
 }
 
 }  // namespace
 
 PageColors ReadPageColors(const fs::path& file, StyleSheetCache* cache) {
-    FileBytes bytes = InputFile(file).ReadAll(kMaxPageFileSize);
-    return ReadPage(std::move(bytes), file.parent_path(), IsStyleSheetName(file), cache,
+    PageFile pageFile;
+    return ReadPage(pageFile.Read(file), file.parent_path(), IsStyleSheetName(file), cache,
                     file.filename().string());
 }
 
 PageColors ReadPageColorsFrom(std::string_view bytes, const fs::path& baseFolder, bool isStyleSheet,
                               StyleSheetCache* cache) {
-    FileBytes text{std::string(bytes.substr(0, kMaxPageFileSize)), bytes.size() > kMaxPageFileSize};
-    return ReadPage(std::move(text), baseFolder, isStyleSheet, cache, "");
+    return ReadPage(bytes, baseFolder, isStyleSheet, cache, "");
 }
 
 }  // namespace colvane

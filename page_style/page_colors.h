@@ -18,6 +18,7 @@
 
 #include "html_import/file_error.h"
 #include "page_style/color_origin.h"
+#include "page_style/page_file.h"
 #include "page_style/page_notes.h"
 #include "scheme/color_scheme.h"
 
@@ -29,9 +30,6 @@ struct PageColors {
     /// What the reading could not take into account.
     PageNotes notes;
 };
-
-/// Files larger than this are read up to it, with a note.
-inline constexpr std::size_t kMaxPageFileSize = 32u << 20;
 
 /// Parsed style sheets kept from one reading to the next, so that a sheet many pages link is
 /// parsed once while it stays unchanged (same size and modification time). Its memory is bounded.
