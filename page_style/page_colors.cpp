@@ -73,28 +73,18 @@ class PageReading {
     }
 
   private:
-    /// BODY's colour attributes as presentational hints: a sheet of zero specificity before the
-    /// author's sheets.
+    /// BODY's bgcolor and text as presentational hints: a sheet of zero specificity before the
+    /// author's sheets. Its link colours go to the browser's own sheet.
     void AddBodyAttributes(const css::BodyAttributes& attributes) {
-        std::string css;
-        const auto color = [](const std::optional<std::uint32_t>& rgb) {
-            return rgb ? std::optional<std::string>(HexText(*rgb)) : std::nullopt;
-        };
+        input_.linkAttribute = attributes.link;
+        input_.vlinkAttribute = attributes.vlink;
+        input_.alinkAttribute = attributes.alink;
         std::string body;
-        if (const auto back = color(attributes.bgcolor)) body += "background-color:" + *back + ";";
-        if (const auto text = color(attributes.text)) body += "color:" + *text + ";";
-        if (!body.empty()) css += ":where(body){" + body + "}";
-        // As the browser's own link colours: a pressed link takes the alink colour (or the
-        // default), not the link colour.
-        if (const auto link = color(attributes.link))
-            css += ":where(:link:not(:active)){color:" + *link + "}";
-        if (const auto vlink = color(attributes.vlink))
-            css += ":where(:visited){color:" + *vlink + "}";
-        if (const auto alink = color(attributes.alink)) {
-            css += ":where(:any-link:active){color:" + *alink + "}";
-        }
-        if (css.empty()) return;
-        const StyleSheet& sheet = sheets_.Keep(css::ParseStyleSheet(std::move(css)), documentBase_);
+        if (attributes.bgcolor) body += "background-color:" + HexText(*attributes.bgcolor) + ";";
+        if (attributes.text) body += "color:" + HexText(*attributes.text) + ";";
+        if (body.empty()) return;
+        const StyleSheet& sheet =
+            sheets_.Keep(css::ParseStyleSheet(":where(body){" + body + "}"), documentBase_);
         input_.sheets.push_back({&sheet, css::CascadeOrigin::Author, ColorOrigin::BodyAttribute});
     }
 

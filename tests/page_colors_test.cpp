@@ -61,6 +61,10 @@ const PageCase kPages[] = {
     {"PressedLinkKeepsTheDefaultWithoutAlink",
      R"(<body link="#020202" vlink="#030303">)",
      {0xffffff, 0x000000, 0x020202, 0x030303, 0xff0000}},
+    {"RevertFindsTheBodysLinkColours",
+     R"(<body link="#00aa00" vlink="#aa00aa" alink="#0000aa">)"
+     "<style>a{color:#ff0000;color:revert}</style>",
+     {0xffffff, 0x000000, 0x00aa00, 0xaa00aa, 0x0000aa}},
     {"AuthorRulesBeatBodyAttributes",
      R"(<body link="#ff0000" vlink="#ff0000" alink="#ffff00" text="#ff0000">)"
      "<style>a{color:#00aa00} body{color:#0000aa}</style>",
