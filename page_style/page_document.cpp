@@ -223,6 +223,10 @@ class DocumentBuilder {
                          (source.tag == GUMBO_TAG_A || source.tag == GUMBO_TAG_AREA ||
                           source.tag == GUMBO_TAG_LINK) &&
                          element.attribute("href") != nullptr;
+        const GumboVector& children = source.children;
+        for (unsigned i = 0; i < children.length && !element.hasText; ++i) {
+            element.hasText = IsText(*static_cast<const GumboNode*>(children.data[i]));
+        }
         return element;
     }
 
