@@ -243,14 +243,16 @@ PageDocument::PageDocument() {
 
 PageDocument::PageDocument(std::string bytes) {
     const std::size_t pageSize = bytes.size();
-    const std::string markup = FilterMarkup(DecodeByBom(std::move(bytes)));
-    const HtmlDocument document(markup, pageSize);
-    cut_ = document.cut();
-    quirks_ = document.quirks();
+    markup_ = FilterMarkup(DecodeByBom(std::move(bytes)));
+    parsed_ = std::make_unique<HtmlDocument>(markup_, pageSize);
+    cut_ = parsed_->cut();
+    quirks_ = parsed_->quirks();
     DocumentBuilder builder(*this);
-    builder.BuildTree(*document.output().root);
-    builder.GatherStyles(*document.output().document);
+    builder.BuildTree(*parsed_->output().root);
+    builder.GatherStyles(*parsed_->output().document);
 }
+
+PageDocument::~PageDocument() = default;
 
 BodyAttributes PageDocument::bodyAttributes() const {
     return {LegacyColorOf(*body_, "bgcolor"), LegacyColorOf(*body_, "text"),

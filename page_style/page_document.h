@@ -2,12 +2,12 @@
 // are matched against (element_tree.h) with the link that the reading adds as the body's last
 // child, the style sheets of the document in document order, its <base href>, its
 // <meta name="color-scheme">, and the BODY colour attributes. The page's bytes are decoded by
-// their byte order mark and filtered (markup_filter) before gumbo parses them (html_document);
-// the document keeps what it took and lets gumbo's tree go.
+// their byte order mark and filtered (markup_filter) before gumbo parses them (html_document).
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +15,8 @@
 #include "page_style/element_tree.h"
 
 namespace colvane::css {
+
+class HtmlDocument;
 
 /// A <style>, or a <link> to a style sheet, that the document uses: of type text/css, a link
 /// with rel=stylesheet and not disabled, and without a title or in the preferred set.
@@ -39,6 +41,7 @@ class PageDocument {
     explicit PageDocument(std::string bytes);
     PageDocument(const PageDocument&) = delete;
     PageDocument& operator=(const PageDocument&) = delete;
+    ~PageDocument();
 
     [[nodiscard]] const Element& html() const { return *html_; }
     [[nodiscard]] const Element& body() const { return *body_; }
@@ -58,6 +61,10 @@ class PageDocument {
     Element& NewElement(Element* parent);
     void AddLink();
 
+    std::string markup_;
+    /// gumbo's tree, freed with the document after the cascade: its chunks freed before the
+    /// cascade made malloc give the memory back and fault it in again on every page.
+    std::unique_ptr<HtmlDocument> parsed_;
     std::deque<Element> elements_;
     Element* html_ = nullptr;
     Element* body_ = nullptr;
