@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "check/page_check.h"
-#include "check/page_file.h"
 #include "check/site_walk.h"
 #include "html_import/body_tag_reader.h"
 #include "page_style/page_colors.h"

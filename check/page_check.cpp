@@ -1,5 +1,6 @@
 #include "check/page_check.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -22,18 +23,6 @@ PackedColor ToPacked(HexColor hex) { return SwapRedBlue(static_cast<std::uint32_
 std::string HexText(HexColor hex) { return "#" + ColorToHex(ToPacked(hex)); }
 
 // ---- Rating and fixing -----------------------------------------------------------------------
-
-/// The relative luminances the pairs are rated from: of the light that readers with the chosen
-/// colour vision see, before it is rounded to 8 bits, as the contrast panel rates them.
-std::array<double, kRoleCount> SeenLuminances(const PageColors& page, ColorVision vision) {
-    std::array<double, kRoleCount> luminance{};
-    for (std::size_t i = 0; i < kRoleCount; ++i) {
-        const std::array<double, 3> seen =
-            SimulateColorVisionLinear(ToPacked(page.colors[i]), vision);
-        luminance[i] = LuminanceOfLinear(seen[0], seen[1], seen[2]);
-    }
-    return luminance;
-}
 
 FixSuggestion SuggestFix(const PageColors& page, const CheckOptions& options) {
     ColorScheme scheme;
@@ -161,17 +150,6 @@ const char* VisionCaption(ColorVision vision) {
     return "コントラスト比";
 }
 
-const char* VerdictKey(const ContrastPair& pair, double ratio) {
-    if (pair.background == ColorRole::Text) return LinkTextDistinct(ratio) ? "pass" : "fail";
-    switch (TextVerdict(ratio)) {
-        case ContrastVerdict::Aaa: return "AAA";
-        case ContrastVerdict::Aa: return "AA";
-        case ContrastVerdict::LargeOnly: return "large";
-        case ContrastVerdict::Fail: break;
-    }
-    return "fail";
-}
-
 // Terminal colours (Select Graphic Rendition).
 constexpr std::string_view kBold = "\x1b[1m";
 constexpr std::string_view kGreen = "\x1b[32m";
@@ -247,22 +225,13 @@ std::string JsonLine(const Json& json) {
 
 }  // namespace
 
-double TargetRatio(const ContrastPair& pair, ContrastLevel level) {
-    return pair.background == ColorRole::Text ? kLinkTextRatio : MinimumOf(level);
-}
-
 PageCheck CheckPage(PageColors page, const CheckOptions& options) {
     PageCheck check;
-    const std::array<double, kRoleCount> luminance = SeenLuminances(page, options.vision);
-    check.passes = true;
-    for (std::size_t i = 0; i < kContrastPairs.size(); ++i) {
-        const ContrastPair& pair = kContrastPairs[i];
-        const double ratio = LuminanceRatio(luminance[RoleIndex(pair.foreground)],
-                                            luminance[RoleIndex(pair.background)]);
-        const bool meets = ratio >= TargetRatio(pair, options.level);
-        check.pairs[i] = {&pair, ratio, meets};
-        check.passes = check.passes && meets;
-    }
+    std::array<PackedColor, kRoleCount> colors{};
+    for (std::size_t i = 0; i < kRoleCount; ++i) colors[i] = ToPacked(page.colors[i]);
+    check.pairs = RatePairs(colors, options.vision, options.level);
+    check.passes = std::all_of(check.pairs.begin(), check.pairs.end(),
+                               [](const PairRating& rating) { return rating.meets; });
     if (options.fix && !check.passes) check.fix = SuggestFix(page, options);
     check.page = std::move(page);
     return check;
@@ -294,12 +263,11 @@ std::string TextReport(std::string_view file, const PageCheck& check, const Chec
     out += VisionCaption(options.vision);
     out += '\n';
     for (const PairRating& rating : check.pairs) {
-        const PairVerdict verdict = VerdictOfPair(*rating.pair, rating.ratio);
         std::string ratio = RatioText(rating.ratio);
         if (ratio.size() < 5) ratio.insert(0, 5 - ratio.size(), ' ');
         out += "    ";
         out += Padded(rating.pair->label, 20);
-        out += paint(rating.meets ? std::string_view{} : kRed, ratio + "  " + verdict.word);
+        out += paint(rating.meets ? std::string_view{} : kRed, ratio + "  " + rating.verdict.word);
         out += '\n';
     }
 
@@ -328,7 +296,7 @@ std::string JsonReport(std::string_view file, const PageCheck& check) {
         pair["pair"] = rating.pair->key;
         pair["ratio"] = rating.ratio;
         pair["shown"] = RatioText(rating.ratio);
-        pair["verdict"] = VerdictKey(*rating.pair, rating.ratio);
+        pair["verdict"] = rating.verdict.key;
         pairs.push_back(std::move(pair));
     }
     json["pairs"] = std::move(pairs);

@@ -1,12 +1,12 @@
 // colvane-check: the contrast workbench from the command line, for whole sites and CI.
 //
 // The program (main.cpp) parses its options with CLI11 and goes through its paths one file after
-// another: site_walk finds the pages and style sheets of a folder in sorted order, page_file reads
-// one file (or standard input) into a buffer that is reused from file to file, the page_style
-// library reads the page's five colours (with one StyleSheetCache for the run, so a shared sheet
-// is parsed once), and this file rates them as the window's contrast panel does and writes the
-// result as text for people or as one JSON object per line for machines. Nothing here holds more
-// than one page at a time.
+// another: site_walk finds the pages and style sheets of a folder in sorted order, the page
+// reader's PageFile reads one file (or standard input) into a buffer that is reused from file to
+// file, the page_style library reads the page's five colours (with one StyleSheetCache for the
+// run, so a shared sheet is parsed once), scheme's RatePairs rates them as the window's contrast
+// panel does, and this file writes the result as text for people or as one JSON object per line
+// for machines. Nothing here holds more than one page at a time.
 #pragma once
 
 #include <array>
@@ -19,6 +19,7 @@
 #include "scheme/color_vision.h"
 #include "scheme/contrast.h"
 #include "scheme/contrast_fix.h"
+#include "scheme/pair_rating.h"
 
 namespace colvane::check {
 
@@ -32,13 +33,6 @@ struct CheckOptions {
     ContrastFixOptions fixOptions;
 };
 
-/// One of the seven pairs as rated: the panel's figures plus whether it meets the target.
-struct PairRating {
-    const ContrastPair* pair = nullptr;
-    double ratio = 1.0;
-    bool meets = false;
-};
-
 /// The least change that meets the target, as FixContrast finds it for the page's colours.
 struct FixSuggestion {
     ContrastFixResult result;
@@ -48,7 +42,7 @@ struct FixSuggestion {
 /// A page's colours rated against the target.
 struct PageCheck {
     PageColors page;
-    std::array<PairRating, kContrastPairs.size()> pairs{};
+    PairRatings pairs{};
     bool passes = false;
     std::optional<FixSuggestion> fix;  // only when asked for and the page falls short
 };
@@ -56,9 +50,6 @@ struct PageCheck {
 /// Rates the page's colours as the contrast panel does (under the colour vision of the options)
 /// and, with options.fix and a page that falls short, finds the least change that meets the target.
 [[nodiscard]] PageCheck CheckPage(PageColors page, const CheckOptions& options);
-
-/// The ratio a pair must reach at the level.
-[[nodiscard]] double TargetRatio(const ContrastPair& pair, ContrastLevel level);
 
 /// How a file's result is written for people; `colored` adds terminal colours (SGR sequences).
 [[nodiscard]] std::string TextReport(std::string_view file, const PageCheck& check,

@@ -192,9 +192,6 @@ HexColor AttributeValue(std::string_view tag, std::string_view name) {
 
 }  // namespace
 
-FileError::FileError(int error, std::filesystem::path path)
-    : std::system_error(error, std::generic_category(), path.string()), path_(std::move(path)) {}
-
 std::optional<std::string> FindBodyTagIn(const ByteReader& read) { return TagScanner(read).Run(); }
 
 std::optional<std::string> FindBodyTagIn(std::string_view bytes) {

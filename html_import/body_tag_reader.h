@@ -16,8 +16,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <system_error>
 
+#include "html_import/file_error.h"
 #include "scheme/color_scheme.h"
 
 namespace colvane {
@@ -28,17 +28,6 @@ inline constexpr std::size_t kMaxTagLength = 160;
 inline constexpr std::size_t kCutTagLength = 159;
 /// The bytes looked at from an attribute's name onwards, the name included.
 inline constexpr std::size_t kAttributeWindow = 19;
-
-/// The failure of a file that cannot be opened, read or closed: errno in the generic category,
-/// and the name of the file.
-class FileError : public std::system_error {
-  public:
-    FileError(int error, std::filesystem::path path);
-    [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 /// Fills the start of the span; returns how many bytes it wrote, 0 at the end. Throws on failure.
 using ByteReader = std::function<std::size_t(std::span<char>)>;

@@ -1,24 +1,24 @@
 // The colours a page really shows: its five colours read from the HTML and CSS as a browser
 // computes them, for the light colour scheme on a 1280 x 800 screen with scripts off.
 //
-// The pieces: legacy_colors (BODY attributes), css_tokenizer and css_parser (CSS syntax),
-// selectors, media_queries and supports (conditions), color_values and named_colors (CSS
-// colours), cascade (which declaration wins, inheritance, custom properties) and page_colors
-// itself, which reads the file, parses the HTML with gumbo, gathers the style sheets in document
-// order and puts the five colours together (background propagation to the canvas, alpha
-// composited over the background).
+// The pieces: page_file reads the page's file, page_document takes the elements and the style
+// sources out of the parsed HTML, sheet_loader reads the sheets the page links and imports
+// (through a FileSystem, with a StyleSheetCache between readings), cascade decides which
+// declarations win (with css_tokenizer and css_parser for the syntax; selectors, media_queries
+// and supports for the conditions; color_values, named_colors and legacy_colors for colours),
+// and page_result puts the five colours together (background propagation to the canvas, alpha
+// composited over the background). page_colors itself runs one reading through them.
 #pragma once
 
 #include <array>
 #include <filesystem>
-#include <memory>
-#include <string>
 #include <string_view>
-#include <vector>
 
-#include "html_import/body_tag_reader.h"  // FileError
+#include "html_import/file_error.h"
 #include "page_style/color_origin.h"
+#include "page_style/page_file.h"
 #include "page_style/page_notes.h"
+#include "page_style/sheet_loader.h"
 #include "scheme/color_scheme.h"
 
 namespace colvane {
@@ -30,33 +30,17 @@ struct PageColors {
     PageNotes notes;
 };
 
-/// Files larger than this are read up to it, with a note.
-inline constexpr std::size_t kMaxPageFileSize = 32u << 20;
-
-/// Parsed style sheets kept from one reading to the next, so that a sheet many pages link is
-/// parsed once while it stays unchanged (same size and modification time). Its memory is bounded.
-class StyleSheetCache {
-  public:
-    StyleSheetCache();
-    ~StyleSheetCache();
-    StyleSheetCache(const StyleSheetCache&) = delete;
-    StyleSheetCache& operator=(const StyleSheetCache&) = delete;
-    struct Impl;
-    [[nodiscard]] Impl& impl() { return *impl_; }
-
-  private:
-    std::unique_ptr<Impl> impl_;
-};
-
 /// The colours of an HTML file, or of a CSS file read as a page whose only style is that sheet
 /// (by its extension .css). Throws FileError when the file cannot be opened or read.
 [[nodiscard]] PageColors ReadPageColors(const std::filesystem::path& file,
                                         StyleSheetCache* cache = nullptr);
 
-/// The same for a page in memory; style sheets it links are looked up relative to `baseFolder`.
+/// The same for a page in memory; style sheets it links are looked up relative to `baseFolder`
+/// in `files`.
 [[nodiscard]] PageColors ReadPageColorsFrom(std::string_view bytes,
                                             const std::filesystem::path& baseFolder,
                                             bool isStyleSheet = false,
-                                            StyleSheetCache* cache = nullptr);
+                                            StyleSheetCache* cache = nullptr,
+                                            css::FileSystem& files = css::DiskFileSystem());
 
 }  // namespace colvane

@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <string_view>
 #include <utility>
+#include <vector>
 
-#include "html_import/body_tag_reader.h"
+#include "html_import/file_error.h"
 
 namespace colvane::css {
 
@@ -68,7 +69,8 @@ InputFile::InputFile(const std::filesystem::path& path, Kind kind)
     // A page may name a pipe, whose opening would wait for a writer, or a device that never ends:
     // such names are opened without waiting and refused before anything is read.
     : path_(path),
-      fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (kind == Kind::RegularOnly ? O_NONBLOCK : 0))) {
+      fd_(::open(path.c_str(),
+                 O_RDONLY | O_CLOEXEC | (kind == Kind::RegularOnly ? O_NONBLOCK : 0))) {
     if (fd_ < 0) Fail();
     if (kind == Kind::RegularOnly && !S_ISREG(Status().st_mode)) {
         ::close(std::exchange(fd_, -1));
@@ -87,11 +89,11 @@ struct stat InputFile::Status() const {
     return status;
 }
 
-FileBytes InputFile::ReadAll(std::size_t limit) {
+bool InputFile::ReadAll(std::string& bytes, std::size_t limit) {
     const struct stat status = Status();
     const auto hint = S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
     // One byte beyond the limit tells whether the file goes on.
-    std::string bytes(std::min(std::max(hint + 1, kFirstBuffer), limit + 1), '\0');
+    bytes.resize(std::min(std::max(hint + 1, kFirstBuffer), limit + 1));
     std::size_t size = 0;
     for (;;) {
         if (size == bytes.size()) {
@@ -109,7 +111,13 @@ FileBytes InputFile::ReadAll(std::size_t limit) {
     const bool cut = size > limit;
     bytes.resize(std::min(size, limit));
     if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR) Fail();
-    return {std::move(bytes), cut};
+    return cut;
+}
+
+FileBytes InputFile::ReadAll(std::size_t limit) {
+    FileBytes file;
+    file.cut = ReadAll(file.bytes, limit);
+    return file;
 }
 
 void InputFile::Fail() const { throw FileError(errno, path_); }
@@ -122,3 +130,34 @@ std::string DecodeByBom(std::string bytes) {
 }
 
 }  // namespace colvane::css
+
+namespace colvane {
+namespace {
+
+/// NUL bytes are looked for in this many bytes at the start, as other text tools do.
+constexpr std::size_t kBinaryProbe = 8u << 10;
+
+}  // namespace
+
+std::string_view PageFile::Read(const std::filesystem::path& file) {
+    (void)css::InputFile(file).ReadAll(bytes_, kMaxPageFileSize + 1);
+    return bytes_;
+}
+
+std::string_view PageFile::ReadStandardInput() { return Read("/dev/stdin"); }
+
+std::vector<PageNote> PageFile::Notes() const {
+    std::vector<PageNote> notes;
+    const std::string_view bytes = bytes_;
+    if (bytes.empty()) {
+        notes.push_back({NoteKind::EmptyFile, {}});
+        return notes;
+    }
+    const bool utf16 = bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE");
+    if (!utf16 && bytes.substr(0, kBinaryProbe).find('\0') != std::string_view::npos) {
+        notes.push_back({NoteKind::BinaryFile, {}});
+    }
+    return notes;
+}
+
+}  // namespace colvane

@@ -1,5 +1,6 @@
 // Reading a page or a style sheet from its file: whole, up to a limit, and as UTF-8 by its byte
-// order mark.
+// order mark. The window's page command, colvane-check and the page reading itself read a page's
+// file through PageFile; linked sheets are read through InputFile behind the sheet loader.
 #pragma once
 
 #include <sys/stat.h>
@@ -8,6 +9,35 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "page_style/page_notes.h"
+
+namespace colvane {
+
+/// Files larger than this are read up to it, with a note.
+inline constexpr std::size_t kMaxPageFileSize = 32u << 20;
+
+/// A page's file read whole, one after another into a buffer that is reused from file to file.
+class PageFile {
+  public:
+    /// The file's bytes, up to one byte past kMaxPageFileSize so that the reading notes a file it
+    /// cuts; valid until the next read. Throws FileError (errno and the name) when the file cannot
+    /// be opened, read or closed; a folder fails with EISDIR.
+    std::string_view Read(const std::filesystem::path& file);
+    /// The same for standard input.
+    std::string_view ReadStandardInput();
+
+    /// What the bytes last read say of the file: that it is empty, or binary (a NUL byte near the
+    /// start and no UTF-16 byte order mark).
+    [[nodiscard]] std::vector<PageNote> Notes() const;
+
+  private:
+    std::string bytes_;
+};
+
+}  // namespace colvane
 
 namespace colvane::css {
 
@@ -29,7 +59,11 @@ class InputFile {
     ~InputFile();
 
     [[nodiscard]] struct stat Status() const;
-    /// The whole file, or its first `limit` bytes; closes the file. A folder fails with EISDIR.
+    /// The whole file, or its first `limit` bytes, in place of what `bytes` held (its memory is
+    /// kept); whether the file went on beyond the limit. Closes the file. A folder fails with
+    /// EISDIR.
+    bool ReadAll(std::string& bytes, std::size_t limit);
+    /// The same into a new string.
     [[nodiscard]] FileBytes ReadAll(std::size_t limit);
 
   private:

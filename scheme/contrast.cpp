@@ -36,6 +36,8 @@ std::string RatioText(double ratio) {
     return text;
 }
 
+double MinimumOf(ContrastLevel level) { return level == ContrastLevel::AAA ? kAaaRatio : kAaRatio; }
+
 ContrastVerdict TextVerdict(double ratio) {
     if (ratio >= kAaaRatio) return ContrastVerdict::Aaa;
     if (ratio >= kAaRatio) return ContrastVerdict::Aa;
@@ -47,15 +49,16 @@ bool LinkTextDistinct(double ratio) { return ratio >= kLinkTextRatio; }
 
 PairVerdict VerdictOfPair(const ContrastPair& pair, double ratio) {
     if (pair.background == ColorRole::Text) {
-        return LinkTextDistinct(ratio) ? PairVerdict{"適合", false} : PairVerdict{"不適合", true};
+        return LinkTextDistinct(ratio) ? PairVerdict{"適合", "pass", false}
+                                       : PairVerdict{"不適合", "fail", true};
     }
     switch (TextVerdict(ratio)) {
-        case ContrastVerdict::Aaa: return {"AAA", false};
-        case ContrastVerdict::Aa: return {"AA", false};
-        case ContrastVerdict::LargeOnly: return {"大きな文字", false};
+        case ContrastVerdict::Aaa: return {"AAA", "AAA", false};
+        case ContrastVerdict::Aa: return {"AA", "AA", false};
+        case ContrastVerdict::LargeOnly: return {"大きな文字", "large", false};
         case ContrastVerdict::Fail: break;
     }
-    return {"不適合", true};
+    return {"不適合", "fail", true};
 }
 
 }  // namespace colvane

@@ -32,6 +32,13 @@ inline constexpr double kAaRatio = 4.5;
 inline constexpr double kLargeTextRatio = 3.0;
 inline constexpr double kLinkTextRatio = 3.0;
 
+/// The minimum of text and links against the background: 4.5:1 (AA) or 7:1 (AAA). Links against
+/// the text always need 3:1.
+enum class ContrastLevel { AA, AAA };
+
+/// The minimum ratio of text and links against the background at a level.
+[[nodiscard]] double MinimumOf(ContrastLevel level);
+
 enum class ContrastVerdict {
     Aaa,        // 7 or more: body text at the enhanced level
     Aa,         // 4.5 or more: body text at the minimum level
@@ -64,9 +71,11 @@ inline constexpr std::array<ContrastPair, 7> kContrastPairs{{
 }};
 
 /// The verdict word of a pair's ratio and whether it falls short: against the background "AAA",
-/// "AA", "大きな文字" or "不適合"; a link against the text "適合" or "不適合".
+/// "AA", "大きな文字" or "不適合"; a link against the text "適合" or "不適合". The key is the
+/// same in ASCII for machines: "AAA", "AA", "large", "fail"; "pass" or "fail".
 struct PairVerdict {
     const char* word;
+    const char* key;
     bool fails;
 };
 [[nodiscard]] PairVerdict VerdictOfPair(const ContrastPair& pair, double ratio);

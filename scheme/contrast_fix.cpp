@@ -282,8 +282,6 @@ ContrastFixResult Blocked(FixOutcome outcome, std::optional<std::size_t> pair, d
 
 }  // namespace
 
-double MinimumOf(ContrastLevel level) { return level == ContrastLevel::AAA ? kAaaRatio : kAaRatio; }
-
 std::string BlockingPairText(const ContrastFixResult& result) {
     if (!result.blockingPair) return {};
     char ratio[32];

@@ -16,10 +16,6 @@ namespace colvane {
 /// grey and a blue stays that blue, or to any colour at all.
 enum class FixMethod { KeepHue, LeastChange };
 
-/// The minimum of text and links against the background: 4.5:1 (AA) or 7:1 (AAA). Links against
-/// the text always need 3:1.
-enum class ContrastLevel { AA, AAA };
-
 struct ContrastFixOptions {
     FixMethod method = FixMethod::KeepHue;
     ContrastLevel level = ContrastLevel::AA;
@@ -43,9 +39,6 @@ struct ContrastFixResult {
     std::optional<std::size_t> blockingPair;  // an index into kContrastPairs
     double blockingMinimum = 0.0;
 };
-
-/// The minimum ratio of text and links against the background at a level.
-[[nodiscard]] double MinimumOf(ContrastLevel level);
 
 /// The blocking pair as the contrast panel names it, with its minimum: "リンク／テキスト 3:1".
 /// Empty when nothing blocks.

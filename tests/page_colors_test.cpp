@@ -61,6 +61,10 @@ const PageCase kPages[] = {
     {"PressedLinkKeepsTheDefaultWithoutAlink",
      R"(<body link="#020202" vlink="#030303">)",
      {0xffffff, 0x000000, 0x020202, 0x030303, 0xff0000}},
+    {"RevertFindsTheBodysLinkColours",
+     R"(<body link="#00aa00" vlink="#aa00aa" alink="#0000aa">)"
+     "<style>a{color:#ff0000;color:revert}</style>",
+     {0xffffff, 0x000000, 0x00aa00, 0xaa00aa, 0x0000aa}},
     {"AuthorRulesBeatBodyAttributes",
      R"(<body link="#ff0000" vlink="#ff0000" alink="#ffff00" text="#ff0000">)"
      "<style>a{color:#00aa00} body{color:#0000aa}</style>",
@@ -136,6 +140,14 @@ const PageCase kPages[] = {
      R"(<!doctype html><style title="A">body{color:#00aa00}</style>)"
      R"(<style title="B">body{color:#ff0000}</style><style>a{color:#0000aa}</style>)",
      {0xffffff, 0x00aa00, 0x0000aa, 0x0000aa, 0x0000aa}},
+    {"TextKeepsAnElementFromBeingEmpty",
+     "<!doctype html><style>div:empty ~ a{color:#00aa00} p:empty ~ a{color:#ff0000}</style>"
+     "<body><p>x</p><div></div>",
+     {0xffffff, 0x000000, 0x00aa00, 0x00aa00, 0x00aa00}},
+    {"WhiteSpaceToo",
+     "<!doctype html><style>div:empty ~ a{color:#00aa00} p:empty ~ a{color:#ff0000}</style>"
+     "<body><p> </p><div></div>",
+     {0xffffff, 0x000000, 0x00aa00, 0x00aa00, 0x00aa00}},
     {"PageWithoutBodyTagHasABody",
      "<title>x</title><style>body{background:#0a0a0a;color:#fafafa}</style>",
      {0x0a0a0a, 0xfafafa, 0x0000ee, 0x551a8b, 0xff0000}},

@@ -1,4 +1,4 @@
-#include "check/page_file.h"
+#include "page_style/page_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "html_import/body_tag_reader.h"
-#include "page_style/page_colors.h"
+#include "html_import/file_error.h"
 #include "scratch_folder.h"
 #include "tests/page_note_printer.h"
 
-namespace colvane::check {
+namespace colvane {
 namespace {
 
 int ErrorOfRead(PageFile& file, const std::filesystem::path& path) {
@@ -79,4 +78,4 @@ TEST(PageFile, OneBytePastThePageReadersLimitSoThatItNotesTheCut) {
 }
 
 }  // namespace
-}  // namespace colvane::check
+}  // namespace colvane

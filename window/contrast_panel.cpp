@@ -6,6 +6,7 @@
 #include <string>
 
 #include "scheme/contrast.h"
+#include "scheme/pair_rating.h"
 #include "window/layout.h"
 #include "window/widgets.h"
 
@@ -111,20 +112,11 @@ void ContrastPanel::showColors(const std::array<PackedColor, kRoleCount>& colors
         vision_ = vision;
         setTitle(CaptionOf(vision));
     }
-    // Rated from the simulated light itself: rounding to 8 bits would move a ratio of 4.50 to
-    // 4.47 where the reader sees the very same luminances.
-    std::array<double, kRoleCount> luminance{};
-    for (std::size_t r = 0; r < kRoleCount; ++r) {
-        const std::array<double, 3> seen = SimulateColorVisionLinear(colors[r], vision);
-        luminance[r] = LuminanceOfLinear(seen[0], seen[1], seen[2]);
-    }
-    for (std::size_t i = 0; i < kContrastPairs.size(); ++i) {
-        const ContrastPair& pair = kContrastPairs[i];
-        const double ratio = LuminanceRatio(luminance[RoleIndex(pair.foreground)],
-                                            luminance[RoleIndex(pair.background)]);
-        const PairVerdict verdict = VerdictOfPair(pair, ratio);
-        rows_[i]->setResult(QString::fromLatin1(RatioText(ratio)), QString::fromUtf8(verdict.word),
-                            verdict.fails);
+    const PairRatings ratings = RatePairs(colors, vision);
+    for (std::size_t i = 0; i < ratings.size(); ++i) {
+        const PairRating& rating = ratings[i];
+        rows_[i]->setResult(QString::fromLatin1(RatioText(rating.ratio)),
+                            QString::fromUtf8(rating.verdict.word), rating.verdict.fails);
     }
 }
 

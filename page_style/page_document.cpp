@@ -1,0 +1,277 @@
+#include "page_style/page_document.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "page_style/ascii.h"
+#include "page_style/css_tokenizer.h"
+#include "page_style/html_document.h"
+#include "page_style/legacy_colors.h"
+#include "page_style/markup_filter.h"
+#include "page_style/page_file.h"
+
+namespace colvane::css {
+namespace {
+
+bool EqualsLower(std::string_view text, std::string_view lower) {
+    return EqualsIgnoringAsciiCase(text, lower);
+}
+
+/// Words that cannot name a colour scheme.
+constexpr std::string_view kNotSchemeNames[] = {"normal", "only",   "initial",      "inherit",
+                                                "unset",  "revert", "revert-layer", "default"};
+
+const GumboVector& ChildrenOf(const GumboNode& node) {
+    return node.type == GUMBO_NODE_DOCUMENT ? node.v.document.children : node.v.element.children;
+}
+
+bool IsElement(const GumboNode& node) {
+    return node.type == GUMBO_NODE_ELEMENT || node.type == GUMBO_NODE_TEMPLATE;
+}
+
+bool IsText(const GumboNode& node) {
+    return node.type == GUMBO_NODE_TEXT || node.type == GUMBO_NODE_WHITESPACE ||
+           node.type == GUMBO_NODE_CDATA;
+}
+
+bool IsHtml(const GumboNode& node, GumboTag tag) {
+    return IsElement(node) && node.v.element.tag == tag &&
+           node.v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
+}
+
+const char* AttributeOf(const GumboNode& node, const char* name) {
+    const GumboAttribute* attribute = gumbo_get_attribute(&node.v.element.attributes, name);
+    return attribute == nullptr ? nullptr : attribute->value;
+}
+
+std::string LocalName(const GumboElement& element) {
+    if (element.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(element.tag);
+    GumboStringPiece name = element.original_tag;
+    gumbo_tag_from_original_text(&name);
+    return AsciiLower(std::string_view(name.data, name.length));
+}
+
+std::string TextContent(const GumboNode& node) {
+    std::string text;
+    const GumboVector& children = ChildrenOf(node);
+    for (unsigned i = 0; i < children.length; ++i) {
+        const auto& child = *static_cast<const GumboNode*>(children.data[i]);
+        if (IsText(child)) text += child.v.text.text;
+    }
+    return text;
+}
+
+/// Calls `visit` for every element in tree order, leaving out the contents of <template>.
+template <typename Visit>
+void ForEachElement(const GumboNode& root, Visit&& visit) {
+    std::vector<std::pair<const GumboNode*, unsigned>> stack{{&root, 0u}};
+    while (!stack.empty()) {
+        auto& [node, next] = stack.back();
+        const GumboVector& children = ChildrenOf(*node);
+        if (next == children.length) {
+            stack.pop_back();
+            continue;
+        }
+        const auto& child = *static_cast<const GumboNode*>(children.data[next++]);
+        if (child.type != GUMBO_NODE_ELEMENT) continue;
+        visit(child);
+        stack.emplace_back(&child, 0u);
+    }
+}
+
+bool IsIdentifier(std::string_view word) {
+    const auto nameChar = [](char c) {
+        return IsAsciiAlpha(c) || IsAsciiDigit(c) || c == '-' || c == '_' ||
+               static_cast<unsigned char>(c) >= 0x80;
+    };
+    std::string_view rest = word.starts_with('-') ? word.substr(1) : word;
+    if (rest.empty() || IsAsciiDigit(rest[0])) return false;
+    return std::all_of(rest.begin(), rest.end(), nameChar);
+}
+
+/// Whether a <meta name="color-scheme"> content parses as the color-scheme property: "normal",
+/// or names of schemes with "only" at either end.
+bool IsColorSchemeList(std::string_view content) {
+    std::vector<std::string_view> words = SplitAsciiWhitespace(content);
+    if (words.size() == 1 && EqualsLower(words[0], "normal")) return true;
+    if (!words.empty() && EqualsLower(words.front(), "only")) words.erase(words.begin());
+    if (!words.empty() && EqualsLower(words.back(), "only")) words.pop_back();
+    if (words.empty()) return false;
+    return std::all_of(words.begin(), words.end(), [](std::string_view word) {
+        return IsIdentifier(word) &&
+               !std::any_of(std::begin(kNotSchemeNames), std::end(kNotSchemeNames),
+                            [&](std::string_view name) { return EqualsLower(word, name); });
+    });
+}
+
+bool IsCssType(const char* type) {
+    return type == nullptr || *type == '\0' || EqualsLower(type, "text/css");
+}
+
+bool HasRel(const GumboNode& node, std::string_view token) {
+    const char* rel = AttributeOf(node, "rel");
+    if (rel == nullptr) return false;
+    const auto tokens = SplitAsciiWhitespace(rel);
+    return std::any_of(tokens.begin(), tokens.end(),
+                       [&](std::string_view t) { return EqualsLower(t, token); });
+}
+
+std::optional<std::uint32_t> LegacyColorOf(const Element& element, std::string_view name) {
+    const Attribute* attribute = element.attribute(name);
+    if (attribute == nullptr) return std::nullopt;
+    return ParseLegacyColor(attribute->value);
+}
+
+}  // namespace
+
+/// Takes what the document needs out of gumbo's tree.
+class DocumentBuilder {
+  public:
+    explicit DocumentBuilder(PageDocument& document) : document_(document) {}
+
+    void BuildTree(const GumboNode& root) {
+        document_.html_ = &NewElement(root, nullptr);
+        const GumboVector& children = root.v.element.children;
+        for (unsigned i = 0; i < children.length; ++i) {
+            const auto& child = *static_cast<const GumboNode*>(children.data[i]);
+            if (!IsElement(child)) continue;
+            Element& element = NewElement(child, document_.html_);
+            if (document_.body_ != nullptr || !IsHtml(child, GUMBO_TAG_BODY)) continue;
+            document_.body_ = &element;
+            const GumboVector& grandchildren = child.v.element.children;
+            for (unsigned j = 0; j < grandchildren.length; ++j) {
+                const auto& grandchild = *static_cast<const GumboNode*>(grandchildren.data[j]);
+                if (IsElement(grandchild)) NewElement(grandchild, document_.body_);
+            }
+        }
+        if (document_.body_ == nullptr) {  // a frameset document
+            document_.body_ = &document_.NewElement(document_.html_);
+            document_.body_->localName = "body";
+        }
+        document_.AddLink();
+    }
+
+    void GatherStyles(const GumboNode& root) {
+        std::vector<const GumboNode*> sources;
+        ForEachElement(root, [&](const GumboNode& node) {
+            const GumboElement& element = node.v.element;
+            if (element.tag == GUMBO_TAG_STYLE && element.tag_namespace != GUMBO_NAMESPACE_MATHML) {
+                sources.push_back(&node);
+            }
+            if (element.tag_namespace != GUMBO_NAMESPACE_HTML) return;
+            const char* href = AttributeOf(node, "href");
+            if (element.tag == GUMBO_TAG_LINK && href != nullptr) {
+                sources.push_back(&node);
+            } else if (element.tag == GUMBO_TAG_BASE && href != nullptr &&
+                       !document_.baseAddress_) {
+                document_.baseAddress_ = href;
+            } else if (element.tag == GUMBO_TAG_META && document_.metaColorScheme_.empty()) {
+                const char* name = AttributeOf(node, "name");
+                const char* content = AttributeOf(node, "content");
+                if (name != nullptr && content != nullptr &&
+                    EqualsLower(TrimAsciiWhitespace(name), "color-scheme") &&
+                    IsColorSchemeList(content)) {
+                    document_.metaColorScheme_ = content;
+                }
+            }
+        });
+
+        // CSSOM, the preferred CSS style sheet set name: the first titled sheet that is no
+        // alternate names the preferred set; other titled sheets apply only when they belong to it.
+        std::optional<std::string_view> preferred;
+        for (const GumboNode* source : sources) {
+            const char* title = AttributeOf(*source, "title");
+            // An alternate sheet needs a title to be one; without it, it applies as any other.
+            const bool alternate = IsLink(*source) && HasRel(*source, "alternate");
+            if (!preferred && title != nullptr && *title != '\0' && !alternate) preferred = title;
+        }
+        for (const GumboNode* source : sources) {
+            const GumboNode& node = *source;
+            const char* title = AttributeOf(node, "title");
+            const bool titled = title != nullptr && *title != '\0';
+            if (titled && (!preferred || *preferred != title)) continue;
+            if (!IsCssType(AttributeOf(node, "type"))) continue;
+            StyleSource style;
+            if (IsLink(node)) {
+                if (!HasRel(node, "stylesheet") || AttributeOf(node, "disabled") != nullptr)
+                    continue;
+                style.kind = StyleSource::Kind::Link;
+                style.text = AttributeOf(node, "href");
+            } else {
+                style.text = TextContent(node);
+            }
+            if (const char* media = AttributeOf(node, "media")) style.media = media;
+            document_.styles_.push_back(std::move(style));
+        }
+    }
+
+  private:
+    static bool IsLink(const GumboNode& node) { return node.v.element.tag == GUMBO_TAG_LINK; }
+
+    Element& NewElement(const GumboNode& node, Element* parent) {
+        Element& element = document_.NewElement(parent);
+        const GumboElement& source = node.v.element;
+        element.localName = LocalName(source);
+        for (unsigned i = 0; i < source.attributes.length; ++i) {
+            const auto& attribute = *static_cast<const GumboAttribute*>(source.attributes.data[i]);
+            element.attributes.push_back({attribute.name, attribute.value});
+        }
+        element.isLink = source.tag_namespace == GUMBO_NAMESPACE_HTML &&
+                         (source.tag == GUMBO_TAG_A || source.tag == GUMBO_TAG_AREA ||
+                          source.tag == GUMBO_TAG_LINK) &&
+                         element.attribute("href") != nullptr;
+        const GumboVector& children = source.children;
+        for (unsigned i = 0; i < children.length && !element.hasText; ++i) {
+            element.hasText = IsText(*static_cast<const GumboNode*>(children.data[i]));
+        }
+        return element;
+    }
+
+    PageDocument& document_;
+};
+
+PageDocument::PageDocument() {
+    html_ = &NewElement(nullptr);
+    html_->localName = "html";
+    body_ = &NewElement(html_);
+    body_->localName = "body";
+    AddLink();
+}
+
+PageDocument::PageDocument(std::string bytes) {
+    const std::size_t pageSize = bytes.size();
+    markup_ = FilterMarkup(DecodeByBom(std::move(bytes)));
+    parsed_ = std::make_unique<HtmlDocument>(markup_, pageSize);
+    cut_ = parsed_->cut();
+    quirks_ = parsed_->quirks();
+    DocumentBuilder builder(*this);
+    builder.BuildTree(*parsed_->output().root);
+    builder.GatherStyles(*parsed_->output().document);
+}
+
+PageDocument::~PageDocument() = default;
+
+BodyAttributes PageDocument::bodyAttributes() const {
+    return {LegacyColorOf(*body_, "bgcolor"), LegacyColorOf(*body_, "text"),
+            LegacyColorOf(*body_, "link"), LegacyColorOf(*body_, "vlink"),
+            LegacyColorOf(*body_, "alink")};
+}
+
+Element& PageDocument::NewElement(Element* parent) {
+    Element& element = elements_.emplace_back();
+    element.parent = parent;
+    if (parent != nullptr) parent->children.push_back(&element);
+    return element;
+}
+
+void PageDocument::AddLink() {
+    link_ = &NewElement(body_);
+    link_->localName = "a";
+    link_->attributes.push_back({"href", "x"});
+    link_->isLink = true;
+}
+
+}  // namespace colvane::css

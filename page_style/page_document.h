@@ -1,0 +1,81 @@
+// What an HTML page says about its colours, taken from gumbo's tree: the elements that selectors
+// are matched against (element_tree.h) with the link that the reading adds as the body's last
+// child, the style sheets of the document in document order, its <base href>, its
+// <meta name="color-scheme">, and the BODY colour attributes. The page's bytes are decoded by
+// their byte order mark and filtered (markup_filter) before gumbo parses them (html_document).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "page_style/element_tree.h"
+
+namespace colvane::css {
+
+class HtmlDocument;
+
+/// A <style>, or a <link> to a style sheet, that the document uses: of type text/css, a link
+/// with rel=stylesheet and not disabled, and without a title or in the preferred set.
+struct StyleSource {
+    enum class Kind : std::uint8_t { Style, Link };
+    Kind kind = Kind::Style;
+    std::string text;                  // the style's text, or the link's href
+    std::optional<std::string> media;  // the media attribute, where there is one
+};
+
+/// The colours (0xRRGGBB) of BODY's colour attributes, each where the legacy rules give one.
+struct BodyAttributes {
+    std::optional<std::uint32_t> bgcolor, text, link, vlink, alink;
+};
+
+class PageDocument {
+  public:
+    /// A page without markup of its own, as a style sheet read alone is: html, its body, and the
+    /// link.
+    PageDocument();
+    /// The page in `bytes`; only its start when the parser's budget runs out (`cut` tells).
+    explicit PageDocument(std::string bytes);
+    PageDocument(const PageDocument&) = delete;
+    PageDocument& operator=(const PageDocument&) = delete;
+    ~PageDocument();
+
+    [[nodiscard]] const Element& html() const { return *html_; }
+    [[nodiscard]] const Element& body() const { return *body_; }
+    /// The link the reading adds as the body's last child: <a href="x">.
+    [[nodiscard]] const Element& link() const { return *link_; }
+    [[nodiscard]] bool quirks() const { return quirks_; }
+    [[nodiscard]] bool cut() const { return cut_; }
+    /// The style sheets in document order; the reading may take their texts.
+    [[nodiscard]] std::vector<StyleSource>& styles() { return styles_; }
+    /// The href of the first <base> that has one.
+    [[nodiscard]] const std::optional<std::string>& baseAddress() const { return baseAddress_; }
+    /// The content of the first <meta name="color-scheme"> whose content is valid; empty if none.
+    [[nodiscard]] const std::string& metaColorScheme() const { return metaColorScheme_; }
+    [[nodiscard]] BodyAttributes bodyAttributes() const;
+
+  private:
+    Element& NewElement(Element* parent);
+    void AddLink();
+
+    std::string markup_;
+    /// gumbo's tree, freed with the document after the cascade: its chunks freed before the
+    /// cascade made malloc give the memory back and fault it in again on every page.
+    std::unique_ptr<HtmlDocument> parsed_;
+    std::deque<Element> elements_;
+    Element* html_ = nullptr;
+    Element* body_ = nullptr;
+    Element* link_ = nullptr;
+    bool quirks_ = false;
+    bool cut_ = false;
+    std::vector<StyleSource> styles_;
+    std::optional<std::string> baseAddress_;
+    std::string metaColorScheme_;
+
+    friend class DocumentBuilder;
+};
+
+}  // namespace colvane::css

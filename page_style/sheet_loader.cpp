@@ -1,0 +1,165 @@
+#include "page_style/sheet_loader.h"
+
+#include <cerrno>
+#include <list>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "html_import/file_error.h"
+#include "page_style/ascii.h"
+
+namespace colvane {
+
+struct StyleSheetCache::Impl {
+    struct Entry {
+        css::SheetPointer sheet;
+        bool cut = false;
+        css::FileStamp stamp;
+        std::size_t cost = 0;
+        std::list<std::string>::iterator use;
+    };
+    struct Found {
+        css::SheetPointer sheet;
+        bool cut = false;
+    };
+
+    explicit Impl(std::size_t limit) : maxText(limit) {}
+
+    const std::size_t maxText;
+    std::mutex mutex;
+    std::unordered_map<std::string, Entry> entries;
+    std::list<std::string> uses;  // most recently used first
+    std::size_t cost = 0;
+
+    std::optional<Found> Find(const std::string& key, const css::FileStamp& stamp) {
+        const std::lock_guard lock(mutex);
+        const auto found = entries.find(key);
+        if (found == entries.end()) return std::nullopt;
+        Entry& entry = found->second;
+        if (entry.stamp != stamp) {
+            Remove(found);
+            return std::nullopt;
+        }
+        uses.splice(uses.begin(), uses, entry.use);
+        return Found{entry.sheet, entry.cut};
+    }
+
+    void Add(const std::string& key, const css::FileStamp& stamp, const Found& file) {
+        const std::size_t sheetCost = file.sheet->storage->text.size() + 1;
+        if (sheetCost > maxText) return;
+        const std::lock_guard lock(mutex);
+        if (const auto found = entries.find(key); found != entries.end()) Remove(found);
+        while (cost + sheetCost > maxText) Remove(entries.find(uses.back()));
+        uses.push_front(key);
+        entries.emplace(key, Entry{file.sheet, file.cut, stamp, sheetCost, uses.begin()});
+        cost += sheetCost;
+    }
+
+  private:
+    void Remove(std::unordered_map<std::string, Entry>::iterator entry) {
+        cost -= entry->second.cost;
+        uses.erase(entry->second.use);
+        entries.erase(entry);
+    }
+};
+
+StyleSheetCache::StyleSheetCache(std::size_t maxText) : impl_(std::make_unique<Impl>(maxText)) {}
+StyleSheetCache::~StyleSheetCache() = default;
+
+}  // namespace colvane
+
+namespace colvane::css {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DiskFile final : public OpenedFile {
+  public:
+    explicit DiskFile(const fs::path& path) : file_(path, InputFile::Kind::RegularOnly) {}
+
+    FileStamp Stamp() const override {
+        const struct stat status = file_.Status();
+        return {status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+    }
+    FileBytes ReadAll(std::size_t limit) override { return file_.ReadAll(limit); }
+
+  private:
+    InputFile file_;
+};
+
+class Disk final : public FileSystem {
+  public:
+    std::unique_ptr<OpenedFile> Open(const fs::path& path) override {
+        return std::make_unique<DiskFile>(path);
+    }
+    std::string Identity(const fs::path& path) override {
+        std::error_code error;
+        const fs::path canonical = fs::canonical(path, error);
+        return error ? path.string() : canonical.string();
+    }
+};
+
+}  // namespace
+
+FileSystem& DiskFileSystem() {
+    static Disk disk;
+    return disk;
+}
+
+SheetLoader::SheetLoader(FileSystem& files, StyleSheetCache* cache, PageNotes& notes)
+    : files_(files), cache_(cache), notes_(notes) {}
+
+const StyleSheet& SheetLoader::Keep(StyleSheet sheet, const BaseLocation& base) {
+    return Keep(std::make_shared<const StyleSheet>(std::move(sheet)), base);
+}
+
+const StyleSheet& SheetLoader::Keep(SheetPointer sheet, const BaseLocation& base) {
+    if (sheet->cut) notes_.Add(NoteKind::SheetValuesCut);
+    const StyleSheet& kept = *kept_.emplace_back(std::move(sheet));
+    bases_.emplace(&kept, base);
+    return kept;
+}
+
+const StyleSheet* SheetLoader::Load(std::string_view address, const BaseLocation& base) {
+    const SheetAddress target = ResolveSheetAddress(address, base);
+    if (target.kind == SheetAddress::Kind::None) return nullptr;
+    if (target.kind == SheetAddress::Kind::NotLocal) {
+        notes_.Add(NoteKind::SheetNotLocal, NoteAddress(address));
+        return nullptr;
+    }
+    try {
+        const std::unique_ptr<OpenedFile> file = files_.Open(target.path);
+        const FileStamp stamp = file->Stamp();
+        const std::string key = files_.Identity(target.path);
+        if (const auto found = loaded_.find(key); found != loaded_.end()) return found->second;
+        std::optional<StyleSheetCache::Impl::Found> sheetFile;
+        if (cache_ != nullptr) sheetFile = cache_->impl().Find(key, stamp);
+        if (!sheetFile) {
+            FileBytes bytes = file->ReadAll(kMaxPageFileSize);
+            sheetFile = {std::make_shared<const StyleSheet>(
+                             ParseStyleSheet(DecodeByBom(std::move(bytes.bytes)))),
+                         bytes.cut};
+            if (cache_ != nullptr) cache_->impl().Add(key, stamp, *sheetFile);
+        }
+        if (sheetFile->cut) notes_.Add(NoteKind::FileCut, NoteAddress(address));
+        const StyleSheet& sheet =
+            Keep(std::move(sheetFile->sheet), {true, target.path.parent_path()});
+        loaded_.emplace(key, &sheet);
+        return &sheet;
+    } catch (const FileError& error) {
+        const int code = error.code().value();
+        notes_.Add(
+            code == ENOENT || code == ENOTDIR ? NoteKind::SheetMissing : NoteKind::SheetUnreadable,
+            NoteAddress(address));
+        return nullptr;
+    }
+}
+
+const StyleSheet* SheetLoader::Import(std::string_view address, const StyleSheet& from,
+                                      const BaseLocation& documentBase) {
+    const auto base = bases_.find(&from);
+    return Load(address, base == bases_.end() ? documentBase : base->second);
+}
+
+}  // namespace colvane::css

@@ -1,0 +1,111 @@
+// Linked and imported style sheets, read for one page's reading: each address resolved
+// (sheet_address), each file read once per reading through a FileSystem (the disk, or memory in
+// tests), parsed, and kept with the folder its own addresses resolve against. A StyleSheetCache
+// keeps parsed sheets from one reading to the next while their files stay unchanged.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "page_style/css_parser.h"
+#include "page_style/page_file.h"
+#include "page_style/page_notes.h"
+#include "page_style/sheet_address.h"
+
+namespace colvane {
+
+/// The sheets a StyleSheetCache keeps, counted by the length of their text (the parsed form takes
+/// a few times that).
+inline constexpr std::size_t kMaxCachedSheetText = std::size_t{64} << 20;
+
+/// Parsed style sheets kept from one reading to the next, so that a sheet many pages link is
+/// parsed once while it stays unchanged (same size and modification time). Beyond `maxText` bytes
+/// of sheet text, the sheets used longest ago go first.
+class StyleSheetCache {
+  public:
+    explicit StyleSheetCache(std::size_t maxText = kMaxCachedSheetText);
+    ~StyleSheetCache();
+    StyleSheetCache(const StyleSheetCache&) = delete;
+    StyleSheetCache& operator=(const StyleSheetCache&) = delete;
+    struct Impl;
+    [[nodiscard]] Impl& impl() { return *impl_; }
+
+  private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace colvane
+
+namespace colvane::css {
+
+/// What tells that a file is unchanged since it was read: its size and modification time.
+struct FileStamp {
+    std::int64_t size = 0;
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;
+
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+/// A file opened for reading.
+class OpenedFile {
+  public:
+    virtual ~OpenedFile() = default;
+    [[nodiscard]] virtual FileStamp Stamp() const = 0;
+    /// The whole file, or its first `limit` bytes; throws FileError.
+    [[nodiscard]] virtual FileBytes ReadAll(std::size_t limit) = 0;
+};
+
+/// Where style sheets are read from.
+class FileSystem {
+  public:
+    virtual ~FileSystem() = default;
+    /// Opens a regular file; throws FileError with errno (anything but a regular file fails with
+    /// EINVAL, and is never read).
+    [[nodiscard]] virtual std::unique_ptr<OpenedFile> Open(const std::filesystem::path& path) = 0;
+    /// One name for all the paths of a file (links and ".." resolved), as the reading tells that
+    /// two addresses name the same sheet; the path itself where it cannot be resolved.
+    [[nodiscard]] virtual std::string Identity(const std::filesystem::path& path) = 0;
+};
+
+/// The files on the disk.
+[[nodiscard]] FileSystem& DiskFileSystem();
+
+using SheetPointer = std::shared_ptr<const StyleSheet>;
+
+/// The style sheets of one reading: those of the page itself and those it links or imports.
+class SheetLoader {
+  public:
+    /// Reads through `files`, keeps parsed sheets in `cache` (when there is one), and adds what it
+    /// cannot read to `notes`.
+    SheetLoader(FileSystem& files, StyleSheetCache* cache, PageNotes& notes);
+    SheetLoader(const SheetLoader&) = delete;
+    SheetLoader& operator=(const SheetLoader&) = delete;
+
+    /// Keeps a sheet for the reading; its own addresses resolve against `base`.
+    const StyleSheet& Keep(StyleSheet sheet, const BaseLocation& base);
+    /// The sheet at `address`, read once per reading; nullptr with a note when it cannot be had.
+    const StyleSheet* Load(std::string_view address, const BaseLocation& base);
+    /// The sheet that an @import of `address` in `from` names: resolved against the place of
+    /// `from`, or against `documentBase` for a sheet the loader did not keep.
+    const StyleSheet* Import(std::string_view address, const StyleSheet& from,
+                             const BaseLocation& documentBase);
+
+  private:
+    const StyleSheet& Keep(SheetPointer sheet, const BaseLocation& base);
+
+    FileSystem& files_;
+    StyleSheetCache* cache_;
+    PageNotes& notes_;
+    std::vector<SheetPointer> kept_;
+    std::unordered_map<const StyleSheet*, BaseLocation> bases_;
+    std::unordered_map<std::string, const StyleSheet*> loaded_;
+};
+
+}  // namespace colvane::css
