@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -108,6 +109,14 @@ constexpr std::array<PickEntry, kRoleCount> kPicks{{
     {"KColorLi", "リンク(&L)...", ColorRole::Link},
     {"KColorVl", "Ｖリンク(&V)...", ColorRole::Vlink},
     {"KColorAl", "Ａリンク(&A)...", ColorRole::Alink},
+}};
+
+constexpr std::array<PickEntry, kRoleCount> kScreenPicks{{
+    {"KScreenBg", "背景(&B)", ColorRole::Back},
+    {"KScreenTx", "テキスト(&T)", ColorRole::Text},
+    {"KScreenLi", "リンク(&L)", ColorRole::Link},
+    {"KScreenVl", "Ｖリンク(&V)", ColorRole::Vlink},
+    {"KScreenAl", "Ａリンク(&A)", ColorRole::Alink},
 }};
 
 const QString kMoveBackground = QStringLiteral(
@@ -305,6 +314,17 @@ void TForm1::BuildMenus() {
         const ColorRole role = entry.role;
         item(pick, entry.name, entry.caption, [this, role] { colorPClick(role); });
     }
+    QMenu* screenPick = submenu(edit, "KScreenMenu", "画面から色を取得(&G)");
+    for (const PickEntry& entry : kScreenPicks) {
+        const ColorRole role = entry.role;
+        item(screenPick, entry.name, entry.caption, [this, role] { ScreenPickClick(role); });
+    }
+    screenMenu_ = screenPick->menuAction();
+    // A disabled 画面から色を取得 tells in its tooltip what would make it work.
+    edit->setToolTipsVisible(true);
+    connect(&desktop_.Picker(), &ScreenPicker::availabilityChanged, this,
+            &TForm1::ShowScreenPickState);
+    ShowScreenPickState();
 
     QMenu* convert = menu("C1", "変換（&C）");
     item(convert, "U1", "背景明度アップ(&U)", [this] { U1Click(); });
@@ -774,9 +794,35 @@ void TForm1::colorPClick(ColorRole role) {
     const std::optional<QColor> chosen = desktop_.ChooseColor(*colorDialog_);
     if (!chosen) return;
     colorDialog_->color = *chosen;
-    SetRoleHex(scheme_, role, static_cast<HexColor>(SwapRedBlue(ToPacked(*chosen))));
+    ApplyRoleColor(role, *chosen);
+}
+
+void TForm1::ApplyRoleColor(ColorRole role, const QColor& color) {
+    SetRoleHex(scheme_, role, static_cast<HexColor>(SwapRedBlue(ToPacked(color))));
     ClampColors(scheme_);
     ShowColors();
+}
+
+void TForm1::ScreenPickClick(ColorRole role) {
+    // The answer comes later, from the event loop, and runs as a command of its own: a picked
+    // colour is one step of the undo history.
+    desktop_.Picker().Pick(this, [form = QPointer<TForm1>(this), role](const PickResult& result) {
+        if (!form) return;
+        form->Guarded([&form, role, &result] {
+            if (result.outcome == PickResult::Outcome::Failed) {
+                form->desktop_.ShowMessage(result.message);
+            }
+            if (result.outcome == PickResult::Outcome::Picked) {
+                form->ApplyRoleColor(role, result.color);
+            }
+        });
+    });
+}
+
+void TForm1::ShowScreenPickState() {
+    const ScreenPicker& picker = desktop_.Picker();
+    screenMenu_->setEnabled(picker.Available());
+    screenMenu_->setToolTip(picker.UnavailableReason());
 }
 
 }  // namespace colvane
