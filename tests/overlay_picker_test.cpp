@@ -60,6 +60,7 @@ class OverlayPickTest : public ::testing::Test {
     /// Starts a pick and waits until the overlay has the keyboard.
     void StartPick() {
         picker_.Pick(nullptr, [this](const PickResult& result) { result_ = result; });
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !picker_.overlays().empty(); }, 2'000));
         ASSERT_EQ(picker_.overlays().size(), 1u);
         QWidget* overlay = picker_.overlays().front();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(overlay));

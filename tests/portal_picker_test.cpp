@@ -171,6 +171,7 @@ struct ChoiceCase {
     bool available;
     bool usesPortal;
     PickResult expected;  // the fallback here cancels
+    bool onBus = true;    // false: no session bus at all
 };
 
 TEST(DesktopPickerTest, UsesThePortalFromVersionTwoElseTheFallback) {
@@ -183,6 +184,8 @@ TEST(DesktopPickerTest, UsesThePortalFromVersionTwoElseTheFallback) {
         {"version 1 alone", 1, false, false, false, none},
         {"no portal", 0, true, true, false, PickResult::Cancelled()},
         {"nothing", 0, false, false, false, none},
+        {"no bus", 2, true, true, false, PickResult::Cancelled(), false},
+        {"no bus, nothing", 2, false, false, false, none, false},
     };
     for (const ChoiceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,11 +194,13 @@ TEST(DesktopPickerTest, UsesThePortalFromVersionTwoElseTheFallback) {
         if (portal) portal->Script(0, {0, 1, 0}, 0);
         auto fallback = std::make_unique<FakePicker>();
         FakePicker* fallbackSeen = c.fallback ? fallback.get() : nullptr;
-        DesktopPicker picker(Bus(), c.fallback ? std::move(fallback) : nullptr);
+        const QDBusConnection bus = c.onBus ? Bus() : QDBusConnection(QStringLiteral("none"));
+        DesktopPicker picker(bus, c.fallback ? std::move(fallback) : nullptr);
         int changes = 0;
         QObject::connect(&picker, &ScreenPicker::availabilityChanged, [&changes] { ++changes; });
-        // Asked before the portal has answered: the pick waits for the answer.
-        EXPECT_TRUE(picker.Available());
+        // Asked before the portal has answered: the pick waits for the answer. Without a bus
+        // there is no answer to wait for.
+        EXPECT_EQ(picker.Available(), c.onBus || c.fallback);
         std::optional<PickResult> result;
         picker.Pick(nullptr, [&result](const PickResult& r) { result = r; });
         ASSERT_TRUE(QTest::qWaitFor([&changes] { return changes > 0; }, 10'000));

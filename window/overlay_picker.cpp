@@ -23,6 +23,8 @@ const QString kHint = QStringLiteral("クリックで色を取得、Esc で取�
 // A grab fails while the window is not yet mapped; it is tried again for about a second.
 constexpr int kGrabTries = 50;
 constexpr int kGrabRetryMs = 20;
+// How long the screen is given to settle before it is grabbed.
+constexpr int kSettleMs = 250;
 // The crosshair leaves the pixel under the pointer and a few around it clear.
 constexpr int kCrosshairGap = 6;
 
@@ -144,6 +146,12 @@ void OverlayPicker::Pick(QWidget* window, Done done) {
     }
     done_ = std::move(done);
     window_ = window;
+    // The menu that started the pick is still on the screen; it goes, and what was under it is
+    // painted again, before the screen is grabbed.
+    QTimer::singleShot(kSettleMs, this, &OverlayPicker::ShowOverlays);
+}
+
+void OverlayPicker::ShowOverlays() {
     // Every screen is grabbed before the first overlay covers one.
     std::vector<PickOverlay*> made;
     for (QScreen* screen : QGuiApplication::screens()) {

@@ -24,10 +24,11 @@ class OverlayPicker final : public ScreenPicker {
     bool Available() const override { return true; }
     QString UnavailableReason() const override { return {}; }
     void Pick(QWidget* window, Done done) override;
-    /// The overlays of the pick under way, one per screen.
+    /// The overlays of the pick under way, one per screen, once they are shown.
     [[nodiscard]] std::vector<QWidget*> overlays() const;
 
   private:
+    void ShowOverlays();
     void Finish(const PickResult& result);
 
     std::vector<QPointer<QWidget>> overlays_;

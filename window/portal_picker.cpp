@@ -62,11 +62,16 @@ PortalPicker::PortalPicker(const QDBusConnection& bus, std::chrono::milliseconds
     : ScreenPicker(parent), bus_(bus), timeLimit_(timeLimit) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &PortalPicker::TimedOut);
+    if (!bus_.isConnected()) {
+        // A call on no bus never finishes, not even with an error.
+        state_ = State::Unusable;
+        QMetaObject::invokeMethod(this, &ScreenPicker::availabilityChanged, Qt::QueuedConnection);
+        return;
+    }
     QDBusMessage get = QDBusMessage::createMethodCall(
         kService, kObject, QStringLiteral("org.freedesktop.DBus.Properties"),
         QStringLiteral("Get"));
     get << kScreenshot << QStringLiteral("version");
-    // Without a bus the call fails at once; the watcher still reports from the event loop.
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(get, kProbeTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, &PortalPicker::Probed);
 }
