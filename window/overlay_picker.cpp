@@ -78,20 +78,19 @@ class PickOverlay final : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.drawPixmap(0, 0, grab_);
-        if (!pointer_) return;
-        const QPoint at = *pointer_;
-        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        painter.setPen(Qt::white);
-        painter.drawLine(0, at.y(), at.x() - kCrosshairGap, at.y());
-        painter.drawLine(at.x() + kCrosshairGap, at.y(), width(), at.y());
-        painter.drawLine(at.x(), 0, at.x(), at.y() - kCrosshairGap);
-        painter.drawLine(at.x(), at.y() + kCrosshairGap, at.x(), height());
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         const QRect hint = painter.fontMetrics().boundingRect(kHint).adjusted(-8, -4, 8, 4);
         const QRect box(QPoint((width() - hint.width()) / 2, 8), hint.size());
         painter.fillRect(box, QColor(0, 0, 0, 180));
         painter.setPen(Qt::white);
         painter.drawText(box, Qt::AlignCenter, kHint);
+        if (!pointer_) return;
+        // Inverted lines stay visible on any colour.
+        const QPoint at = *pointer_;
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.drawLine(0, at.y(), at.x() - kCrosshairGap, at.y());
+        painter.drawLine(at.x() + kCrosshairGap, at.y(), width(), at.y());
+        painter.drawLine(at.x(), 0, at.x(), at.y() - kCrosshairGap);
+        painter.drawLine(at.x(), at.y() + kCrosshairGap, at.x(), height());
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
