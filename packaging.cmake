@@ -23,4 +23,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${COLVANE_HOME_PAGE}")
 # plugins, the Japanese font and Qt's Japanese texts are needed at run time without being linked.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-ipafont-gothic, qt6-translations-l10n")
+# The program runs as a native Wayland client where Qt's Wayland plugin is there; picking a colour
+# from the screen on Wayland needs a desktop portal with a back end that can pick.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS
+  "xdg-desktop-portal-gnome | xdg-desktop-portal-kde | xdg-desktop-portal-wlr")
 include(CPack)

@@ -13,6 +13,7 @@ packages=(
   desktop-file-utils appstream
   libgumbo-dev libcli11-dev nlohmann-json3-dev lintian
   qt6ct openbox imagemagick
+  libxcb1-dev dbus python3-dbus python3-gi weston qt6-wayland wl-clipboard
 )
 
 missing=()

@@ -37,6 +37,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libqt6gui6 libqt6core6 fonts-ipafont-gothic qt6-translations-l10n; do
   [[ "$depends" == *"$needed"* ]] || { echo "Depends lacks $needed: $depends"; exit 1; }
 done
+[[ "$(dpkg-deb -f "$deb" Recommends)" == *qt6-wayland* ]] || { echo "Recommends lacks qt6-wayland"; exit 1; }
 [ "$(dpkg-deb -f "$deb" Package)" = colvane ]
 version=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$work/root/usr/share/metainfo/$app.metainfo.xml")
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { echo "version differs from the metainfo"; exit 1; }

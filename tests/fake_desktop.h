@@ -11,6 +11,33 @@
 
 namespace colvane::testing {
 
+/// A picker that keeps each pick waiting until the test answers it, as a user would, later.
+class FakePicker final : public ScreenPicker {
+  public:
+    bool Available() const override { return available; }
+    QString UnavailableReason() const override { return available ? QString() : reason; }
+    void Pick(QWidget* window, Done done) override {
+        pickedOver.push_back(window);
+        waiting = std::move(done);
+    }
+    /// Ends the pick that waits with the result given.
+    void Answer(const PickResult& result) {
+        const Done done = std::move(waiting);
+        waiting = nullptr;
+        done(result);
+    }
+    void SetAvailable(bool value, const QString& why = {}) {
+        available = value;
+        reason = why;
+        emit availabilityChanged();
+    }
+
+    bool available = true;
+    QString reason;
+    std::vector<QWidget*> pickedOver;  // the window of every pick asked for
+    Done waiting;
+};
+
 class FakeDesktop final : public Desktop {
   public:
     void SeedRandom() override { ++seeds; }
@@ -41,6 +68,7 @@ class FakeDesktop final : public Desktop {
     }
     void SetClipboardText(const QString& text) override { clipboard = text; }
     void OpenUrl(const QUrl& url) override { openedUrls.push_back(url); }
+    ScreenPicker& Picker() override { return picker; }
 
     ScriptedRandom random{{}};
     int seeds = 0;
@@ -60,6 +88,7 @@ class FakeDesktop final : public Desktop {
     std::vector<QColor> colorDialogOpenedWith;
     QString clipboard;
     std::vector<QUrl> openedUrls;
+    FakePicker picker;
 
   private:
     template <class T>

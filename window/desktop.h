@@ -1,6 +1,7 @@
 // Everything modal or external that the window uses, behind one interface: message boxes, the
-// two standard dialogs, the clipboard, the web browser and the random source. The program
-// passes a QtDesktop; tests pass a fake that answers as scripted and records what was shown.
+// two standard dialogs, the clipboard, the web browser, the random source and the way to pick a
+// colour from the screen. The program passes a QtDesktop; tests pass a fake that answers as
+// scripted and records what was shown.
 #pragma once
 
 #include <QColor>
@@ -12,6 +13,7 @@
 #include <optional>
 
 #include "scheme/random_source.h"
+#include "window/screen_picker.h"
 
 namespace colvane {
 
@@ -68,6 +70,8 @@ class Desktop {
 
     virtual void SetClipboardText(const QString& text) = 0;
     virtual void OpenUrl(const QUrl& url) = 0;
+    /// The way to pick a colour from anywhere on the screen; the same one for the whole run.
+    [[nodiscard]] virtual ScreenPicker& Picker() = 0;
 };
 
 }  // namespace colvane

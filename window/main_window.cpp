@@ -7,9 +7,11 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTextCursor>
@@ -83,6 +85,11 @@ TForm1::TForm1(Desktop& desktop, QWidget* parent) : QMainWindow(parent), desktop
     setWindowTitle(QStringLiteral("Colvane"));
     BuildControls();
     BuildMenus(*this);
+    // A disabled 画面から色を取得 tells in its tooltip what would make it work.
+    findChild<QMenu*>(QStringLiteral("Edit1"))->setToolTipsVisible(true);
+    connect(&desktop_.Picker(), &ScreenPicker::availabilityChanged, this,
+            &TForm1::ShowScreenPickState);
+    ShowScreenPickState();
     ShowHistoryState();
     // Follows the desktop's text size: a desktop set to large text gets a larger window.
     VZoomMenuClick(DesktopZoom(QApplication::font(), logicalDpiY()));
@@ -570,8 +577,34 @@ void TForm1::colorPClick(ColorRole role) {
     const std::optional<QColor> chosen = desktop_.ChooseColor(*colorDialog_);
     if (!chosen) return;
     colorDialog_->color = *chosen;
-    SetRoleHex(scheme_, role, static_cast<HexColor>(SwapRedBlue(ToPacked(*chosen))));
+    ApplyRoleColor(role, *chosen);
+}
+
+void TForm1::ApplyRoleColor(ColorRole role, const QColor& color) {
+    SetRoleHex(scheme_, role, static_cast<HexColor>(SwapRedBlue(ToPacked(color))));
     ClampAndShow();
+}
+
+void TForm1::ScreenPickClick(ColorRole role) {
+    // The answer comes later, from the event loop, and runs as a command of its own: a picked
+    // colour is one step of the undo history.
+    desktop_.Picker().Pick(this, [form = QPointer<TForm1>(this), role](const PickResult& result) {
+        if (!form) return;
+        form->Guarded([&form, role, &result] {
+            if (result.outcome == PickResult::Outcome::Failed) {
+                form->desktop_.ShowMessage(result.message);
+            }
+            if (result.outcome == PickResult::Outcome::Picked) {
+                form->ApplyRoleColor(role, result.color);
+            }
+        });
+    });
+}
+
+void TForm1::ShowScreenPickState() {
+    const ScreenPicker& picker = desktop_.Picker();
+    screenMenu_->setEnabled(picker.Available());
+    screenMenu_->setToolTip(picker.UnavailableReason());
 }
 
 }  // namespace colvane

@@ -136,6 +136,9 @@ class TForm1 final : public QMainWindow {
     void btRecallClick();
     /// A role's swatch
     void colorPClick(ColorRole role);
+    /// 編集 > 画面から色を取得 > 背景, テキスト, リンク, Ｖリンク or Ａリンク: one pixel's colour
+    /// from anywhere on the screen, set when the picker answers
+    void ScreenPickClick(ColorRole role);
 
     void BuildControls();
     void FormCreate();
@@ -171,6 +174,10 @@ class TForm1 final : public QMainWindow {
         return mode == ColorMode::Rgb216 ? menNN_ : menFull_;
     }
     void ShowHistoryState();
+    /// Sets a role's colour as chosen, in the 216-colour mode too, without the snap.
+    void ApplyRoleColor(ColorRole role, const QColor& color);
+    /// Enables 画面から色を取得 where the picker can pick, else disables it with the reason.
+    void ShowScreenPickState();
 
     Desktop& desktop_;
     ColorScheme scheme_;
@@ -201,6 +208,7 @@ class TForm1 final : public QMainWindow {
     QAction* fixKeepHue_ = nullptr;
     QAction* fixAaa_ = nullptr;
     std::array<QAction*, kRoleCount> fixLocks_{};  // none for Back
+    QAction* screenMenu_ = nullptr;                // 画面から色を取得
     OpenDialogState* openDialog_ = nullptr;
     OpenDialogState* pageDialog_ = nullptr;  // ページの表示色を読み込み keeps its own last file
     ColorDialogState* colorDialog_ = nullptr;

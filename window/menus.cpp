@@ -49,8 +49,8 @@ struct MenuRow {
     Run run = nullptr;  // none for an item that only holds a setting
     Check check = Check::None;
     const char* group = nullptr;  // the exclusive group's object name
-    Keep keep = nullptr;          // where the window keeps an item it reads or sets
-    const char* keys = nullptr;   // in portable text, "; " between two
+    Keep keep = nullptr;  // where the window keeps an item (a menu's action) it reads or sets
+    const char* keys = nullptr;  // in portable text, "; " between two
 };
 
 constexpr std::string_view kBar = "MainMenu1";
@@ -95,6 +95,24 @@ void BuildMenus(TForm1& form) {
          CallWith<&TForm1::colorPClick, ColorRole::Vlink>},
         {Item, "KColorMenu", "KColorAl", "Ａリンク(&A)...",
          CallWith<&TForm1::colorPClick, ColorRole::Alink>},
+        // Picking from the screen answers later; a disabled submenu says in its tooltip why.
+        {Menu, "Edit1", "KScreenMenu", "画面から色を取得(&G)", nullptr, None, nullptr,
+         Kept<&TForm1::screenMenu_>},
+        {Item, "KScreenMenu", "KScreenBg", "背景(&B)",
+         CallWith<&TForm1::ScreenPickClick, ColorRole::Back>, None, nullptr, nullptr,
+         "Ctrl+Shift+B"},
+        {Item, "KScreenMenu", "KScreenTx", "テキスト(&T)",
+         CallWith<&TForm1::ScreenPickClick, ColorRole::Text>, None, nullptr, nullptr,
+         "Ctrl+Shift+T"},
+        {Item, "KScreenMenu", "KScreenLi", "リンク(&L)",
+         CallWith<&TForm1::ScreenPickClick, ColorRole::Link>, None, nullptr, nullptr,
+         "Ctrl+Shift+L"},
+        {Item, "KScreenMenu", "KScreenVl", "Ｖリンク(&V)",
+         CallWith<&TForm1::ScreenPickClick, ColorRole::Vlink>, None, nullptr, nullptr,
+         "Ctrl+Shift+V"},
+        {Item, "KScreenMenu", "KScreenAl", "Ａリンク(&A)",
+         CallWith<&TForm1::ScreenPickClick, ColorRole::Alink>, None, nullptr, nullptr,
+         "Ctrl+Shift+A"},
 
         {Menu, "MainMenu1", "C1", "変換（&C）"},
         {Item, "C1", "U1", "背景明度アップ(&U)", Call<&TForm1::U1Click>},
@@ -189,6 +207,7 @@ void BuildMenus(TForm1& form) {
             menu->setObjectName(name);
             menu->menuAction()->setObjectName(name);
             menus[row.name] = menu;
+            if (row.keep != nullptr) row.keep(form) = menu->menuAction();
             continue;
         }
         if (row.kind == Separator) {

@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "window/screen_pick.h"
+
 namespace colvane {
 namespace {
 
@@ -122,5 +124,10 @@ void QtDesktop::SetClipboardText(const QString& text) {
 }
 
 void QtDesktop::OpenUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+
+ScreenPicker& QtDesktop::Picker() {
+    if (!picker_) picker_ = MakeDesktopPicker();
+    return *picker_;
+}
 
 }  // namespace colvane

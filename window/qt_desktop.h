@@ -1,5 +1,5 @@
-// The program's Desktop: Qt's message boxes and dialogs, clipboard and URL opener, and a random
-// source seeded from the clock.
+// The program's Desktop: Qt's message boxes and dialogs, clipboard and URL opener, a random
+// source seeded from the clock, and the screen picker that the desktop offers (screen_pick).
 #pragma once
 
 #include <memory>
@@ -26,9 +26,11 @@ class QtDesktop final : public Desktop {
     std::optional<QColor> ChooseColor(ColorDialogState& state) override;
     void SetClipboardText(const QString& text) override;
     void OpenUrl(const QUrl& url) override;
+    ScreenPicker& Picker() override;
 
   private:
     std::unique_ptr<ClockRandomSource> random_;
+    std::unique_ptr<ScreenPicker> picker_;  // made at first use, when the application runs
 };
 
 }  // namespace colvane
