@@ -52,12 +52,54 @@ std::string BuildBodyTag(const ColorScheme& scheme) {
     return tag;
 }
 
-std::string BuildCss(const ColorScheme& scheme) {
-    const auto hex = [&scheme](ColorRole role) { return ColorToHex(scheme.Composite(role)); };
-    return "body { background-color: #" + hex(ColorRole::Back) + "; color: #" +
-           hex(ColorRole::Text) + "; }\n" + "a:link { color: #" + hex(ColorRole::Link) + "; }\n" +
-           "a:visited { color: #" + hex(ColorRole::Vlink) + "; }\n" + "a:active { color: #" +
-           hex(ColorRole::Alink) + "; }\n";
+namespace {
+
+/// The four rules with each role's value as `value` writes it, every line after `indent`.
+template <class Value>
+std::string CssRules(const CssSelectors& selectors, std::string_view indent, Value value) {
+    const std::string_view end = selectors.important ? " !important; }\n" : "; }\n";
+    std::string css;
+    const auto rule = [&](const std::string& selector, std::string_view declarations) {
+        css.append(indent).append(selector).append(" { ").append(declarations).append(end);
+    };
+    const std::string important = selectors.important ? " !important" : "";
+    rule(selectors.body, "background-color: " + value(ColorRole::Back) + important +
+                             "; color: " + value(ColorRole::Text));
+    rule(selectors.link, "color: " + value(ColorRole::Link));
+    rule(selectors.visited, "color: " + value(ColorRole::Vlink));
+    rule(selectors.active, "color: " + value(ColorRole::Alink));
+    return css;
+}
+
+std::string HexOf(const ColorScheme& scheme, ColorRole role) {
+    return "#" + ColorToHex(scheme.Composite(role));
+}
+
+bool SameColors(const ColorScheme& a, const ColorScheme& b) {
+    for (ColorRole role : kRoles) {
+        if (ColorToHex(a.Composite(role)) != ColorToHex(b.Composite(role))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string BuildCss(const ColorScheme& scheme, const CssSelectors& selectors) {
+    return CssRules(selectors, "", [&scheme](ColorRole role) { return HexOf(scheme, role); });
+}
+
+std::string BuildCss(const ColorScheme& light, const ColorScheme& dark,
+                     const CssSelectors& selectors) {
+    if (SameColors(light, dark)) return BuildCss(light, selectors);
+    std::string css = ":root { color-scheme: light dark; }\n";
+    css += BuildCss(light, selectors);
+    css += "@media (prefers-color-scheme: dark) {\n";
+    css += CssRules(selectors, "  ", [&dark](ColorRole role) { return HexOf(dark, role); });
+    css += "}\n";
+    css += CssRules(selectors, "", [&](ColorRole role) {
+        return "light-dark(" + HexOf(light, role) + ", " + HexOf(dark, role) + ")";
+    });
+    return css;
 }
 
 std::string RoleCaption(ColorRole role, PackedColor color) {

@@ -102,5 +102,45 @@ TEST(Css, DefaultSchemeGivesFourRules) {
               "a:active { color: #c000e0; }\n");
 }
 
+TEST(Css, LightAndDarkSchemesInOneBlock) {
+    ColorScheme light;
+    ClampColors(light);
+    ColorScheme dark = light;
+    SetRoleHex(dark, ColorRole::Back, 0x121212);
+    SetRoleHex(dark, ColorRole::Text, 0xE0E0E0);
+    SetRoleHex(dark, ColorRole::Link, 0x9E9EFF);
+    ClampColors(dark);
+    EXPECT_EQ(BuildCss(light, dark),
+              ":root { color-scheme: light dark; }\n"
+              "body { background-color: #c0d4c0; color: #000000; }\n"
+              "a:link { color: #0000ff; }\n"
+              "a:visited { color: #c000e0; }\n"
+              "a:active { color: #c000e0; }\n"
+              "@media (prefers-color-scheme: dark) {\n"
+              "  body { background-color: #121212; color: #e0e0e0; }\n"
+              "  a:link { color: #9e9eff; }\n"
+              "  a:visited { color: #c000e0; }\n"
+              "  a:active { color: #c000e0; }\n"
+              "}\n"
+              "body { background-color: light-dark(#c0d4c0, #121212); color: light-dark(#000000, "
+              "#e0e0e0); }\n"
+              "a:link { color: light-dark(#0000ff, #9e9eff); }\n"
+              "a:visited { color: light-dark(#c000e0, #c000e0); }\n"
+              "a:active { color: light-dark(#c000e0, #c000e0); }\n");
+    // One scheme for both preferences needs no media block.
+    EXPECT_EQ(BuildCss(light, light), BuildCss(light));
+}
+
+TEST(Css, StrongerSelectorsAndImportance) {
+    ColorScheme scheme;
+    ClampColors(scheme);
+    const CssSelectors selectors{":root body", ":root a:link", "a:visited", "a:active", true};
+    EXPECT_EQ(BuildCss(scheme, selectors),
+              ":root body { background-color: #c0d4c0 !important; color: #000000 !important; }\n"
+              ":root a:link { color: #0000ff !important; }\n"
+              "a:visited { color: #c000e0 !important; }\n"
+              "a:active { color: #c000e0 !important; }\n");
+}
+
 }  // namespace
 }  // namespace colvane
