@@ -134,6 +134,14 @@ PageColors ReadPageColors(const fs::path& file, StyleSheetCache* cache) {
                     css::DiskFileSystem(), file.filename().string());
 }
 
+PageSchemes ReadPageSchemes(const fs::path& file, StyleSheetCache* cache) {
+    // The reading knows the light preference only so far: the dark one is the same.
+    PageSchemes schemes;
+    schemes.light = ReadPageColors(file, cache);
+    schemes.dark = schemes.light;
+    return schemes;
+}
+
 PageColors ReadPageColorsFrom(std::string_view bytes, const fs::path& baseFolder, bool isStyleSheet,
                               StyleSheetCache* cache, css::FileSystem& files) {
     return ReadPage(bytes, baseFolder, isStyleSheet, cache, files, "");

@@ -35,6 +35,18 @@ struct PageColors {
 [[nodiscard]] PageColors ReadPageColors(const std::filesystem::path& file,
                                         StyleSheetCache* cache = nullptr);
 
+/// A page read under the light and under the dark preference.
+struct PageSchemes {
+    PageColors light;
+    PageColors dark;
+    /// The page has a dark scheme: its dark reading differs from its light one.
+    bool hasDarkScheme = false;
+};
+
+/// Both readings of an HTML or CSS file; throws FileError as ReadPageColors does.
+[[nodiscard]] PageSchemes ReadPageSchemes(const std::filesystem::path& file,
+                                          StyleSheetCache* cache = nullptr);
+
 /// The same for a page in memory; style sheets it links are looked up relative to `baseFolder`
 /// in `files`.
 [[nodiscard]] PageColors ReadPageColorsFrom(std::string_view bytes,
