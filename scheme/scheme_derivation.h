@@ -17,8 +17,6 @@
 
 namespace colvane {
 
-enum class SchemeTone { Light, Dark };
-
 /// The highest OKLab lightness of a derived dark scheme's background.
 inline constexpr double kDarkBackgroundMaxL = 0.25;
 /// The lowest OKLab lightness of a derived light scheme's background.
