@@ -104,9 +104,9 @@ class FakeDesktop final : public Desktop {
     void OpenUrl(const QUrl& url) override { openedUrls.push_back(url); }
     ScreenPicker& Picker() override { return picker; }
     PageReader PageReading() override {
-        return [gate = pages](const std::filesystem::path& file) {
+        return [gate = pages, read = readPage](const std::filesystem::path& file) {
             gate->Pass();
-            return ReadPageImport(file);
+            return read(file);
         };
     }
 
@@ -130,6 +130,7 @@ class FakeDesktop final : public Desktop {
     std::vector<QUrl> openedUrls;
     FakePicker picker;
     std::shared_ptr<PageGate> pages = std::make_shared<PageGate>();
+    PageReader readPage = ReadPageImport;  // what a reading gives once the gate lets it pass
 
   private:
     template <class T>
