@@ -61,10 +61,17 @@ ColorScheme DeriveScheme(const ColorScheme& from, SchemeTone tone, ContrastLevel
         HueLine(from.Composite(ColorRole::Link)), HueLine(from.Composite(ColorRole::Vlink)),
         HueLine(from.Composite(ColorRole::Alink))};
     auto line = [&lines](ColorRole role) -> const HueLine& { return lines[RoleIndex(role)]; };
-    auto source = [&line](ColorRole role) { return line(role).original.L; };
+    const double back = line(ColorRole::Back).original.L;
+    // The order kept is the order of distance from the background: where the background changes
+    // sides, text and links are read mirrored, so the text that stood farthest from a light
+    // background stands farthest from the dark one too.
+    const bool mirrored = dark ? back > 0.5 : back < 0.5;
+    auto source = [&line, mirrored](ColorRole role) {
+        const double l = line(role).original.L;
+        return mirrored ? 1.0 - l : l;
+    };
 
     ColorScheme derived = from;
-    const double back = source(ColorRole::Back);
     const PackedColor background = ColourAt(
         line(ColorRole::Back), dark ? kDarkBackgroundTop - kBackgroundSpread * back
                                     : kLightBackgroundBottom + kBackgroundSpread * (1.0 - back));

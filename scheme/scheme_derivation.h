@@ -3,7 +3,8 @@
 // Every colour keeps its OKLCh hue and, where the sRGB gamut allows at its new lightness, its
 // chroma; only its OKLab lightness is chosen anew. The background goes to the other end (at most
 // kDarkBackgroundMaxL for a dark scheme, at least kLightBackgroundMinL for a light one). Text and
-// links go to the background's other side, keeping their order of lightness, at lightnesses where
+// links go to the background's other side, keeping their order of distance from the background
+// (the text that stood farthest from it stays farthest), at lightnesses where
 // they meet the contrast target against the background and the links 3:1 against the text, with a
 // little room for the rounding to 8 bits. The hue-keeping contrast fix then meets the target
 // wherever the placement could not (moving the background only where it must), so the result

@@ -96,12 +96,20 @@ void ExpectHuesKept(const ColorScheme& from, const ColorScheme& derived) {
 /// only the links keep their order.
 void ExpectOrderKept(const ColorScheme& from, const ColorScheme& derived, SchemeTone tone) {
     const double back = Lightness(derived, ColorRole::Back);
+    // Kept is the order of distance from the background: mirrored where the background changed
+    // sides.
+    const double sourceBack = Lightness(from, ColorRole::Back);
+    const bool mirrored = tone == SchemeTone::Dark ? sourceBack > 0.5 : sourceBack < 0.5;
+    auto Source = [&](ColorRole role) {
+        const double l = Lightness(from, role);
+        return mirrored ? 1.0 - l : l;
+    };
     for (ColorRole role : kMovedRoles) {
         const double l = Lightness(derived, role);
         EXPECT_TRUE(tone == SchemeTone::Dark ? l > back : l < back) << RoleIndex(role);
     }
     auto kept = [&](ColorRole first, ColorRole second) {
-        const double a = Lightness(from, first), b = Lightness(from, second);
+        const double a = Source(first), b = Source(second);
         if (a == b) return;
         const double sign = a < b ? 1.0 : -1.0;
         EXPECT_LE(sign * (Lightness(derived, first) - Lightness(derived, second)), kOrderSlack)
@@ -110,8 +118,8 @@ void ExpectOrderKept(const ColorScheme& from, const ColorScheme& derived, Scheme
     for (ColorRole a : kLinks) {
         for (ColorRole b : kLinks) kept(a, b);
     }
-    const double text = Lightness(from, ColorRole::Text);
-    auto below = [&](ColorRole link) { return Lightness(from, link) < text; };
+    const double text = Source(ColorRole::Text);
+    auto below = [&](ColorRole link) { return Source(link) < text; };
     if (std::all_of(kLinks.begin(), kLinks.end(), below) ||
         std::none_of(kLinks.begin(), kLinks.end(), below)) {
         for (ColorRole link : kLinks) kept(ColorRole::Text, link);
@@ -169,6 +177,9 @@ TEST(DeriveScheme, TheClassicDefaultBecomesDarkWithLightTextAndLinks) {
     const ColorScheme dark = DeriveScheme(light, SchemeTone::Dark);
     for (ColorRole role : kMovedRoles) EXPECT_GT(Lightness(dark, role), 0.55) << RoleIndex(role);
     EXPECT_EQ(dark.Composite(ColorRole::Vlink), dark.Composite(ColorRole::Alink));
+    // The black text, farthest from the light background, stays the farthest from the dark one.
+    for (ColorRole link : kLinks)
+        EXPECT_GT(Lightness(dark, ColorRole::Text), Lightness(dark, link));
     // Back again: a light scheme that meets the target, on a light background.
     const ColorScheme again = DeriveScheme(dark, SchemeTone::Light);
     EXPECT_TRUE(MeetsContrastTarget(again, kAaRatio));

@@ -244,7 +244,8 @@ TEST_F(SchemesTest, WhatIsNoPageChangesNothingAndSaysWhy) {
     std::mt19937 random(26);
     std::string noise(4096, '\0');
     for (char& c : noise) c = static_cast<char>(random() & 0xFF);
-    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 33);
+    static const char kPngHead[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0";
+    const std::string png(kPngHead, sizeof kPngHead - 1);
     struct Case {
         const char* name;
         std::string bytes;
