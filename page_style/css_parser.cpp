@@ -108,7 +108,8 @@ class TokenStream {
             }
         }
         const auto first = pending_.begin() + static_cast<std::ptrdiff_t>(base);
-        value.children.assign(std::make_move_iterator(first), std::make_move_iterator(pending_.end()));
+        value.children.assign(std::make_move_iterator(first),
+                              std::make_move_iterator(pending_.end()));
         pending_.erase(first, pending_.end());
         return value;
     }
@@ -261,7 +262,8 @@ std::vector<Rule> ConsumeListOfRules(Stream& input, bool topLevel) {
                 }
                 [[fallthrough]];
             default:
-                if (auto rule = ConsumeQualifiedRule(input, false)) rules.push_back(std::move(*rule));
+                if (auto rule = ConsumeQualifiedRule(input, false))
+                    rules.push_back(std::move(*rule));
                 break;
         }
     }
@@ -282,8 +284,7 @@ std::optional<Declaration> ConsumeDeclaration(ValueStream& input) {
     input.Discard();
     DiscardWhitespace(input);
     ComponentValues& value = declaration.value;
-    while (input.Next().type != TokenType::Semicolon &&
-           input.Next().type != TokenType::EndOfFile) {
+    while (input.Next().type != TokenType::Semicolon && input.Next().type != TokenType::EndOfFile) {
         value.push_back(input.ConsumeComponentValue());
     }
 
@@ -390,7 +391,8 @@ BlockContents ParseBlockContents(const ComponentValues& block) {
 ComponentValues ParseComponentValues(std::string_view text, TextArena& arena) {
     TokenStream input(text, arena);
     ComponentValues values;
-    while (input.Next().type != TokenType::EndOfFile) values.push_back(input.ConsumeComponentValue());
+    while (input.Next().type != TokenType::EndOfFile)
+        values.push_back(input.ConsumeComponentValue());
     return values;
 }
 

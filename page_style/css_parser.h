@@ -30,7 +30,9 @@ struct ComponentValue {
     Token token;
     ComponentValues children;
 
-    [[nodiscard]] bool is(TokenType type) const { return kind == Kind::Token && token.type == type; }
+    [[nodiscard]] bool is(TokenType type) const {
+        return kind == Kind::Token && token.type == type;
+    }
     /// An identifier token matching `lower` ASCII case-insensitively.
     [[nodiscard]] bool isIdent(std::string_view lower) const {
         return is(TokenType::Ident) && EqualsIgnoringAsciiCase(token.value, lower);
@@ -110,7 +112,8 @@ struct BlockContents {
 [[nodiscard]] ComponentValues ParseComponentValues(std::string_view text, TextArena& arena);
 
 /// Drops leading and trailing whitespace tokens.
-[[nodiscard]] std::span<const ComponentValue> TrimWhitespace(std::span<const ComponentValue> values);
+[[nodiscard]] std::span<const ComponentValue> TrimWhitespace(
+    std::span<const ComponentValue> values);
 
 /// Whether values are an <any-value>: no bad string or bad url, and no ")", "]" or "}" without
 /// its opening bracket, at any depth.

@@ -41,7 +41,8 @@ constexpr bool IsNonPrintable(int c) {
 /// Name code points that stand for themselves: all but NUL and 0xED, which may stand for U+FFFD.
 constexpr std::array<bool, 256> kPlainNameByte = [] {
     std::array<bool, 256> table{};
-    for (int c = 1; c < 256; ++c) table[static_cast<std::size_t>(c)] = IsNameCodePoint(c) && c != 0xED;
+    for (int c = 1; c < 256; ++c)
+        table[static_cast<std::size_t>(c)] = IsNameCodePoint(c) && c != 0xED;
     return table;
 }();
 
@@ -202,11 +203,13 @@ class TokenizerSteps {
     /// A name, string or url that differs from its text in the input.
     std::string_view Keep(std::string&& text) { return arena_.keep(std::move(text)); }
 
-    /// "Consume an ident sequence". A view of the input unless an escape, NUL or surrogate is in it.
+    /// "Consume an ident sequence". A view of the input unless an escape, NUL or surrogate is in
+    /// it.
     std::string_view ConsumeIdentSequence() {
         const std::size_t start = pos_;
         for (;;) {
-            while (pos_ < input_.size() && kPlainNameByte[static_cast<unsigned char>(input_[pos_])]) {
+            while (pos_ < input_.size() &&
+                   kPlainNameByte[static_cast<unsigned char>(input_[pos_])]) {
                 ++pos_;
             }
             // 0xED leads a surrogate only before A0..BF; otherwise it is a plain name byte.

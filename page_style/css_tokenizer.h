@@ -24,7 +24,7 @@ enum class TokenType : std::uint8_t {
     BadString,
     Url,  // value: the address
     BadUrl,
-    Delim,  // value: the one code point, in UTF-8
+    Delim,       // value: the one code point, in UTF-8
     Number,      // value: the number as written, its sign included ("+5", "1e3")
     Percentage,  // value: the number as written, without "%"
     Dimension,   // value: the number as written; unit: the unit as written

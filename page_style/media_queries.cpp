@@ -63,7 +63,7 @@ using Cursor = ComponentCursor;
 struct MediaValue {
     enum class Kind : std::uint8_t { Number, Length, Resolution, Ratio, Ident };
     Kind kind = Kind::Number;
-    double value = 0.0;  // lengths in px, resolutions in dppx, a ratio's first number
+    double value = 0.0;        // lengths in px, resolutions in dppx, a ratio's first number
     double denominator = 1.0;  // a ratio's second number
     bool integer = false;
     std::string_view ident;
@@ -80,20 +80,56 @@ std::optional<double> LengthInPx(double number, std::string_view unit) {
     constexpr double vmin = vw < vh ? vw : vh;
     constexpr double vmax = vw < vh ? vh : vw;
     static constexpr Unit kUnits[] = {
-        {"px", 1.0},       {"cm", 96.0 / 2.54}, {"mm", 96.0 / 25.4}, {"q", 96.0 / 101.6},
-        {"in", 96.0},      {"pt", 96.0 / 72.0}, {"pc", 16.0},        {"em", kFontSize},
-        {"rem", kFontSize}, {"ex", kExHeight},  {"rex", kExHeight},  {"ch", kChWidth},
-        {"rch", kChWidth}, {"cap", kCapHeight}, {"rcap", kCapHeight}, {"ic", kFontSize},
-        {"ric", kFontSize}, {"lh", kLineHeight}, {"rlh", kLineHeight}, {"vw", vw},
-        {"vh", vh},        {"vi", vw},          {"vb", vh},          {"vmin", vmin},
-        {"vmax", vmax},    {"svw", vw},         {"svh", vh},         {"svi", vw},
-        {"svb", vh},       {"svmin", vmin},     {"svmax", vmax},     {"lvw", vw},
-        {"lvh", vh},       {"lvi", vw},         {"lvb", vh},         {"lvmin", vmin},
-        {"lvmax", vmax},   {"dvw", vw},         {"dvh", vh},         {"dvi", vw},
-        {"dvb", vh},       {"dvmin", vmin},     {"dvmax", vmax},
+        {"px", 1.0},
+        {"cm", 96.0 / 2.54},
+        {"mm", 96.0 / 25.4},
+        {"q", 96.0 / 101.6},
+        {"in", 96.0},
+        {"pt", 96.0 / 72.0},
+        {"pc", 16.0},
+        {"em", kFontSize},
+        {"rem", kFontSize},
+        {"ex", kExHeight},
+        {"rex", kExHeight},
+        {"ch", kChWidth},
+        {"rch", kChWidth},
+        {"cap", kCapHeight},
+        {"rcap", kCapHeight},
+        {"ic", kFontSize},
+        {"ric", kFontSize},
+        {"lh", kLineHeight},
+        {"rlh", kLineHeight},
+        {"vw", vw},
+        {"vh", vh},
+        {"vi", vw},
+        {"vb", vh},
+        {"vmin", vmin},
+        {"vmax", vmax},
+        {"svw", vw},
+        {"svh", vh},
+        {"svi", vw},
+        {"svb", vh},
+        {"svmin", vmin},
+        {"svmax", vmax},
+        {"lvw", vw},
+        {"lvh", vh},
+        {"lvi", vw},
+        {"lvb", vh},
+        {"lvmin", vmin},
+        {"lvmax", vmax},
+        {"dvw", vw},
+        {"dvh", vh},
+        {"dvi", vw},
+        {"dvb", vh},
+        {"dvmin", vmin},
+        {"dvmax", vmax},
         // Without a container, container units fall back to the small viewport.
-        {"cqw", vw},       {"cqh", vh},         {"cqi", vw},         {"cqb", vh},
-        {"cqmin", vmin},   {"cqmax", vmax},
+        {"cqw", vw},
+        {"cqh", vh},
+        {"cqi", vw},
+        {"cqb", vh},
+        {"cqmin", vmin},
+        {"cqmax", vmax},
     };
     for (const Unit& entry : kUnits) {
         if (entry.name == u) return number * entry.px;
@@ -118,7 +154,8 @@ struct Quantity {
 std::optional<Quantity> QuantityOf(const Token& token) {
     if (token.type == TokenType::Number) return Quantity{MediaValue::Kind::Number, token.number};
     if (token.type != TokenType::Dimension) return std::nullopt;
-    if (auto px = LengthInPx(token.number, token.unit)) return Quantity{MediaValue::Kind::Length, *px};
+    if (auto px = LengthInPx(token.number, token.unit))
+        return Quantity{MediaValue::Kind::Length, *px};
     if (auto dppx = ResolutionInDppx(token.number, token.unit)) {
         return Quantity{MediaValue::Kind::Resolution, *dppx};
     }
@@ -161,13 +198,15 @@ std::optional<Quantity> EvaluateSum(std::span<const ComponentValue> values) {
                 result = term;
                 first = false;
             } else if (op == '*') {
-                if (result->kind != MediaValue::Kind::Number && term->kind != MediaValue::Kind::Number) {
+                if (result->kind != MediaValue::Kind::Number &&
+                    term->kind != MediaValue::Kind::Number) {
                     return std::nullopt;
                 }
                 if (result->kind == MediaValue::Kind::Number) result->kind = term->kind;
                 result->value *= term->value;
             } else {
-                if (term->kind != MediaValue::Kind::Number || term->value == 0.0) return std::nullopt;
+                if (term->kind != MediaValue::Kind::Number || term->value == 0.0)
+                    return std::nullopt;
                 result->value /= term->value;
             }
         }
@@ -213,12 +252,14 @@ std::optional<Quantity> EvaluateMathFunction(const ComponentValue& function) {
     if (name == "clamp") {
         if (arguments.size() != 3) return std::nullopt;
         Quantity result = arguments[1];
-        result.value = std::max(arguments[0].value, std::min(arguments[1].value, arguments[2].value));
+        result.value =
+            std::max(arguments[0].value, std::min(arguments[1].value, arguments[2].value));
         return result;
     }
     Quantity result = arguments[0];
     for (const Quantity& q : arguments) {
-        result.value = name == "min" ? std::min(result.value, q.value) : std::max(result.value, q.value);
+        result.value =
+            name == "min" ? std::min(result.value, q.value) : std::max(result.value, q.value);
     }
     return result;
 }

@@ -13,7 +13,7 @@ namespace {
 
 /// What font-tech() and font-format() are true for: what the browser's font loader handles.
 constexpr std::array<std::string_view, 8> kFontTechnologies{
-    "color-colrv0", "color-colrv1", "color-sbix", "color-cbdt",
+    "color-colrv0", "color-colrv1", "color-sbix",        "color-cbdt",
     "variations",   "palettes",     "features-opentype", "features-aat"};
 constexpr std::array<std::string_view, 5> kFontFormats{"woff2", "woff", "truetype", "opentype",
                                                        "collection"};
