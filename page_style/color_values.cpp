@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "page_style/ascii.h"
 #include "page_style/color_spaces.h"
 #include "page_style/named_colors.h"
 
@@ -460,15 +461,8 @@ class ColorParser {
             return std::nullopt;
         }
         for (std::size_t i = 0; i < digits.size(); ++i) {
-            const char c = digits[i];
-            if (c >= '0' && c <= '9')
-                d[i] = c - '0';
-            else if (c >= 'a' && c <= 'f')
-                d[i] = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                d[i] = c - 'A' + 10;
-            else
-                return std::nullopt;
+            d[i] = HexDigitValue(digits[i]);
+            if (d[i] < 0) return std::nullopt;
         }
         const bool shortForm = digits.size() <= 4;
         const auto channel = [&](std::size_t i) {
@@ -821,13 +815,9 @@ std::optional<Rgba> ParseColor(std::span<const ComponentValue> value, const Colo
 
 std::optional<Rgba> SystemColor(std::string_view name, bool dark) {
     // The longest name, "inactivecaptiontext", has 19 characters.
-    std::array<char, 19> lower{};
-    if (name.size() > lower.size()) return std::nullopt;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        lower[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    const std::string_view key(lower.data(), name.size());
+    std::array<char, 19> buffer{};
+    const std::string_view key = AsciiLowerInto(name, buffer);
+    if (key.empty()) return std::nullopt;
     const auto* found = std::ranges::lower_bound(kSystemColors, key, {}, &SystemColorEntry::name);
     if (found == kSystemColors.end() || found->name != key) return std::nullopt;
     return RgbaOf(dark ? found->dark : found->light, found->alpha);

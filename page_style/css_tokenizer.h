@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "page_style/ascii.h"
+
 namespace colvane::css {
 
 enum class TokenType : std::uint8_t {
@@ -81,8 +83,5 @@ class Tokenizer {
 /// The tokens of `css`, ending in one EndOfFile token. Never fails: malformed input gives the
 /// tokens the standard's error recovery gives.
 [[nodiscard]] std::vector<Token> Tokenize(std::string_view css, TextArena& arena);
-
-/// ASCII case-insensitive comparison, as CSS compares keywords; `lower` must be lower case.
-[[nodiscard]] bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view lower);
 
 }  // namespace colvane::css

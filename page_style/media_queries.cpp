@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "page_style/ascii.h"
+
 // A media query is parsed and evaluated in one pass over its component values. Conditions use
 // the standard's three-valued logic: a feature the reader does not know, a value of the wrong
 // type and anything in parentheses that is no condition or feature (<general-enclosed>) are
@@ -50,14 +52,6 @@ constexpr double kChWidth = 10.1796875;
 constexpr double kCapHeight = 12.0;
 constexpr double kLineHeight = 19.0;
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    }
-    return lower;
-}
-
 using Cursor = ComponentCursor;
 
 struct MediaValue {
@@ -70,7 +64,7 @@ struct MediaValue {
 };
 
 std::optional<double> LengthInPx(double number, std::string_view unit) {
-    const std::string u = Lower(unit);
+    const std::string u = AsciiLower(unit);
     struct Unit {
         std::string_view name;
         double px;
@@ -138,7 +132,7 @@ std::optional<double> LengthInPx(double number, std::string_view unit) {
 }
 
 std::optional<double> ResolutionInDppx(double number, std::string_view unit) {
-    const std::string u = Lower(unit);
+    const std::string u = AsciiLower(unit);
     if (u == "dppx" || u == "x") return number;
     if (u == "dpi") return number / 96.0;
     if (u == "dpcm") return number * 2.54 / 96.0;
@@ -234,7 +228,7 @@ std::optional<Quantity> EvaluateSum(std::span<const ComponentValue> values) {
 
 /// calc(), min(), max() and clamp() of numbers, lengths and resolutions.
 std::optional<Quantity> EvaluateMathFunction(const ComponentValue& function) {
-    const std::string name = Lower(function.token.value);
+    const std::string name = AsciiLower(function.token.value);
     if (name == "calc") return EvaluateSum(function.children);
     if (name != "min" && name != "max" && name != "clamp") return std::nullopt;
     std::vector<Quantity> arguments;
@@ -482,7 +476,7 @@ Truth EvaluatePlain(std::string_view lowerName, const MediaValue& value) {
     }
     const DiscreteFeature* f = FindDiscreteFeature(name);
     if (f == nullptr || value.kind != MediaValue::Kind::Ident) return Truth::Unknown;
-    const std::string keyword = Lower(value.ident);
+    const std::string keyword = AsciiLower(value.ident);
     if (!IsValidKeyword(*f, keyword)) return Truth::Unknown;
     return FromBool(keyword == f->actual);
 }
@@ -494,7 +488,7 @@ Truth EvaluateMediaFeature(std::span<const ComponentValue> contents) {
 
     // Boolean and plain forms start with the name.
     if (contents[0].is(TokenType::Ident)) {
-        const std::string name = Lower(contents[0].token.value);
+        const std::string name = AsciiLower(contents[0].token.value);
         Cursor rest(contents.subspan(1));
         if (rest.atEnd()) {
             if (name.starts_with("min-") || name.starts_with("max-")) return Truth::Unknown;
@@ -540,7 +534,7 @@ Truth EvaluateMediaFeature(std::span<const ComponentValue> contents) {
     auto rangeName = [](std::span<const ComponentValue> part) -> const RangeFeature* {
         part = TrimWhitespace(part);
         if (part.size() != 1 || !part[0].is(TokenType::Ident)) return nullptr;
-        return FindRangeFeature(Lower(part[0].token.value));
+        return FindRangeFeature(AsciiLower(part[0].token.value));
     };
     if (count == 1) {
         if (const RangeFeature* f = rangeName(parts[0])) {
@@ -641,7 +635,7 @@ std::optional<Truth> EvaluateMediaQuery(std::span<const ComponentValue> query) {
     }
     const ComponentValue* type = cursor.next();
     if (type == nullptr || !type->is(TokenType::Ident)) return std::nullopt;
-    const std::string typeName = Lower(type->token.value);
+    const std::string typeName = AsciiLower(type->token.value);
     if (typeName == "only" || typeName == "not" || typeName == "and" || typeName == "or" ||
         typeName == "layer") {
         return std::nullopt;

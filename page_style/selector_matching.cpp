@@ -50,13 +50,8 @@ Position SiblingAt(const Position& position, std::size_t index) {
     return {position.siblings[index], position.siblings, index};
 }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
 bool SameText(std::string_view x, std::string_view y, bool ignoreCase) {
-    if (!ignoreCase) return x == y;
-    return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](char a, char b) {
-               return AsciiLower(a) == AsciiLower(b);
-           });
+    return ignoreCase ? EqualsIgnoringAsciiCase(x, y) : x == y;
 }
 
 /// Whether `word` is one of the whitespace-separated words of `list` (class, ~=).

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "page_style/ascii.h"
 #include "page_style/selector_storage.h"
 #include "page_style/selectors.h"
 
@@ -29,15 +30,6 @@ constexpr std::size_t kMaxCompoundsPerSelector = 256;
 constexpr std::size_t kMaxKeywordLength = 32;
 
 using Values = std::span<const ComponentValue>;
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-/// A name in ASCII lower case, in `buffer`; empty when it is too long to be a keyword.
-std::string_view LowerKeyword(std::string_view name, std::array<char, kMaxKeywordLength>& buffer) {
-    if (name.size() > buffer.size()) return {};
-    std::transform(name.begin(), name.end(), buffer.begin(), AsciiLower);
-    return {buffer.data(), name.size()};
-}
 
 bool IsKeyword(const ComponentValue& value, std::string_view lower) {
     return value.is(TokenType::Ident) && EqualsIgnoringAsciiCase(value.token.value, lower);
@@ -632,7 +624,7 @@ bool SelectorParser::parseCompound(Cursor& cursor, int depth, bool allowPseudoEl
             const ComponentValue& name = cursor.peek(doubleColon ? 2 : 1);
             const bool isFunction = name.kind == ComponentValue::Kind::Function;
             if (!isFunction && !name.is(TokenType::Ident)) return false;
-            const std::string_view lower = LowerKeyword(name.token.value, buffer);
+            const std::string_view lower = AsciiLowerInto(name.token.value, buffer);
             if (pseudoElement) {
                 if (doubleColon || !MayFollow(pseudoElementKind, lower, isFunction)) return false;
                 cursor.advance(2);
@@ -736,7 +728,7 @@ bool SelectorParser::parseAttribute(Values contents) {
 
 bool SelectorParser::parsePseudoClass(const ComponentValue& value, int depth, Specificity& counts) {
     std::array<char, kMaxKeywordLength> buffer{};
-    const std::string_view name = LowerKeyword(value.token.value, buffer);
+    const std::string_view name = AsciiLowerInto(value.token.value, buffer);
     SimpleSelector simple;
     if (value.kind != ComponentValue::Kind::Function) {
         const auto* known =
