@@ -269,10 +269,6 @@ std::vector<Rule> ConsumeListOfRules(Stream& input, bool topLevel) {
     }
 }
 
-bool IsTopLevelCurlyBlock(const ComponentValue& value) {
-    return value.kind == ComponentValue::Kind::Block && value.token.type == TokenType::LeftCurly;
-}
-
 /// "Consume a declaration" inside a declaration block, up to (not with) the next ";".
 std::optional<Declaration> ConsumeDeclaration(ValueStream& input) {
     if (input.Next().type != TokenType::Ident) return std::nullopt;
@@ -297,10 +293,8 @@ std::optional<Declaration> ConsumeDeclaration(ValueStream& input) {
         return std::nullopt;
     };
     if (const auto last = lastNonWhitespace(value.size());
-        last && value[*last].is(TokenType::Ident) &&
-        EqualsIgnoringAsciiCase(value[*last].token.value, "important")) {
-        if (const auto bang = lastNonWhitespace(*last);
-            bang && value[*bang].is(TokenType::Delim) && value[*bang].token.value == "!") {
+        last && value[*last].isIdent("important")) {
+        if (const auto bang = lastNonWhitespace(*last); bang && value[*bang].isDelim('!')) {
             value.erase(value.begin() + static_cast<std::ptrdiff_t>(*bang), value.end());
             declaration.important = true;
         }
@@ -312,7 +306,7 @@ std::optional<Declaration> ConsumeDeclaration(ValueStream& input) {
         bool hasBlock = false;
         bool hasOther = false;
         for (const ComponentValue& v : value) {
-            if (IsTopLevelCurlyBlock(v)) {
+            if (v.isBlock(TokenType::LeftCurly)) {
                 hasBlock = true;
             } else if (!v.is(TokenType::Whitespace)) {
                 hasOther = true;

@@ -41,6 +41,14 @@ struct ComponentValue {
     [[nodiscard]] bool isDelim(char c) const {
         return is(TokenType::Delim) && token.value.size() == 1 && token.value[0] == c;
     }
+    /// A function whose name matches `lower` ASCII case-insensitively.
+    [[nodiscard]] bool isFunction(std::string_view lower) const {
+        return kind == Kind::Function && EqualsIgnoringAsciiCase(token.value, lower);
+    }
+    /// A block opened by `opening`: LeftParen, LeftSquare or LeftCurly.
+    [[nodiscard]] bool isBlock(TokenType opening) const {
+        return kind == Kind::Block && token.type == opening;
+    }
 };
 
 struct Declaration {
@@ -118,36 +126,5 @@ struct BlockContents {
 /// Whether values are an <any-value>: no bad string or bad url, and no ")", "]" or "}" without
 /// its opening bracket, at any depth.
 [[nodiscard]] bool IsAnyValue(std::span<const ComponentValue> values);
-
-/// Component values read one by one with whitespace stepped over, for the grammars built on
-/// them (media queries, @supports). Copy it to keep a place to come back to.
-class ComponentCursor {
-  public:
-    explicit ComponentCursor(std::span<const ComponentValue> values) : values_(values) {}
-
-    /// The next value that is not whitespace, or nullptr at the end.
-    [[nodiscard]] const ComponentValue* peek() {
-        while (pos_ < values_.size() && values_[pos_].is(TokenType::Whitespace)) ++pos_;
-        return pos_ < values_.size() ? &values_[pos_] : nullptr;
-    }
-    /// The same, and steps past it.
-    const ComponentValue* next() {
-        const ComponentValue* v = peek();
-        if (v != nullptr) ++pos_;
-        return v;
-    }
-    [[nodiscard]] bool atEnd() { return peek() == nullptr; }
-    /// Whether the next value is the identifier `lower`.
-    [[nodiscard]] bool peekIdent(std::string_view lower) {
-        const ComponentValue* v = peek();
-        return v != nullptr && v->isIdent(lower);
-    }
-    /// What is left, whitespace before it included.
-    [[nodiscard]] std::span<const ComponentValue> rest() const { return values_.subspan(pos_); }
-
-  private:
-    std::span<const ComponentValue> values_;
-    std::size_t pos_ = 0;
-};
 
 }  // namespace colvane::css

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "page_style/ascii.h"
+#include "page_style/component_cursor.h"
 
 // A media query is parsed and evaluated in one pass over its component values. Conditions use
 // the standard's three-valued logic: a feature the reader does not know, a value of the wrong
@@ -51,8 +52,6 @@ constexpr double kExHeight = 9.0;
 constexpr double kChWidth = 10.1796875;
 constexpr double kCapHeight = 12.0;
 constexpr double kLineHeight = 19.0;
-
-using Cursor = ComponentCursor;
 
 struct MediaValue {
     enum class Kind : std::uint8_t { Number, Length, Resolution, Ratio, Ident };
@@ -166,23 +165,22 @@ std::optional<Quantity> EvaluateSum(std::span<const ComponentValue> values) {
     int sign = 1;
     std::size_t start = 0;
     auto product = [&](std::span<const ComponentValue> part) -> std::optional<Quantity> {
-        Cursor cursor(part);
+        ComponentCursor cursor(part);
         std::optional<Quantity> result;
         char op = '*';
         bool first = true;
         while (!cursor.atEnd()) {
-            const ComponentValue* v = cursor.next();
+            const ComponentValue* v = &cursor.next();
             if (!first) {
                 if (!v->isDelim('*') && !v->isDelim('/')) return std::nullopt;
                 op = v->token.value[0];
-                v = cursor.next();
-                if (v == nullptr) return std::nullopt;
+                if (cursor.atEnd()) return std::nullopt;
+                v = &cursor.next();
             }
             std::optional<Quantity> term;
             if (v->kind == ComponentValue::Kind::Function) {
                 term = EvaluateMathFunction(*v);
-            } else if (v->kind == ComponentValue::Kind::Block &&
-                       v->token.type == TokenType::LeftParen) {
+            } else if (v->isBlock(TokenType::LeftParen)) {
                 term = EvaluateSum(v->children);
             } else {
                 term = QuantityOf(v->token);
@@ -267,28 +265,26 @@ std::optional<Quantity> QuantityOfValue(const ComponentValue& v) {
 
 /// <mf-value>: a number, dimension, identifier or ratio; none for anything else.
 std::optional<MediaValue> ParseMediaValue(std::span<const ComponentValue> values) {
-    Cursor cursor(values);
-    const ComponentValue* first = cursor.next();
-    if (first == nullptr) return std::nullopt;
+    ComponentCursor cursor(values);
+    const ComponentValue& first = cursor.next();
     MediaValue value;
-    if (first->is(TokenType::Ident)) {
+    if (first.is(TokenType::Ident)) {
         if (!cursor.atEnd()) return std::nullopt;
         value.kind = MediaValue::Kind::Ident;
-        value.ident = first->token.value;
+        value.ident = first.token.value;
         return value;
     }
-    const auto quantity = QuantityOfValue(*first);
+    const auto quantity = QuantityOfValue(first);
     if (!quantity) return std::nullopt;
     value.kind = quantity->kind;
     value.value = quantity->value;
-    value.integer = first->is(TokenType::Number) && first->token.integer;
+    value.integer = first.is(TokenType::Number) && first.token.integer;
     if (cursor.atEnd()) return value;
     // <ratio> = <number [0,inf]> [ / <number [0,inf]> ]
-    const ComponentValue* slash = cursor.next();
-    if (value.kind != MediaValue::Kind::Number || !slash->isDelim('/')) return std::nullopt;
-    const ComponentValue* second = cursor.next();
-    if (second == nullptr || !cursor.atEnd()) return std::nullopt;
-    const auto denominator = QuantityOfValue(*second);
+    if (value.kind != MediaValue::Kind::Number || !cursor.takeDelim('/')) return std::nullopt;
+    const ComponentValue& second = cursor.next();
+    if (!cursor.atEnd()) return std::nullopt;
+    const auto denominator = QuantityOfValue(second);
     if (!denominator || denominator->kind != MediaValue::Kind::Number) return std::nullopt;
     value.kind = MediaValue::Kind::Ratio;
     value.denominator = denominator->value;
@@ -483,21 +479,19 @@ Truth EvaluatePlain(std::string_view lowerName, const MediaValue& value) {
 
 /// The contents of parentheses as a <media-feature>; unknown when they are none.
 Truth EvaluateMediaFeature(std::span<const ComponentValue> contents) {
-    contents = TrimWhitespace(contents);
-    if (contents.empty()) return Truth::Unknown;
+    ComponentCursor cursor(contents);
+    if (cursor.atEnd()) return Truth::Unknown;
 
     // Boolean and plain forms start with the name.
-    if (contents[0].is(TokenType::Ident)) {
-        const std::string name = AsciiLower(contents[0].token.value);
-        Cursor rest(contents.subspan(1));
+    if (cursor.peek().is(TokenType::Ident)) {
+        ComponentCursor rest = cursor;
+        const std::string name = AsciiLower(rest.next().token.value);
         if (rest.atEnd()) {
             if (name.starts_with("min-") || name.starts_with("max-")) return Truth::Unknown;
             return EvaluateBoolean(name);
         }
-        if (rest.peek()->is(TokenType::Colon)) {
-            std::size_t colon = 1;
-            while (!contents[colon].is(TokenType::Colon)) ++colon;
-            const auto value = ParseMediaValue(contents.subspan(colon + 1));
+        if (rest.next().is(TokenType::Colon)) {
+            const auto value = ParseMediaValue(rest.rest());
             return value ? EvaluatePlain(name, *value) : Truth::Unknown;
         }
     }
@@ -506,12 +500,13 @@ Truth EvaluateMediaFeature(std::span<const ComponentValue> contents) {
     std::array<std::span<const ComponentValue>, 3> parts;
     std::array<Comparison, 2> comparisons{};
     std::size_t count = 0;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < contents.size(); ++i) {
-        const ComponentValue& v = contents[i];
+    std::size_t start = cursor.position();
+    while (!cursor.atEnd()) {
+        cursor.skipWhitespace();
+        const ComponentValue& v = cursor.lookAhead();
         std::optional<Comparison> c;
         std::size_t length = 1;
-        const bool equalsNext = i + 1 < contents.size() && contents[i + 1].isDelim('=');
+        const bool equalsNext = cursor.lookAhead(1).isDelim('=');
         if (v.isDelim('<')) {
             c = equalsNext ? Comparison::LessOrEqual : Comparison::Less;
             length = equalsNext ? 2 : 1;
@@ -521,20 +516,25 @@ Truth EvaluateMediaFeature(std::span<const ComponentValue> contents) {
         } else if (v.isDelim('=')) {
             c = Comparison::Equal;
         }
-        if (!c) continue;
+        if (!c) {
+            cursor.advance();
+            continue;
+        }
         if (count == 2) return Truth::Unknown;
-        parts[count] = contents.subspan(start, i - start);
+        parts[count] = cursor.sliceFrom(start);
         comparisons[count++] = *c;
-        start = i + length;
-        i = start - 1;
+        cursor.advance(length);
+        start = cursor.position();
     }
     if (count == 0) return Truth::Unknown;
-    parts[count] = contents.subspan(start);
+    cursor.skipWhitespace();
+    parts[count] = cursor.sliceFrom(start);
 
     auto rangeName = [](std::span<const ComponentValue> part) -> const RangeFeature* {
-        part = TrimWhitespace(part);
-        if (part.size() != 1 || !part[0].is(TokenType::Ident)) return nullptr;
-        return FindRangeFeature(AsciiLower(part[0].token.value));
+        ComponentCursor name(part);
+        const ComponentValue& value = name.next();
+        if (!value.is(TokenType::Ident) || !name.atEnd()) return nullptr;
+        return FindRangeFeature(AsciiLower(value.token.value));
     };
     if (count == 1) {
         if (const RangeFeature* f = rangeName(parts[0])) {
@@ -564,32 +564,28 @@ Truth EvaluateMediaFeature(std::span<const ComponentValue> contents) {
                EvaluateRange(*f, comparisons[1], *high));
 }
 
-std::optional<Truth> ParseMediaCondition(Cursor& cursor, bool allowOr);
+std::optional<Truth> ParseMediaCondition(ComponentCursor& cursor, bool allowOr);
 
 /// <media-in-parens>: none when the next value is no parenthesised block or function.
-std::optional<Truth> ParseMediaInParens(Cursor& cursor) {
-    const ComponentValue* v = cursor.next();
-    if (v == nullptr) return std::nullopt;
-    if (v->kind == ComponentValue::Kind::Function) {
-        if (!IsAnyValue(v->children)) return std::nullopt;
+std::optional<Truth> ParseMediaInParens(ComponentCursor& cursor) {
+    const ComponentValue& v = cursor.next();
+    if (v.kind == ComponentValue::Kind::Function) {
+        if (!IsAnyValue(v.children)) return std::nullopt;
         return Truth::Unknown;  // <general-enclosed>
     }
-    if (v->kind != ComponentValue::Kind::Block || v->token.type != TokenType::LeftParen) {
-        return std::nullopt;
-    }
-    Cursor inner(v->children);
+    if (!v.isBlock(TokenType::LeftParen)) return std::nullopt;
+    ComponentCursor inner(v.children);
     if (const auto condition = ParseMediaCondition(inner, true); condition && inner.atEnd()) {
         return condition;
     }
-    if (!IsAnyValue(v->children)) return std::nullopt;
-    return EvaluateMediaFeature(v->children);
+    if (!IsAnyValue(v.children)) return std::nullopt;
+    return EvaluateMediaFeature(v.children);
 }
 
 /// <media-condition>, or <media-condition-without-or> when `allowOr` is false. The caller checks
 /// that nothing follows it.
-std::optional<Truth> ParseMediaCondition(Cursor& cursor, bool allowOr) {
-    if (cursor.peekIdent("not")) {
-        cursor.next();
+std::optional<Truth> ParseMediaCondition(ComponentCursor& cursor, bool allowOr) {
+    if (cursor.takeIdent("not")) {
         const auto operand = ParseMediaInParens(cursor);
         if (!operand) return std::nullopt;
         return Not(*operand);
@@ -599,8 +595,7 @@ std::optional<Truth> ParseMediaCondition(Cursor& cursor, bool allowOr) {
     const bool isAnd = cursor.peekIdent("and");
     if (!isAnd && !(allowOr && cursor.peekIdent("or"))) return result;
     const std::string_view keyword = isAnd ? "and" : "or";
-    while (cursor.peekIdent(keyword)) {
-        cursor.next();
+    while (cursor.takeIdent(keyword)) {
         const auto operand = ParseMediaInParens(cursor);
         if (!operand) return std::nullopt;
         result = isAnd ? And(*result, *operand) : Or(*result, *operand);
@@ -610,39 +605,26 @@ std::optional<Truth> ParseMediaCondition(Cursor& cursor, bool allowOr) {
 
 /// One <media-query>; none when it does not match the grammar (it is then "not all").
 std::optional<Truth> EvaluateMediaQuery(std::span<const ComponentValue> query) {
-    Cursor cursor(query);
-    const ComponentValue* first = cursor.peek();
-    if (first == nullptr) return std::nullopt;
-    // A media type comes first, after "not" or "only"; otherwise the query is a condition
-    // ("not" followed by parentheses).
-    bool startsWithType = first->is(TokenType::Ident);
-    if (first->isIdent("not")) {
-        Cursor afterNot = cursor;
-        afterNot.next();
-        startsWithType = afterNot.peek() != nullptr && afterNot.peek()->is(TokenType::Ident);
+    ComponentCursor cursor(query);
+    // A condition on its own, or a media type after an optional "not" or "only".
+    if (const auto whole = cursor.tryParse([](ComponentCursor& c) -> std::optional<Truth> {
+            const auto condition = ParseMediaCondition(c, true);
+            return condition && c.atEnd() ? condition : std::nullopt;
+        })) {
+        return whole;
     }
-    if (!startsWithType) {
-        const auto result = ParseMediaCondition(cursor, true);
-        if (!result || !cursor.atEnd()) return std::nullopt;
-        return result;
-    }
-    bool negate = false;
-    if (cursor.peekIdent("not")) {
-        negate = true;
-        cursor.next();
-    } else if (cursor.peekIdent("only")) {
-        cursor.next();
-    }
-    const ComponentValue* type = cursor.next();
-    if (type == nullptr || !type->is(TokenType::Ident)) return std::nullopt;
-    const std::string typeName = AsciiLower(type->token.value);
+    const bool negate = cursor.takeIdent("not");
+    if (!negate) cursor.takeIdent("only");
+    const ComponentValue& type = cursor.next();
+    if (!type.is(TokenType::Ident)) return std::nullopt;
+    const std::string typeName = AsciiLower(type.token.value);
     if (typeName == "only" || typeName == "not" || typeName == "and" || typeName == "or" ||
         typeName == "layer") {
         return std::nullopt;
     }
     Truth result = FromBool(typeName == "all" || typeName == "screen");
     if (!cursor.atEnd()) {
-        if (!cursor.next()->isIdent("and")) return std::nullopt;
+        if (!cursor.takeIdent("and")) return std::nullopt;
         const auto condition = ParseMediaCondition(cursor, false);
         if (!condition || !cursor.atEnd()) return std::nullopt;
         result = And(result, *condition);
@@ -653,13 +635,9 @@ std::optional<Truth> EvaluateMediaQuery(std::span<const ComponentValue> query) {
 }  // namespace
 
 bool MatchMediaQueryList(std::span<const ComponentValue> queries) {
-    queries = TrimWhitespace(queries);
-    if (queries.empty()) return true;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= queries.size(); ++i) {
-        if (i < queries.size() && !queries[i].is(TokenType::Comma)) continue;
-        if (EvaluateMediaQuery(queries.subspan(start, i - start)) == Truth::True) return true;
-        start = i + 1;
+    if (ComponentCursor(queries).atEnd()) return true;
+    for (std::span<const ComponentValue> query : CommaSeparated(queries)) {
+        if (EvaluateMediaQuery(query) == Truth::True) return true;
     }
     return false;
 }
