@@ -57,6 +57,8 @@ class ComponentCursor {
     bool takeIdent(std::string_view lower) { return take(peek().isIdent(lower)); }
     /// Steps past the next value when it is the delim `c`; whether it did.
     bool takeDelim(char c) { return take(peek().isDelim(c)); }
+    /// Steps past the next value when it is a comma; whether it did.
+    bool takeComma() { return take(peek().is(TokenType::Comma)); }
 
     /// The value `ahead` places on, whitespace counted, or the end value.
     [[nodiscard]] const ComponentValue& lookAhead(std::size_t ahead = 0) const {

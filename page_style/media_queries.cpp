@@ -1,14 +1,13 @@
 #include "page_style/media_queries.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "page_style/ascii.h"
 #include "page_style/component_cursor.h"
+#include "page_style/css_math.h"
 
 // A media query is parsed and evaluated in one pass over its component values. Conditions use
 // the standard's three-valued logic: a feature the reader does not know, a value of the wrong
@@ -130,138 +129,9 @@ std::optional<double> LengthInPx(double number, std::string_view unit) {
     return std::nullopt;
 }
 
-std::optional<double> ResolutionInDppx(double number, std::string_view unit) {
-    const std::string u = AsciiLower(unit);
-    if (u == "dppx" || u == "x") return number;
-    if (u == "dpi") return number / 96.0;
-    if (u == "dpcm") return number * 2.54 / 96.0;
-    return std::nullopt;
-}
-
-/// A number, length or resolution as one value; what calc() computes with.
-struct Quantity {
-    MediaValue::Kind kind = MediaValue::Kind::Number;
-    double value = 0.0;
-};
-
-std::optional<Quantity> QuantityOf(const Token& token) {
-    if (token.type == TokenType::Number) return Quantity{MediaValue::Kind::Number, token.number};
-    if (token.type != TokenType::Dimension) return std::nullopt;
-    if (auto px = LengthInPx(token.number, token.unit))
-        return Quantity{MediaValue::Kind::Length, *px};
-    if (auto dppx = ResolutionInDppx(token.number, token.unit)) {
-        return Quantity{MediaValue::Kind::Resolution, *dppx};
-    }
-    return std::nullopt;
-}
-
-std::optional<Quantity> EvaluateMathFunction(const ComponentValue& function);
-
-/// calc()'s sum: products joined by "+" and "-" with whitespace on both sides.
-std::optional<Quantity> EvaluateSum(std::span<const ComponentValue> values) {
-    values = TrimWhitespace(values);
-    // Terms are the values between "*" and "/"; products between "+" and "-".
-    std::optional<Quantity> sum;
-    int sign = 1;
-    std::size_t start = 0;
-    auto product = [&](std::span<const ComponentValue> part) -> std::optional<Quantity> {
-        ComponentCursor cursor(part);
-        std::optional<Quantity> result;
-        char op = '*';
-        bool first = true;
-        while (!cursor.atEnd()) {
-            const ComponentValue* v = &cursor.next();
-            if (!first) {
-                if (!v->isDelim('*') && !v->isDelim('/')) return std::nullopt;
-                op = v->token.value[0];
-                if (cursor.atEnd()) return std::nullopt;
-                v = &cursor.next();
-            }
-            std::optional<Quantity> term;
-            if (v->kind == ComponentValue::Kind::Function) {
-                term = EvaluateMathFunction(*v);
-            } else if (v->isBlock(TokenType::LeftParen)) {
-                term = EvaluateSum(v->children);
-            } else {
-                term = QuantityOf(v->token);
-            }
-            if (!term) return std::nullopt;
-            if (first) {
-                result = term;
-                first = false;
-            } else if (op == '*') {
-                if (result->kind != MediaValue::Kind::Number &&
-                    term->kind != MediaValue::Kind::Number) {
-                    return std::nullopt;
-                }
-                if (result->kind == MediaValue::Kind::Number) result->kind = term->kind;
-                result->value *= term->value;
-            } else {
-                if (term->kind != MediaValue::Kind::Number || term->value == 0.0)
-                    return std::nullopt;
-                result->value /= term->value;
-            }
-        }
-        return result;
-    };
-    for (std::size_t i = 0; i <= values.size(); ++i) {
-        const bool end = i == values.size();
-        const bool op = !end && (values[i].isDelim('+') || values[i].isDelim('-')) && i > 0 &&
-                        i + 1 < values.size() && values[i - 1].is(TokenType::Whitespace) &&
-                        values[i + 1].is(TokenType::Whitespace);
-        if (!end && !op) continue;
-        const auto term = product(values.subspan(start, i - start));
-        if (!term) return std::nullopt;
-        if (!sum) {
-            sum = term;
-        } else {
-            if (sum->kind != term->kind) return std::nullopt;
-            sum->value += sign * term->value;
-        }
-        if (!end) sign = values[i].token.value[0] == '-' ? -1 : 1;
-        start = i + 1;
-    }
-    return sum;
-}
-
-/// calc(), min(), max() and clamp() of numbers, lengths and resolutions.
-std::optional<Quantity> EvaluateMathFunction(const ComponentValue& function) {
-    const std::string name = AsciiLower(function.token.value);
-    if (name == "calc") return EvaluateSum(function.children);
-    if (name != "min" && name != "max" && name != "clamp") return std::nullopt;
-    std::vector<Quantity> arguments;
-    std::size_t start = 0;
-    const ComponentValues& values = function.children;
-    for (std::size_t i = 0; i <= values.size(); ++i) {
-        if (i < values.size() && !values[i].is(TokenType::Comma)) continue;
-        const auto argument = EvaluateSum(std::span(values).subspan(start, i - start));
-        if (!argument || (!arguments.empty() && argument->kind != arguments[0].kind)) {
-            return std::nullopt;
-        }
-        arguments.push_back(*argument);
-        start = i + 1;
-    }
-    if (name == "clamp") {
-        if (arguments.size() != 3) return std::nullopt;
-        Quantity result = arguments[1];
-        result.value =
-            std::max(arguments[0].value, std::min(arguments[1].value, arguments[2].value));
-        return result;
-    }
-    Quantity result = arguments[0];
-    for (const Quantity& q : arguments) {
-        result.value =
-            name == "min" ? std::min(result.value, q.value) : std::max(result.value, q.value);
-    }
-    return result;
-}
-
-/// A number, from a number token or a math function that gives one.
-std::optional<Quantity> QuantityOfValue(const ComponentValue& v) {
-    if (v.kind == ComponentValue::Kind::Function) return EvaluateMathFunction(v);
-    if (v.kind == ComponentValue::Kind::Token) return QuantityOf(v.token);
-    return std::nullopt;
-}
+/// What a media feature's value may hold in math: numbers, lengths and resolutions.
+constexpr MathGrammar kMediaMath{
+    .functions = MathFunctions::Comparison, .resolutions = true, .lengthInPx = LengthInPx};
 
 /// <mf-value>: a number, dimension, identifier or ratio; none for anything else.
 std::optional<MediaValue> ParseMediaValue(std::span<const ComponentValue> values) {
@@ -274,9 +144,11 @@ std::optional<MediaValue> ParseMediaValue(std::span<const ComponentValue> values
         value.ident = first.token.value;
         return value;
     }
-    const auto quantity = QuantityOfValue(first);
+    const auto quantity = EvaluateMathValue(first, kMediaMath);
     if (!quantity) return std::nullopt;
-    value.kind = quantity->kind;
+    value.kind = quantity->type == MathType::Length       ? MediaValue::Kind::Length
+                 : quantity->type == MathType::Resolution ? MediaValue::Kind::Resolution
+                                                          : MediaValue::Kind::Number;
     value.value = quantity->value;
     value.integer = first.is(TokenType::Number) && first.token.integer;
     if (cursor.atEnd()) return value;
@@ -284,8 +156,8 @@ std::optional<MediaValue> ParseMediaValue(std::span<const ComponentValue> values
     if (value.kind != MediaValue::Kind::Number || !cursor.takeDelim('/')) return std::nullopt;
     const ComponentValue& second = cursor.next();
     if (!cursor.atEnd()) return std::nullopt;
-    const auto denominator = QuantityOfValue(second);
-    if (!denominator || denominator->kind != MediaValue::Kind::Number) return std::nullopt;
+    const auto denominator = EvaluateMathValue(second, kMediaMath);
+    if (!denominator || denominator->type != MathType::Number) return std::nullopt;
     value.kind = MediaValue::Kind::Ratio;
     value.denominator = denominator->value;
     value.integer = false;
