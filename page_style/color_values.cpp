@@ -522,10 +522,11 @@ int ToLevel(double channel) {
 }  // namespace
 
 std::optional<Rgba> ParseColor(std::span<const ComponentValue> value, const ColorContext& context) {
-    const auto trimmed = TrimWhitespace(value);
-    if (trimmed.size() != 1) return std::nullopt;
-    auto color = ColorParser(context).Parse(trimmed.front(), 0);
-    if (!color && context.hashlessHex) color = QuirkyColor(trimmed.front());
+    ComponentCursor cursor(value);
+    const ComponentValue& single = cursor.next();
+    if (!cursor.atEnd()) return std::nullopt;
+    auto color = ColorParser(context).Parse(single, 0);
+    if (!color && context.hashlessHex) color = QuirkyColor(single);
     if (!color) return std::nullopt;
     return ToRgba(*color);
 }

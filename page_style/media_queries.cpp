@@ -9,6 +9,8 @@
 #include "page_style/component_cursor.h"
 #include "page_style/css_math.h"
 
+// Media Queries Level 5, section 3, "Syntax" and "Evaluating Media Queries".
+//
 // A media query is parsed and evaluated in one pass over its component values. Conditions use
 // the standard's three-valued logic: a feature the reader does not know, a value of the wrong
 // type and anything in parentheses that is no condition or feature (<general-enclosed>) are

@@ -5,6 +5,9 @@
 
 #include "page_style/component_cursor.h"
 
+// CSS Conditional Rules, "Feature queries: the @supports rule" (Level 3; selector() from Level 4,
+// font-tech() and font-format() from Level 5).
+//
 // The grammar of @supports, evaluated as it is parsed. Unlike media queries the logic has two
 // values: a <general-enclosed> (anything in parentheses or a function that is no condition or
 // feature) is false, and `not` of it is true. A condition that does not match the grammar (mixed
