@@ -62,7 +62,6 @@ class ComponentCursor {
 
     /// The value `ahead` places on, whitespace counted, or the end value.
     [[nodiscard]] const ComponentValue& lookAhead(std::size_t ahead = 0) const {
-        static const ComponentValue kEnd{};
         return ahead < values_.size() - pos_ ? values_[pos_ + ahead] : kEnd;
     }
     /// Steps past `count` values, whitespace counted.
@@ -96,6 +95,8 @@ class ComponentCursor {
     }
 
   private:
+    static constexpr ComponentValue kEnd{};
+
     /// How many whitespace values come before the next other value.
     [[nodiscard]] std::size_t nextNonWhitespace() const {
         std::size_t i = pos_;

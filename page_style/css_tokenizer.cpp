@@ -253,7 +253,7 @@ class TokenizerSteps {
     Token ConsumeIdentLikeToken() {
         Token token;
         token.value = ConsumeIdentSequence();
-        if (EqualsIgnoringAsciiCase(token.value, "url") && Peek() == '(') {
+        if (Peek() == '(' && EqualsIgnoringAsciiCase(token.value, "url")) {
             ++pos_;
             while (IsWhitespace(Peek()) && IsWhitespace(Peek(1))) ++pos_;
             const int next = IsWhitespace(Peek()) ? Peek(1) : Peek();

@@ -440,7 +440,7 @@ bool SelectorParser::parseCompound(ComponentCursor& cursor, int depth, bool allo
     bool pseudoElement = false;
     PseudoElementKind pseudoElementKind = PseudoElementKind::Plain;
     std::array<char, kMaxKeywordLength> buffer{};
-    while (!cursor.atEnd()) {
+    for (;;) {  // until a value that is none of these: whitespace, a combinator, the end
         const ComponentValue& value = cursor.lookAhead();
         SimpleSelector simple;
         if (value.is(TokenType::Hash)) {
