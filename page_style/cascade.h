@@ -22,6 +22,7 @@
 #include "page_style/color_values.h"
 #include "page_style/css_parser.h"
 #include "page_style/element_tree.h"
+#include "page_style/media_queries.h"
 #include "page_style/page_notes.h"
 #include "page_style/selectors.h"
 
@@ -52,6 +53,9 @@ struct CascadeInput {
     bool quirks = false;
     /// The content of <meta name="color-scheme">, empty when there is none.
     std::string metaColorScheme;
+    /// The reader's preferred colour scheme: @media and @import conditions, and which scheme an
+    /// element that offers both uses.
+    ColorSchemePreference preference = ColorSchemePreference::Light;
     /// The colours (0xRRGGBB) of BODY's link, vlink and alink attributes. They are no
     /// presentational hints: the browser's own sheet paints links in them instead of its defaults,
     /// so `link` alone leaves a pressed link in the pressed colour, and `revert` finds them.

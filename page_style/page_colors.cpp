@@ -1,7 +1,7 @@
 #include "page_style/page_colors.h"
 
+#include <array>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <optional>
 #include <string>
@@ -13,6 +13,7 @@
 #include "page_style/media_queries.h"
 #include "page_style/page_document.h"
 #include "page_style/page_result.h"
+#include "scheme/body_tag_writer.h"
 
 namespace colvane {
 namespace {
@@ -21,13 +22,8 @@ namespace fs = std::filesystem;
 using css::BaseLocation;
 using css::StyleSheet;
 
-std::string HexText(std::uint32_t rgb) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xFFFFFFu));
-    return text;
-}
-
-/// One reading of a page: its style sources in cascade order, then the colours.
+/// One reading of a page: its document and style sources, parsed once, then its colours under
+/// either colour scheme preference.
 class PageReading {
   public:
     PageReading(const fs::path& baseFolder, StyleSheetCache* cache, css::FileSystem& files)
@@ -38,16 +34,15 @@ class PageReading {
 
     void Note(NoteKind kind, std::string subject = {}) { notes_.Add(kind, std::move(subject)); }
 
-    PageColors ReadStyleSheet(std::string text) {
-        const css::PageDocument document;
+    void ReadStyleSheet(std::string text) {
+        document_.emplace();
         const StyleSheet& sheet =
             sheets_.Keep(css::ParseStyleSheet(css::DecodeByBom(std::move(text))), pageBase_);
-        input_.sheets.push_back({&sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet});
-        return Compute(document);
+        Add({&sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet});
     }
 
-    PageColors ReadHtml(std::string bytes) {
-        css::PageDocument document(std::move(bytes));
+    void ReadHtml(std::string bytes) {
+        css::PageDocument& document = document_.emplace(std::move(bytes));
         if (document.cut()) Note(NoteKind::PageCut);
         input_.quirks = document.quirks();
         input_.selectors.quirks = input_.quirks;
@@ -57,35 +52,67 @@ class PageReading {
         }
         AddBodyAttributes(document.bodyAttributes());
         for (css::StyleSource& source : document.styles()) {
-            if (source.media && !css::MatchMediaQueryList(*source.media)) continue;
+            const std::array<bool, 2> applies =
+                source.media ? std::array{css::MatchMediaQueryList(*source.media, kLight),
+                                          css::MatchMediaQueryList(*source.media, kDark)}
+                             : std::array{true, true};
+            if (!applies[0] && !applies[1]) continue;
             const StyleSheet* sheet =
                 source.kind == css::StyleSource::Kind::Link
                     ? sheets_.Load(source.text, documentBase_)
                     : &sheets_.Keep(css::ParseStyleSheet(std::move(source.text)), documentBase_);
             if (sheet != nullptr) {
-                input_.sheets.push_back(
-                    {sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet});
+                Add({sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet}, applies);
             }
         }
         input_.htmlStyle = StyleAttribute(document.html());
         input_.bodyStyle = StyleAttribute(document.body());
-        return Compute(document);
+    }
+
+    /// The colours under `preference`; the document must have been read.
+    PageColors Compute(css::ColorSchemePreference preference) {
+        const std::size_t scheme = preference == kDark ? 1 : 0;
+        input_.sheets.clear();
+        for (const ReadingSheet& sheet : readingSheets_) {
+            if (sheet.applies[scheme]) input_.sheets.push_back(sheet.sheet);
+        }
+        input_.preference = preference;
+        input_.resolveImport = [this](std::string_view url, const StyleSheet& from) {
+            return sheets_.Import(url, from, documentBase_);
+        };
+        const css::CascadeResult result =
+            css::ComputePageColors(input_, document_->html(), document_->body(), document_->link());
+        return css::ComposePageColors(result, notes_);
     }
 
   private:
+    static constexpr css::ColorSchemePreference kLight = css::ColorSchemePreference::Light;
+    static constexpr css::ColorSchemePreference kDark = css::ColorSchemePreference::Dark;
+
+    /// A sheet of the page and the preferences under which its media attribute lets it apply.
+    struct ReadingSheet {
+        css::CascadeSheet sheet;
+        std::array<bool, 2> applies{true, true};  // light, dark
+    };
+
+    void Add(const css::CascadeSheet& sheet, std::array<bool, 2> applies = {true, true}) {
+        readingSheets_.push_back({sheet, applies});
+    }
+
     /// BODY's bgcolor and text as presentational hints: a sheet of zero specificity before the
     /// author's sheets. Its link colours go to the browser's own sheet.
     void AddBodyAttributes(const css::BodyAttributes& attributes) {
         input_.linkAttribute = attributes.link;
         input_.vlinkAttribute = attributes.vlink;
         input_.alinkAttribute = attributes.alink;
+        const auto hex = [](std::uint32_t rgb) { return "#" + ColorToHex(SwapRedBlue(rgb)); };
         std::string body;
-        if (attributes.bgcolor) body += "background-color:" + HexText(*attributes.bgcolor) + ";";
-        if (attributes.text) body += "color:" + HexText(*attributes.text) + ";";
+        if (attributes.bgcolor) body += "background-color:" + hex(*attributes.bgcolor) + ";";
+        if (attributes.text) body += "color:" + hex(*attributes.text) + ";";
         if (body.empty()) return;
         const StyleSheet& sheet =
             sheets_.Keep(css::ParseStyleSheet(":where(body){" + body + "}"), documentBase_);
-        input_.sheets.push_back({&sheet, css::CascadeOrigin::Author, ColorOrigin::BodyAttribute});
+        Add({&sheet, css::CascadeOrigin::Author, ColorOrigin::BodyAttribute});
     }
 
     std::vector<css::Declaration> StyleAttribute(const css::Element& element) {
@@ -95,19 +122,12 @@ class PageReading {
         return css::ParseDeclarationList(css::ParseComponentValues(text, styleArena_));
     }
 
-    PageColors Compute(const css::PageDocument& document) {
-        input_.resolveImport = [this](std::string_view url, const StyleSheet& from) {
-            return sheets_.Import(url, from, documentBase_);
-        };
-        const css::CascadeResult result =
-            css::ComputePageColors(input_, document.html(), document.body(), document.link());
-        return css::ComposePageColors(result, notes_);
-    }
-
     BaseLocation pageBase_;
     BaseLocation documentBase_ = pageBase_;
     PageNotes notes_;
     css::SheetLoader sheets_;
+    std::optional<css::PageDocument> document_;
+    std::vector<ReadingSheet> readingSheets_;
     css::CascadeInput input_;
     std::deque<std::string> styleTexts_;
     css::TextArena styleArena_;
@@ -117,13 +137,25 @@ bool IsStyleSheetName(const fs::path& file) {
     return css::EqualsIgnoringAsciiCase(file.extension().string(), ".css");
 }
 
-PageColors ReadPage(std::string_view bytes, const fs::path& baseFolder, bool isStyleSheet,
-                    StyleSheetCache* cache, css::FileSystem& files, std::string name) {
+/// Reads the page once and computes its colours under the light preference, and under the dark
+/// one too when `bothSchemes`.
+PageSchemes ReadPage(std::string_view bytes, const fs::path& baseFolder, bool isStyleSheet,
+                     StyleSheetCache* cache, css::FileSystem& files, std::string name,
+                     bool bothSchemes) {
     PageReading reading(baseFolder, cache, files);
     if (bytes.size() > kMaxPageFileSize) reading.Note(NoteKind::FileCut, std::move(name));
     std::string text(bytes.substr(0, kMaxPageFileSize));
-    return isStyleSheet ? reading.ReadStyleSheet(std::move(text))
-                        : reading.ReadHtml(std::move(text));
+    if (isStyleSheet) {
+        reading.ReadStyleSheet(std::move(text));
+    } else {
+        reading.ReadHtml(std::move(text));
+    }
+    PageSchemes schemes;
+    schemes.light = reading.Compute(css::ColorSchemePreference::Light);
+    if (!bothSchemes) return schemes;
+    schemes.dark = reading.Compute(css::ColorSchemePreference::Dark);
+    schemes.hasDarkScheme = schemes.dark.colors != schemes.light.colors;
+    return schemes;
 }
 
 }  // namespace
@@ -131,20 +163,24 @@ PageColors ReadPage(std::string_view bytes, const fs::path& baseFolder, bool isS
 PageColors ReadPageColors(const fs::path& file, StyleSheetCache* cache) {
     PageFile pageFile;
     return ReadPage(pageFile.Read(file), file.parent_path(), IsStyleSheetName(file), cache,
-                    css::DiskFileSystem(), file.filename().string());
+                    css::DiskFileSystem(), file.filename().string(), false)
+        .light;
 }
 
 PageSchemes ReadPageSchemes(const fs::path& file, StyleSheetCache* cache) {
-    // The reading knows the light preference only so far: the dark one is the same.
-    PageSchemes schemes;
-    schemes.light = ReadPageColors(file, cache);
-    schemes.dark = schemes.light;
-    return schemes;
+    PageFile pageFile;
+    return ReadPage(pageFile.Read(file), file.parent_path(), IsStyleSheetName(file), cache,
+                    css::DiskFileSystem(), file.filename().string(), true);
 }
 
 PageColors ReadPageColorsFrom(std::string_view bytes, const fs::path& baseFolder, bool isStyleSheet,
                               StyleSheetCache* cache, css::FileSystem& files) {
-    return ReadPage(bytes, baseFolder, isStyleSheet, cache, files, "");
+    return ReadPage(bytes, baseFolder, isStyleSheet, cache, files, "", false).light;
+}
+
+PageSchemes ReadPageSchemesFrom(std::string_view bytes, const fs::path& baseFolder,
+                                bool isStyleSheet, StyleSheetCache* cache, css::FileSystem& files) {
+    return ReadPage(bytes, baseFolder, isStyleSheet, cache, files, "", true);
 }
 
 }  // namespace colvane

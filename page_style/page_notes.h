@@ -24,6 +24,8 @@ enum class NoteKind : std::uint8_t {
     BackgroundImage,  // a background image or gradient is not a colour
     EmptyFile,        // the file holds no bytes
     BinaryFile,       // the file looks binary (a NUL byte near its start)
+    BodyOverCanvas,   // the body paints its own background over a canvas of another colour;
+                      // subject: the canvas's colour (#rrggbb)
 };
 
 struct PageNote {

@@ -1,13 +1,16 @@
 #include "page_style/page_result.h"
 
 #include <array>
+#include <cstdint>
 #include <utility>
+
+#include "scheme/body_tag_writer.h"
 
 namespace colvane::css {
 namespace {
 
 constexpr Rgba kWhite{1.0, 1.0, 1.0, 1.0};
-/// The canvas of a page whose only colour scheme is dark, as the browser paints it.
+/// The canvas where the root's used colour scheme is dark, as the browser paints it.
 constexpr Rgba kDarkCanvas{0x12 / 255.0, 0x12 / 255.0, 0x12 / 255.0, 1.0};
 
 }  // namespace
@@ -26,6 +29,18 @@ PageColors ComposePageColors(const CascadeResult& result, PageNotes notes) {
         if (canvas.value.alpha > 0.0) {
             back = CompositeOver(canvas.value, back);
             backSource = canvas.source;
+        }
+        // The body's text sits on the body's own box where it paints one over the canvas.
+        if (!propagate && body.display == Display::Other &&
+            body.backgroundColor.value.alpha > 0.0) {
+            const Rgba onBody = CompositeOver(body.backgroundColor.value, back);
+            if (ToHexColor(onBody) != ToHexColor(back)) {
+                notes.Add(
+                    NoteKind::BodyOverCanvas,
+                    "#" + ColorToHex(SwapRedBlue(static_cast<std::uint32_t>(ToHexColor(back)))));
+            }
+            back = onBody;
+            backSource = body.backgroundColor.source;
         }
         if (html.hasBackgroundImage || (body.hasBackgroundImage && body.display != Display::None)) {
             notes.Add(NoteKind::BackgroundImage);

@@ -259,7 +259,7 @@ class SheetWalker {
             if (IsKnownAtRule(rule.name)) importsAllowed = false;
             if (!rule.hasBlock) continue;
             if (EqualsIgnoringAsciiCase(rule.name, "media")) {
-                if (MatchMediaQueryList(rule.prelude))
+                if (MatchMediaQueryList(rule.prelude, input_.preference))
                     WalkRules(Nested(rule), sheet, context, false);
             } else if (EqualsIgnoringAsciiCase(rule.name, "supports")) {
                 if (MatchSupportsCondition(rule.prelude, hooks_)) {
@@ -330,7 +330,7 @@ class SheetWalker {
                 inner.layer = *layer;
             } else if (!rule.hasBlock ||
                        !(EqualsIgnoringAsciiCase(rule.name, "media")
-                             ? MatchMediaQueryList(rule.prelude)
+                             ? MatchMediaQueryList(rule.prelude, input_.preference)
                              : EqualsIgnoringAsciiCase(rule.name, "supports") &&
                                    MatchSupportsCondition(rule.prelude, hooks_))) {
                 continue;
@@ -429,7 +429,7 @@ class SheetWalker {
             if (!MatchImportSupports(prelude[0].children, hooks_)) return;
             prelude = TrimWhitespace(prelude.subspan(1));
         }
-        if (!MatchMediaQueryList(prelude)) return;
+        if (!MatchMediaQueryList(prelude, input_.preference)) return;
         // The layer exists even when the sheet cannot be read.
         if (layered) {
             inner.layer = layerName.empty() ? layers.Anonymous(context.layer)

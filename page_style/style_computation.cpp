@@ -9,10 +9,12 @@
 namespace colvane::css::detail {
 namespace {
 
-/// The used scheme is dark only where the element offers dark and not light: the user prefers
-/// light, so a page that also offers light keeps it.
-bool IsDarkScheme(const SchemeList& list, const SchemeList& page) {
+/// The used scheme: the preferred one where the element offers it, else dark where the element
+/// offers only dark. An element that offers neither (normal, with no page schemes) is light.
+bool IsDarkScheme(const SchemeList& list, const SchemeList& page,
+                  ColorSchemePreference preference) {
     const SchemeList& used = list.normal ? page : list;
+    if (preference == ColorSchemePreference::Dark && used.dark) return true;
     return used.dark && !used.light;
 }
 
@@ -98,7 +100,7 @@ Style StyleComputer::Compute(const Element& element,
     } else if (scheme.kind != Specified::Kind::Initial && parent != nullptr) {
         style.colorScheme = parent->colorScheme;
     }
-    style.dark = IsDarkScheme(style.colorScheme, pageSchemes_);
+    style.dark = IsDarkScheme(style.colorScheme, pageSchemes_, input_.preference);
 
     style.color = ComputeColor(longhands[Index(Property::Color)], substitution, style.dark, parent);
     style.backgroundColor = ComputeBackgroundColor(longhands[Index(Property::BackgroundColor)],

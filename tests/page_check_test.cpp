@@ -268,6 +268,8 @@ TEST(Text, NotesInWords) {
         {{NoteKind::BackgroundImage, ""}, "背景画像は色として扱いません"},
         {{NoteKind::EmptyFile, ""}, "空のファイルです"},
         {{NoteKind::BinaryFile, ""}, "バイナリファイルのようです（NULバイトを含みます）"},
+        {{NoteKind::BodyOverCanvas, "#333333"},
+         "body は html と別の背景色を塗っています（テキストは body の背景で評価）: #333333"},
     };
     for (const auto& test : cases) EXPECT_EQ(NoteText(test.note), test.words);
 }

@@ -100,11 +100,6 @@ const PageCase kPages[] = {
     {"BodyBackgroundPropagatesToTheCanvas",
      "<!doctype html><style>body{background:#224466}</style>",
      {0x224466, 0x000000, 0x0000ee, 0x551a8b, 0xff0000}},
-    {"RootBackgroundWins",
-     "<!doctype html><style>html{background-color:#aa0000}body{background:#224466}</style>",
-     {0xaa0000, 0x000000, 0x0000ee, 0x551a8b, 0xff0000}},
-    {"ContainedBodyKeepsItsBackground",
-     "<!doctype html><style>body{background:#224466;contain:paint}</style>", kDefaults},
     {"BodyWithoutBoxKeepsItsBackground",
      "<!doctype html><style>body{background:#224466;display:contents}</style>", kDefaults},
     {"HiddenRootLeavesAWhiteCanvas",
@@ -182,11 +177,138 @@ TEST(PageNotes, BackgroundImagesAreNoColours) {
 }
 
 TEST(PageNotes, RootImageStopsThePropagation) {
+    // The body keeps its background on its own box, over the white canvas.
     const PageColors read = Read(
         "<!doctype html><style>html{background-image:url(x.png)}body{background:#224466}</style>");
-    EXPECT_EQ(read.colors[0], 0xffffff);
-    EXPECT_EQ(read.notes.list(), (std::vector<PageNote>{{NoteKind::BackgroundImage, ""}}));
+    EXPECT_EQ(read.colors[0], 0x224466);
+    EXPECT_EQ(read.notes.list(), (std::vector<PageNote>{{NoteKind::BodyOverCanvas, "#ffffff"},
+                                                        {NoteKind::BackgroundImage, ""}}));
 }
+
+// The background is the one the body's text sits on: the body's own box where it paints one
+// (the canvas then shows the html's background), else the canvas. The note names the canvas's
+// colour where the two differ.
+struct BodyBoxCase {
+    const char* name;
+    const char* html;
+    Colors colors;
+    const char* canvas;  // the subject of the note, or null for none
+    int tolerance = 0;
+};
+
+void PrintTo(const BodyBoxCase& page, std::ostream* out) { *out << page.name; }
+
+const BodyBoxCase kBodyBoxes[] = {
+    {"HtmlAndBodyPaintDifferentColours",
+     "<!doctype html><style>html{background:#333}body{background:#fff;color:#555}</style>",
+     {0xffffff, 0x555555, 0x0000ee, 0x551a8b, 0xff0000},
+     "#333333"},
+    {"RootBackgroundStaysOnTheCanvas",
+     "<!doctype html><style>html{background-color:#aa0000}body{background:#224466}</style>",
+     {0x224466, 0x000000, 0x0000ee, 0x551a8b, 0xff0000},
+     "#aa0000"},
+    {"ContainedBodyPaintsItsOwnBox",
+     "<!doctype html><style>body{background:#224466;contain:paint}</style>",
+     {0x224466, 0x000000, 0x0000ee, 0x551a8b, 0xff0000},
+     "#ffffff"},
+    {"HalfTransparentBodyOverADarkRoot",
+     "<!doctype html><style>html{background:#000}body{background:rgb(255 255 255/50%);"
+     "color:rgb(0 0 0/50%)}</style>",
+     {0x808080, 0x404040, 0x0000ee, 0x551a8b, 0xff0000},
+     "#000000",
+     1},
+    {"SameColourTwiceNeedsNoNote",
+     "<!doctype html><style>html,body{background:#123456}</style>",
+     {0x123456, 0x000000, 0x0000ee, 0x551a8b, 0xff0000},
+     nullptr},
+    {"TransparentBodyShowsTheCanvas",
+     "<!doctype html><style>html{background:#123456}body{background:transparent}</style>",
+     {0x123456, 0x000000, 0x0000ee, 0x551a8b, 0xff0000},
+     nullptr},
+    {"BodyWithoutABoxPaintsNothing",
+     "<!doctype html><style>html{background:#123456}body{background:#fff;display:contents}"
+     "</style>",
+     {0x123456, 0x000000, 0x0000ee, 0x551a8b, 0xff0000},
+     nullptr},
+    {"PropagatedBodyIsTheCanvas",
+     "<!doctype html><style>body{background:rgb(0 0 255/50%)}</style>",
+     {0x7f7fff, 0x000000, 0x0000ee, 0x551a8b, 0xff0000},
+     nullptr,
+     1},
+};
+
+class BodyBoxTest : public ::testing::TestWithParam<BodyBoxCase> {};
+
+TEST_P(BodyBoxTest, TextSitsOnTheBodysBox) {
+    const BodyBoxCase& page = GetParam();
+    const PageColors read = Read(page.html);
+    ExpectColors(read, page.colors, page.tolerance);
+    std::vector<PageNote> notes;
+    if (page.canvas != nullptr) notes.push_back({NoteKind::BodyOverCanvas, page.canvas});
+    EXPECT_EQ(read.notes.list(), notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, BodyBoxTest, ::testing::ValuesIn(kBodyBoxes),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A page read under both preferences: what Chromium shows with the light and with the dark
+// colour scheme emulated.
+struct SchemesCase {
+    const char* name;
+    const char* html;
+    Colors light;
+    Colors dark;
+};
+
+void PrintTo(const SchemesCase& page, std::ostream* out) { *out << page.name; }
+
+constexpr Colors kDarkDefaults{0x121212, 0xffffff, 0x9e9eff, 0xd0adf0, 0xff9e9e};
+
+const SchemesCase kSchemes[] = {
+    {"NoColourSchemeStaysLight", "<!doctype html><p>x", kDefaults, kDefaults},
+    {"PrefersColorSchemeBlock",
+     "<!doctype html><style>body{background:#fff;color:#111}"
+     "@media (prefers-color-scheme:dark){body{background:#222;color:#eee}a{color:#8af}}</style>",
+     {0xffffff, 0x111111, 0x0000ee, 0x551a8b, 0xff0000},
+     {0x222222, 0xeeeeee, 0x88aaff, 0x88aaff, 0x88aaff}},
+    {"MetaOffersBoth", R"(<!doctype html><meta name="color-scheme" content="light dark">)",
+     kDefaults, kDarkDefaults},
+    {"PropertyOffersBoth", "<!doctype html><style>:root{color-scheme:light dark}</style>",
+     kDefaults, kDarkDefaults},
+    {"OnlyLightStaysLight", "<!doctype html><style>:root{color-scheme:only light}</style>",
+     kDefaults, kDefaults},
+    {"DarkOnlyIsDarkInBoth", R"(<!doctype html><meta name="color-scheme" content="dark">)",
+     kDarkDefaults, kDarkDefaults},
+    {"LightDarkFollowsTheUsedScheme",
+     "<!doctype html><style>:root{color-scheme:light dark}"
+     "body{color:light-dark(#010101,#fefefe)}a{color:light-dark(#020202,#fdfdfd)}</style>",
+     {0xffffff, 0x010101, 0x020202, 0x020202, 0x020202},
+     {0x121212, 0xfefefe, 0xfdfdfd, 0xfdfdfd, 0xfdfdfd}},
+    {"LightDarkWithoutColourSchemeIsLight",
+     "<!doctype html><style>body{color:light-dark(#010101,#fefefe)}</style>",
+     {0xffffff, 0x010101, 0x0000ee, 0x551a8b, 0xff0000},
+     {0xffffff, 0x010101, 0x0000ee, 0x551a8b, 0xff0000}},
+};
+
+class SchemesTest : public ::testing::TestWithParam<SchemesCase> {};
+
+TEST_P(SchemesTest, ReadsBothAsChromiumShowsThem) {
+    const SchemesCase& page = GetParam();
+    const PageSchemes read = ReadPageSchemesFrom(page.html, "/nonexistent");
+    {
+        SCOPED_TRACE("light");
+        ExpectColors(read.light, page.light);
+    }
+    {
+        SCOPED_TRACE("dark");
+        ExpectColors(read.dark, page.dark);
+    }
+    EXPECT_EQ(read.hasDarkScheme, page.light != page.dark);
+    EXPECT_EQ(Read(page.html).colors, read.light.colors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, SchemesTest, ::testing::ValuesIn(kSchemes),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(PageParse, InvalidUtf8DoesNotDisturbTheReading) {
     const PageColors read = Read(
