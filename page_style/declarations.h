@@ -22,6 +22,9 @@ inline bool IsFunction(const ComponentValue& value, std::string_view lower) {
            EqualsIgnoringAsciiCase(value.token.value, lower);
 }
 
+/// Whether `unit` is a unit of length (px, em, vw, cm, ...), ASCII case-insensitive.
+[[nodiscard]] bool IsLengthUnit(std::string_view unit);
+
 /// The values without whitespace tokens, for keyword lists.
 std::vector<const ComponentValue*> NonWhitespace(std::span<const ComponentValue> values);
 
@@ -38,9 +41,14 @@ enum class Property : std::uint8_t {
     BackgroundImage,
     Display,
     Contain,
-    ColorScheme
+    ColorScheme,
+    Opacity,
+    Filter,
+    BackdropFilter,
+    MixBlendMode,
+    TextDecorationLine
 };
-inline constexpr std::size_t kPropertyCount = 6;
+inline constexpr std::size_t kPropertyCount = 11;
 
 constexpr std::size_t Index(Property property) { return static_cast<std::size_t>(property); }
 
@@ -51,8 +59,9 @@ constexpr bool IsVisitedDependent(Property property) {
 }
 
 /// How a relevant declaration reaches the properties: one longhand, the background shorthand
-/// (background-color and background-image), `all` (every longhand here), or a custom property.
-enum class DeclarationKind : std::uint8_t { Longhand, Background, All, Custom };
+/// (background-color and background-image), the text-decoration shorthand (its line), `all`
+/// (every longhand here), or a custom property.
+enum class DeclarationKind : std::uint8_t { Longhand, Background, TextDecoration, All, Custom };
 
 enum class WideKeyword : std::uint8_t { None, Inherit, Initial, Unset, Revert, RevertLayer };
 

@@ -60,6 +60,18 @@ PageColors ComposePageColors(const CascadeResult& result, PageNotes notes) {
         colors.colors[role] = ToHexColor(roles[role].first);
         colors.origins[role] = roles[role].second;
     }
+    colors.linkUnderlined = result.linkUnderlined;
+    if (html.display != Display::None) {
+        PaintEffects effects = result.linkEffects;
+        effects |= html.effects;
+        effects |= body.effects;
+        if (effects.translucent) colors.review.push_back(ReviewReason::Opacity);
+        if (effects.filtered) colors.review.push_back(ReviewReason::Filter);
+        if (effects.blended) colors.review.push_back(ReviewReason::BlendMode);
+        if (html.hasBackgroundImage || (body.hasBackgroundImage && body.display != Display::None)) {
+            colors.review.push_back(ReviewReason::BackgroundImage);
+        }
+    }
     for (const PageNote& note : result.notes) notes.Add(note);
     colors.notes = std::move(notes);
     return colors;

@@ -29,6 +29,7 @@ constexpr std::string_view kUserAgentSheet = R"css(
 a:link { color: LinkText }
 a:visited { color: VisitedText }
 a:any-link:active { color: -webkit-activelink }
+a:any-link { text-decoration: underline }
 )css";
 
 /// What a quick look at a style rule's block tells, before the block and the selector are parsed.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "page_style/color_values.h"
+#include "page_style/paint_values.h"
 
 namespace colvane::css::detail {
 namespace {
@@ -59,6 +60,8 @@ Specified SpecifiedValue(Property property, std::vector<Candidate>& candidates,
         if (specified.kind != Specified::Kind::Value) return specified;
         const bool valid = declaration.kind == DeclarationKind::Background
                                ? ParseBackground(specified.value).has_value()
+                           : declaration.kind == DeclarationKind::TextDecoration
+                               ? ParseTextDecoration(specified.value).has_value()
                                : declaration.kind == DeclarationKind::Longhand &&
                                      IsValidLonghand(property, specified.value, quirks);
         if (!valid) {
@@ -129,6 +132,30 @@ Style StyleComputer::Compute(const Element& element,
     };
     keyword(Property::Display, ParseDisplay, &Style::display);
     keyword(Property::Contain, ParseContain, &Style::contained);
+
+    const auto translucent = [](std::span<const ComponentValue> value) -> std::optional<bool> {
+        const std::optional<double> opacity = ParseOpacity(value);
+        if (!opacity) return std::nullopt;
+        return *opacity < 1.0;
+    };
+    keyword(Property::Opacity, translucent, &Style::translucent);
+    keyword(Property::Filter, ParseFilter, &Style::filtered);
+    keyword(Property::BackdropFilter, ParseFilter, &Style::backdropFiltered);
+    keyword(Property::MixBlendMode, ParseBlendMode, &Style::blended);
+
+    const Specified line =
+        SpecifiedValue(Property::TextDecorationLine, longhands[Index(Property::TextDecorationLine)],
+                       substitution, quirks());
+    if (line.kind == Specified::Kind::Value) {
+        style.underline = line.from->declaration->kind == DeclarationKind::TextDecoration
+                              ? *ParseTextDecoration(line.value)
+                              : *ParseTextDecorationLine(line.value);
+    } else if (line.kind == Specified::Kind::Inherit && parent != nullptr) {
+        style.underline = parent->underline;
+    }
+    // A decoration paints through the in-flow boxes inside the box that sets it.
+    style.decorated = style.underline ||
+                      (parent != nullptr && parent->decorated && style.display == Display::Other);
     return style;
 }
 

@@ -310,6 +310,110 @@ TEST_P(SchemesTest, ReadsBothAsChromiumShowsThem) {
 INSTANTIATE_TEST_SUITE_P(Pages, SchemesTest, ::testing::ValuesIn(kSchemes),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// What static reading cannot be sure is painted as read: opacity, filters and blending on html,
+// body or the link (unvisited or pressed), and images behind the text.
+struct ReviewCase {
+    const char* name;
+    const char* css;
+    std::vector<ReviewReason> review;
+};
+
+void PrintTo(const ReviewCase& page, std::ostream* out) { *out << page.name; }
+
+const ReviewCase kReviews[] = {
+    {"NothingToReview", "body{color:#333}a{color:#00e}", {}},
+    {"TranslucentBody", "body{opacity:.4}", {ReviewReason::Opacity}},
+    {"FullOpacityIsExact", "body{opacity:1}html{opacity:100%}", {}},
+    {"TranslucentRootInPercent", "html{opacity:50%}", {ReviewReason::Opacity}},
+    {"OpacityThroughVar", "body{--o:.5;opacity:var(--o)}", {ReviewReason::Opacity}},
+    {"InvalidOpacityIsDropped", "body{opacity:.5;opacity:half}", {ReviewReason::Opacity}},
+    {"OpacityOfOtherElements", "p,div{opacity:.5}", {}},
+    {"PressedLinkFades", "a:hover{opacity:.7}", {ReviewReason::Opacity}},
+    {"FilterOnLinks", "a{filter:brightness(1.2)}", {ReviewReason::Filter}},
+    {"FilterNone", "a{filter:none}body{backdrop-filter:none}", {}},
+    {"BackdropFilterOnBody", "body{backdrop-filter:blur(4px)}", {ReviewReason::Filter}},
+    {"UnknownFilterFunctionIsDropped", "a{filter:shimmer(2)}", {}},
+    {"BlendModeOnBody", "body{mix-blend-mode:multiply}", {ReviewReason::BlendMode}},
+    {"NormalBlendMode", "body{mix-blend-mode:normal}", {}},
+    {"GradientBehindTheText",
+     "body{background:linear-gradient(#fff,#eee)}",
+     {ReviewReason::BackgroundImage}},
+    {"EverythingAtOnce",
+     "html{background-image:url(x.png)}body{opacity:.9;mix-blend-mode:screen}a{filter:blur(1px)}",
+     {ReviewReason::Opacity, ReviewReason::Filter, ReviewReason::BlendMode,
+      ReviewReason::BackgroundImage}},
+};
+
+class ReviewTest : public ::testing::TestWithParam<ReviewCase> {};
+
+TEST_P(ReviewTest, SaysWhatNeedsAPersonsEye) {
+    const ReviewCase& page = GetParam();
+    const std::string html = std::string("<!doctype html><style>") + page.css + "</style>";
+    EXPECT_EQ(Read(html).review, page.review);
+    const PageSchemes schemes = ReadPageSchemesFrom(html, "/nonexistent");
+    EXPECT_EQ(schemes.dark.review, page.review);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ReviewTest, ::testing::ValuesIn(kReviews),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Whether the link's text is underlined, unvisited, visited and pressed: the browser's own sheet
+// underlines links; text-decoration and text-decoration-line change it; a decoration set on an
+// ancestor paints through the link; :visited rules change colours only.
+struct UnderlineCase {
+    const char* name;
+    const char* css;
+    std::array<bool, 3> underlined;
+};
+
+void PrintTo(const UnderlineCase& page, std::ostream* out) { *out << page.name; }
+
+const UnderlineCase kUnderlines[] = {
+    {"BrowserUnderlinesLinks", "", {true, true, true}},
+    {"ShorthandNone", "a{text-decoration:none}", {false, false, false}},
+    {"LonghandNone", "a{text-decoration-line:none}", {false, false, false}},
+    {"UnderlineOnHover",
+     "a{text-decoration:none}a:hover{text-decoration:underline dotted red 2px}",
+     {false, false, true}},
+    {"NoneOnHover", "a:hover{text-decoration:none}", {true, true, false}},
+    {"VisitedRulesChangeColoursOnly",
+     "a{text-decoration:none}a:visited{text-decoration:underline}",
+     {false, false, false}},
+    {"OverlineIsNoUnderline", "a{text-decoration:overline}", {false, false, false}},
+    {"UnderlineAmongOtherLines",
+     "a{text-decoration-line:none;text-decoration-line:overline underline}",
+     {true, true, true}},
+    {"InvalidShorthandIsDropped",
+     "a{text-decoration:none;text-decoration:underline underline}",
+     {false, false, false}},
+    {"LonghandTakesNoColour",
+     "a{text-decoration:none;text-decoration-line:underline red}",
+     {false, false, false}},
+    {"BodysDecorationPaintsThroughTheLink",
+     "body{text-decoration:underline}a{text-decoration:none}",
+     {true, true, true}},
+    {"RootsDecorationToo",
+     "html{text-decoration:underline wavy}a{text-decoration:none}",
+     {true, true, true}},
+    {"BodyNoneLeavesTheLinksOwn", "body{text-decoration:none}", {true, true, true}},
+    {"InheritTakesTheBodys",
+     "body{text-decoration-line:overline}a{text-decoration:inherit}",
+     {false, false, false}},
+    {"UnderlineThroughVar", "a{--line:none;text-decoration:var(--line)}", {false, false, false}},
+};
+
+class UnderlineTest : public ::testing::TestWithParam<UnderlineCase> {};
+
+TEST_P(UnderlineTest, FollowsTheCascadeAndPropagation) {
+    const UnderlineCase& page = GetParam();
+    const PageColors read =
+        Read(std::string("<!doctype html><style>") + page.css + "</style><body><p>x</p>");
+    EXPECT_EQ(read.linkUnderlined, page.underlined);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, UnderlineTest, ::testing::ValuesIn(kUnderlines),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST(PageParse, InvalidUtf8DoesNotDisturbTheReading) {
     const PageColors read = Read(
         "<!doctype html>\xff\xfe<p class=\"\xc3\x28\xed\xa0\x80\"></p>"
