@@ -152,7 +152,8 @@ StyleSheet LinkAttributeSheet(const CascadeInput& input) {
 }
 
 const StyleSheet& UserAgentSheet() {
-    static const StyleSheet sheet = ParseStyleSheet(std::string(kUserAgentSheet));
+    // One per thread: the sheet keeps what the cascade made of it.
+    thread_local const StyleSheet sheet = ParseStyleSheet(std::string(kUserAgentSheet));
     return sheet;
 }
 
@@ -201,6 +202,17 @@ std::optional<std::vector<std::string_view>> ParseLayerName(std::span<const Comp
     return parts;
 }
 
+/// What the cascade made of one sheet's rules, in standards or in quirks mode, kept with the
+/// sheet (StyleSheet::cascadeRules) for every cascade that reads it.
+struct SheetRules {
+    std::unordered_map<const ComponentValues*, ParsedRule> parsed;  // by the rule's block
+    std::unordered_map<const Rule*, std::vector<Rule>> nested;
+    std::unordered_map<const ComponentValues*, BlockContents> contents;
+    std::unordered_map<const ComponentValues*, ComponentValues> desugared;  // by prelude
+    /// Runs of declarations of rules with nested rules, by block and first declaration.
+    std::map<std::pair<const ComponentValues*, std::size_t>, ParsedRule> runs;
+};
+
 /// Walks the sheets in cascade order and lists their style rules that set something the reading
 /// needs, each with its origin and layer, following @import, @media, @supports and @layer.
 class SheetWalker {
@@ -231,6 +243,16 @@ class SheetWalker {
 
     void WalkRules(const std::vector<Rule>& rules, const StyleSheet& sheet, const Context& context,
                    bool topLevel) {
+        SheetRules* const outer = current_;
+        std::shared_ptr<SheetRules>& kept = sheet.cascadeRules[input_.quirks ? 1 : 0];
+        if (kept == nullptr) kept = std::make_shared<SheetRules>();
+        current_ = kept.get();
+        WalkSheetRules(rules, sheet, context, topLevel);
+        current_ = outer;
+    }
+
+    void WalkSheetRules(const std::vector<Rule>& rules, const StyleSheet& sheet,
+                        const Context& context, bool topLevel) {
         bool importsAllowed = topLevel;
         for (const Rule& rule : rules) {
             if (rule.kind == Rule::Kind::Qualified) {
@@ -280,7 +302,7 @@ class SheetWalker {
 
     ParsedRule& Parsed(std::span<const ComponentValue> prelude, const ComponentValues& block,
                        bool needSelector) {
-        ParsedRule& parsed = parsed_[&block];
+        ParsedRule& parsed = current_->parsed[&block];
         if (!parsed.looked) {
             parsed.looked = true;
             parsed.prelude = prelude;
@@ -314,7 +336,7 @@ class SheetWalker {
             written = nested.declarationsBefore;
             const Rule& rule = nested.rule;
             if (rule.kind == Rule::Kind::Qualified) {
-                auto [it, added] = desugared_.try_emplace(&rule.prelude);
+                auto [it, added] = current_->desugared.try_emplace(&rule.prelude);
                 if (added) it->second = DesugarNestedSelector(rule.prelude, parsed.prelude);
                 AddStyleRule(Parsed(it->second, rule.block, false), context);
                 continue;
@@ -345,7 +367,7 @@ class SheetWalker {
     void AddDeclarations(const ParsedRule& parent, const BlockContents& contents, std::size_t first,
                          std::size_t last, const Context& context) {
         if (first >= last) return;
-        ParsedRule& run = runs_[{parent.block, first}];
+        ParsedRule& run = current_->runs[{parent.block, first}];
         if (!run.looked) {
             run.looked = run.parsedSelector = run.parsedDeclarations = true;
             run.prelude = parent.prelude;
@@ -360,13 +382,13 @@ class SheetWalker {
     }
 
     const BlockContents& Contents(const ComponentValues& block) {
-        auto [it, added] = contents_.try_emplace(&block);
+        auto [it, added] = current_->contents.try_emplace(&block);
         if (added) it->second = ParseBlockContents(block);
         return it->second;
     }
 
     const std::vector<Rule>& Nested(const Rule& rule) {
-        auto [it, inserted] = nested_.try_emplace(&rule);
+        auto [it, inserted] = current_->nested.try_emplace(&rule);
         if (inserted) it->second = ParseRuleList(rule.block);
         return it->second;
     }
@@ -460,12 +482,7 @@ class SheetWalker {
     const CascadeInput& input_;
     PageNotes& notes_;
     SupportsHooks hooks_;
-    std::unordered_map<const ComponentValues*, ParsedRule> parsed_;  // by the rule's block
-    std::unordered_map<const Rule*, std::vector<Rule>> nested_;
-    std::unordered_map<const ComponentValues*, BlockContents> contents_;
-    std::unordered_map<const ComponentValues*, ComponentValues> desugared_;  // by prelude
-    /// Runs of declarations of rules with nested rules, by block and first declaration.
-    std::map<std::pair<const ComponentValues*, std::size_t>, ParsedRule> runs_;
+    SheetRules* current_ = nullptr;  // the rules of the sheet being walked
     std::vector<const StyleSheet*> importChain_;
     int imports_ = 0;
 };
