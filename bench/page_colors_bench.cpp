@@ -82,6 +82,22 @@ void BM_ReadPageSchemesWithCachedBootstrap(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadPageSchemesWithCachedBootstrap)->Unit(benchmark::kMillisecond);
 
+/// A site's small page (about 4 KB) that links Bootstrap, read with the sheet kept in a cache as
+/// the checker keeps it for a whole site: pages per second of CPU time.
+void BM_SitePageSchemesWithCachedBootstrap(benchmark::State& state) {
+    std::string page = MakePage(0);
+    const std::string paragraph =
+        "<p>Colour contrast decides whether a page can be read at all, with <a "
+        "href=\"other.html\">a link</a>, <em>emphasis</em> and <code>code</code>.</p>\n";
+    while (page.size() < 4 * 1024) page += paragraph;
+    colvane::StyleSheetCache cache;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(colvane::ReadPageSchemesFrom(page, "/", false, &cache));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SitePageSchemesWithCachedBootstrap)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
