@@ -54,6 +54,9 @@ constexpr char AsciiLower(char c) {
 /// Appends the code point `cp` (at most U+10FFFF) in UTF-8.
 void AppendUtf8(std::string& out, std::uint32_t cp);
 
+/// A colour packed as 0xRRGGBB as CSS writes it: "#rrggbb" in lower case; higher bits ignored.
+[[nodiscard]] std::string HexColorText(std::uint32_t rgb);
+
 [[nodiscard]] constexpr std::string_view TrimAsciiWhitespace(std::string_view text) {
     while (!text.empty() && IsAsciiWhitespace(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsAsciiWhitespace(text.back())) text.remove_suffix(1);
