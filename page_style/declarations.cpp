@@ -125,7 +125,7 @@ VarUse FindVar(std::span<const ComponentValue> values) {
     return found;
 }
 
-// CSS Color Adjustment 1, the color-scheme property
+// CSS Color Adjustment 1 § 2.1 Opting Into a Preferred Color Scheme: the color-scheme property
 std::optional<SchemeList> ParseColorScheme(std::span<const ComponentValue> value) {
     ComponentCursor cursor(value);
     if (cursor.takeIdent("normal")) {
@@ -241,7 +241,7 @@ std::optional<bool> ParseBackgroundImage(std::span<const ComponentValue> value) 
     return image;
 }
 
-// CSS Backgrounds 3 § 3.10 Backgrounds Shorthand: the background property
+// CSS Backgrounds 3 § 2.10 Backgrounds Shorthand: the background property
 std::optional<BackgroundValue> ParseBackground(std::span<const ComponentValue> value) {
     static constexpr std::array<std::string_view, 19> kKeywords{
         "left",    "right",  "top",      "bottom",     "center",     "auto",  "cover",
