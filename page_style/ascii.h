@@ -1,5 +1,6 @@
 // ASCII text helpers for CSS, markup and addresses, where the standards compare, split and
-// fold case by ASCII rules only, and read hex digits and write UTF-8 for escapes and decoding.
+// fold case by ASCII rules only, read hex digits and write UTF-8 for escapes and decoding, and
+// write colours as hex for the sheets the reading makes of HTML attributes.
 #pragma once
 
 #include <algorithm>
