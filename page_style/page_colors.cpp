@@ -13,7 +13,6 @@
 #include "page_style/media_queries.h"
 #include "page_style/page_document.h"
 #include "page_style/page_result.h"
-#include "scheme/body_tag_writer.h"
 
 namespace colvane {
 namespace {
@@ -105,10 +104,10 @@ class PageReading {
         input_.linkAttribute = attributes.link;
         input_.vlinkAttribute = attributes.vlink;
         input_.alinkAttribute = attributes.alink;
-        const auto hex = [](std::uint32_t rgb) { return "#" + ColorToHex(SwapRedBlue(rgb)); };
         std::string body;
-        if (attributes.bgcolor) body += "background-color:" + hex(*attributes.bgcolor) + ";";
-        if (attributes.text) body += "color:" + hex(*attributes.text) + ";";
+        if (attributes.bgcolor)
+            body += "background-color:" + css::HexColorText(*attributes.bgcolor) + ";";
+        if (attributes.text) body += "color:" + css::HexColorText(*attributes.text) + ";";
         if (body.empty()) return;
         const StyleSheet& sheet =
             sheets_.Keep(css::ParseStyleSheet(":where(body){" + body + "}"), documentBase_);

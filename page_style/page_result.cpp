@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "scheme/body_tag_writer.h"
+#include "page_style/ascii.h"
 
 namespace colvane::css {
 namespace {
@@ -35,9 +35,8 @@ PageColors ComposePageColors(const CascadeResult& result, PageNotes notes) {
             body.backgroundColor.value.alpha > 0.0) {
             const Rgba onBody = CompositeOver(body.backgroundColor.value, back);
             if (ToHexColor(onBody) != ToHexColor(back)) {
-                notes.Add(
-                    NoteKind::BodyOverCanvas,
-                    "#" + ColorToHex(SwapRedBlue(static_cast<std::uint32_t>(ToHexColor(back)))));
+                notes.Add(NoteKind::BodyOverCanvas,
+                          HexColorText(static_cast<std::uint32_t>(ToHexColor(back))));
             }
             back = onBody;
             backSource = body.backgroundColor.source;

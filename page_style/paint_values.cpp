@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
-#include <vector>
 
 #include "page_style/color_values.h"
+#include "page_style/component_cursor.h"
 #include "page_style/css_math.h"
 #include "page_style/declarations.h"
 
@@ -39,10 +39,10 @@ bool IsThickness(const ComponentValue& value) {
 }  // namespace
 
 std::optional<double> ParseOpacity(std::span<const ComponentValue> value) {
-    const std::vector<const ComponentValue*> words = NonWhitespace(value);
-    if (words.size() != 1) return std::nullopt;
+    ComponentCursor cursor(value);
+    if (cursor.remaining() != 1) return std::nullopt;
     const std::optional<MathValue> math =
-        EvaluateMathValue(*words[0], {.functions = MathFunctions::All, .percentages = true});
+        EvaluateMathValue(cursor.next(), {.functions = MathFunctions::All, .percentages = true});
     if (!math) return std::nullopt;
     const double opacity = math->type == MathType::Percent ? math->value / 100.0 : math->value;
     return std::clamp(opacity, 0.0, 1.0);
@@ -52,17 +52,15 @@ std::optional<bool> ParseFilter(std::span<const ComponentValue> value) {
     static constexpr std::array<std::string_view, 10> kFunctions{
         "blur",       "brightness", "contrast", "drop-shadow", "grayscale",
         "hue-rotate", "invert",     "opacity",  "saturate",    "sepia"};
-    const std::vector<const ComponentValue*> words = NonWhitespace(value);
-    if (words.empty()) return std::nullopt;
-    if (words.size() == 1 && words[0]->isIdent("none")) return false;
-    for (const ComponentValue* word : words) {
+    ComponentCursor cursor(value);
+    if (cursor.atEnd()) return std::nullopt;
+    if (cursor.remaining() == 1 && cursor.peekIdent("none")) return false;
+    while (!cursor.atEnd()) {
+        const ComponentValue& word = cursor.next();
         const bool function =
-            word->kind == ComponentValue::Kind::Function &&
             std::any_of(kFunctions.begin(), kFunctions.end(),
-                        [&](std::string_view name) { return IsFunction(*word, name); });
-        if (!function && !word->is(TokenType::Url) && !IsFunction(*word, "url")) {
-            return std::nullopt;
-        }
+                        [&](std::string_view name) { return word.isFunction(name); });
+        if (!function && !word.is(TokenType::Url) && !word.isFunction("url")) return std::nullopt;
     }
     return true;
 }
@@ -72,19 +70,20 @@ std::optional<bool> ParseBlendMode(std::span<const ComponentValue> value) {
         "normal",      "multiply",   "screen",     "overlay",    "darken",      "lighten",
         "color-dodge", "color-burn", "hard-light", "soft-light", "difference",  "exclusion",
         "hue",         "saturation", "color",      "luminosity", "plus-darker", "plus-lighter"};
-    const std::vector<const ComponentValue*> words = NonWhitespace(value);
-    if (words.size() != 1 || !IsOneOf(*words[0], kModes)) return std::nullopt;
-    return !words[0]->isIdent("normal");
+    ComponentCursor cursor(value);
+    if (cursor.remaining() != 1 || !IsOneOf(cursor.peek(), kModes)) return std::nullopt;
+    return !cursor.peekIdent("normal");
 }
 
 std::optional<bool> ParseTextDecorationLine(std::span<const ComponentValue> value) {
-    const std::vector<const ComponentValue*> words = NonWhitespace(value);
-    if (words.empty()) return std::nullopt;
-    if (words.size() == 1 && words[0]->isIdent("none")) return false;
+    ComponentCursor cursor(value);
+    if (cursor.atEnd()) return std::nullopt;
+    if (cursor.remaining() == 1 && cursor.peekIdent("none")) return false;
     unsigned seen = 0;
-    for (const ComponentValue* word : words) {
+    while (!cursor.atEnd()) {
+        const ComponentValue& word = cursor.next();
         const auto found = std::find_if(kLines.begin(), kLines.end(),
-                                        [&](std::string_view line) { return word->isIdent(line); });
+                                        [&](std::string_view line) { return word.isIdent(line); });
         if (found == kLines.end()) return std::nullopt;
         const unsigned bit = 1u << (found - kLines.begin());
         if ((seen & bit) != 0) return std::nullopt;
@@ -97,27 +96,28 @@ std::optional<bool> ParseTextDecoration(std::span<const ComponentValue> value) {
     static constexpr std::array<std::string_view, 5> kStyles{"solid", "double", "dotted", "dashed",
                                                              "wavy"};
     static constexpr std::array<std::string_view, 2> kThicknessWords{"auto", "from-font"};
-    const std::vector<const ComponentValue*> words = NonWhitespace(value);
-    if (words.empty()) return std::nullopt;
+    ComponentCursor cursor(value);
+    if (cursor.atEnd()) return std::nullopt;
     bool none = false, style = false, color = false, thickness = false;
     unsigned lines = 0;
-    for (const ComponentValue* word : words) {
+    while (!cursor.atEnd()) {
+        const ComponentValue& word = cursor.next();
         const auto line = std::find_if(kLines.begin(), kLines.end(),
-                                       [&](std::string_view l) { return word->isIdent(l); });
+                                       [&](std::string_view l) { return word.isIdent(l); });
         if (line != kLines.end()) {
             const unsigned bit = 1u << (line - kLines.begin());
             if (none || (lines & bit) != 0) return std::nullopt;
             lines |= bit;
-        } else if (word->isIdent("none")) {
+        } else if (word.isIdent("none")) {
             if (none || lines != 0) return std::nullopt;
             none = true;
-        } else if (IsOneOf(*word, kStyles)) {
+        } else if (IsOneOf(word, kStyles)) {
             if (style) return std::nullopt;
             style = true;
-        } else if (IsOneOf(*word, kThicknessWords) || IsThickness(*word)) {
+        } else if (IsOneOf(word, kThicknessWords) || IsThickness(word)) {
             if (thickness) return std::nullopt;
             thickness = true;
-        } else if (ParseColor(std::span(word, 1), {}).has_value()) {
+        } else if (ParseColor(std::span(&word, 1), {}).has_value()) {
             if (color) return std::nullopt;
             color = true;
         } else {
