@@ -51,9 +51,9 @@ class FakeDesktop final : public Desktop {
         ++confirmations;
         return Next(restoreAnswers, false);
     }
-    bool AskYesNo(const QString& text) override {
+    Answer AskYesNoCancel(const QString& text) override {
         questions.push_back(text);
-        return Next(yesNoAnswers, false);
+        return Next(answers, Answer::No);
     }
     void ShowError(const QString& text) override { errors.push_back(text); }
     std::optional<QString> ChooseFile(OpenDialogState& state) override {
@@ -79,7 +79,7 @@ class FakeDesktop final : public Desktop {
     int confirmations = 0;
     std::deque<bool> restoreAnswers;
     QStringList questions;
-    std::deque<bool> yesNoAnswers;
+    std::deque<Answer> answers;  // to the questions; いいえ when none is left
     std::deque<std::optional<QString>> files;
     QStringList fileDialogFilters;
     QString fileDialogName;  // the object name of the dialog state last used

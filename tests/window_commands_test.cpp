@@ -368,20 +368,29 @@ const char* const kAskToMoveBackground =
 TEST_F(CommandTest, FixContrastAsksBeforeItMovesTheBackground) {
     // On the default background the links cannot stand 3:1 from the text.
     struct Case {
-        bool yes;
+        Answer answer;
+        const char* name;
         bool backMoved;
         bool targetMet;
     };
-    for (const Case& c : {Case{false, false, false}, Case{true, true, true}}) {
-        SCOPED_TRACE(c.yes ? "はい" : "いいえ");
+    const Case cases[] = {{Answer::No, "いいえ", false, false},
+                          {Answer::Yes, "はい", true, true},
+                          {Answer::Cancel, "キャンセル", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         SetUp();
+        const ColorScheme before = form->scheme();
         desktop.questions.clear();
-        desktop.yesNoAnswers = {c.yes};
+        desktop.answers = {c.answer};
         Item("KFixContrast")->trigger();
         EXPECT_EQ(desktop.questions, QStringList{QString::fromUtf8(kAskToMoveBackground)});
         EXPECT_TRUE(desktop.messages.isEmpty());
         EXPECT_EQ(Colour(ColorRole::Back) != (Rgb{192, 212, 192}), c.backMoved);
         EXPECT_EQ(MeetsContrastTarget(form->scheme()), c.targetMet);
+        // キャンセル gives up the whole fix: not one colour moves, and nothing is undone.
+        EXPECT_EQ(form->scheme() == before, c.answer == Answer::Cancel);
+        EXPECT_EQ(Item("KUndo")->isEnabled(), c.answer != Answer::Cancel);
+        if (c.answer == Answer::Cancel) continue;
         for (ColorRole role :
              {ColorRole::Text, ColorRole::Link, ColorRole::Vlink, ColorRole::Alink}) {
             EXPECT_GE(ContrastRatio(form->scheme().Composite(role),

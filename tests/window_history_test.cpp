@@ -123,7 +123,7 @@ TEST_F(HistoryTest, EveryKindOfChangeIsOneStepThatUndoAndRedoTakeWhole) {
         {"contrast fix", 1, [&] { Item("KFixContrast")->trigger(); }},
         {"contrast fix moving the background", 1,
          [&] {
-             desktop.yesNoAnswers = {true};  // the default background must move for the links
+             desktop.answers = {Answer::Yes};  // the default background must move for the links
              Item("KFixContrast")->trigger();
              EXPECT_NE(Colour(ColorRole::Back), (std::array<std::int32_t, 3>{192, 212, 192}));
          }},

@@ -40,6 +40,9 @@ class ColorDialogState final : public QObject {
     std::array<QColor, 16> customColors{};
 };
 
+/// The answer to a question that offers to go on another way: はい, いいえ or キャンセル.
+enum class Answer { Yes, No, Cancel };
+
 class Desktop {
   public:
     virtual ~Desktop() = default;
@@ -54,9 +57,9 @@ class Desktop {
     virtual void ShowFoundTag(const QString& tag) = 0;
     /// The restore confirmation; true for OK, false for Cancel, Esc or the close box.
     [[nodiscard]] virtual bool ConfirmRestore() = 0;
-    /// A question: caption "Colvane", question icon, "はい" left of "いいえ", Enter for はい and
-    /// Esc for いいえ; true for はい, false for いいえ, Esc or the close box.
-    [[nodiscard]] virtual bool AskYesNo(const QString& text) = 0;
+    /// A question: caption "Colvane", question icon, "はい", "いいえ" and "キャンセル" from left to
+    /// right, Enter for はい; Esc and the close box answer キャンセル.
+    [[nodiscard]] virtual Answer AskYesNoCancel(const QString& text) = 0;
     /// The error report: caption "Colvane", error icon, one "OK" button; the text is complete.
     virtual void ShowError(const QString& text) = 0;
 

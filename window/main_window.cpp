@@ -508,9 +508,11 @@ void TForm1::FixContrastClick() {
                 kNoColours.arg(QString::fromStdString(BlockingPairText(withBack))));
             return;
         }
-        if (desktop_.AskYesNo(
-                kMoveBackground.arg(QString::fromStdString(BlockingPairText(result))))) {
-            fixed = moved;
+        switch (desktop_.AskYesNoCancel(
+            kMoveBackground.arg(QString::fromStdString(BlockingPairText(result))))) {
+            case Answer::Yes: fixed = moved; break;
+            case Answer::No: break;
+            case Answer::Cancel: return;
         }
     }
     scheme_ = fixed;

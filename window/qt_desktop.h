@@ -20,7 +20,7 @@ class QtDesktop final : public Desktop {
     void ShowMessage(const QString& text) override;
     void ShowFoundTag(const QString& tag) override;
     bool ConfirmRestore() override;
-    bool AskYesNo(const QString& text) override;
+    Answer AskYesNoCancel(const QString& text) override;
     void ShowError(const QString& text) override;
     std::optional<QString> ChooseFile(OpenDialogState& state) override;
     std::optional<QColor> ChooseColor(ColorDialogState& state) override;
