@@ -3,6 +3,7 @@
 #include <QMimeData>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 #include <functional>
 
@@ -52,6 +53,13 @@ class HistoryTest : public WindowTest {
         option.upsideDown = bar->invertedAppearance();
         option.subControls = QStyle::SC_All;
         return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+    }
+    /// Turns the wheel over the slider, up for a positive delta.
+    static void Turn(Slider* bar, int delta) {
+        const QPointF at(bar->width() / 2.0, bar->height() / 2.0);
+        QWheelEvent event(at, bar->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &event);
     }
     ScratchFolder scratch_;
 };
@@ -138,6 +146,17 @@ TEST_F(HistoryTest, EveryKindOfChangeIsOneStepThatUndoAndRedoTakeWhole) {
              Bar("alBs")->setFocus();
              for (int i = 0; i < 5; ++i) QTest::keyClick(Bar("alBs"), Qt::Key_Left);
              QTest::keyClick(Bar("alBs"), Qt::Key_PageDown);
+         }},
+        {"wheel", 1,
+         [&] {
+             for (int notch = 0; notch < 3; ++notch) Turn(Bar("vlGs"), -120);
+         }},
+        {"wheel, the pointer gone and back between", 2,
+         [&] {
+             Turn(Bar("vlGs"), -120);
+             QEvent leave(QEvent::Leave);
+             QApplication::sendEvent(Bar("vlGs"), &leave);
+             Turn(Bar("vlGs"), -120);
          }},
         {"drag", 1,
          [&] {

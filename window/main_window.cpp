@@ -143,9 +143,10 @@ void TForm1::BuildControls() {
             Bind(
                 bar, &QScrollBar::valueChanged, [this] { scBarChange(); }, bar);
             // A press or release of the mouse ends a run of keys and begins or ends a drag or a
-            // held click: each is a step of its own.
+            // held click: each is a step of its own, and so is a run of wheel turns.
             connect(bar, &Slider::pressed, this, &TForm1::EndGesture);
             connect(bar, &Slider::released, this, &TForm1::EndGesture);
+            connect(bar, &Slider::wheelEnded, this, &TForm1::EndGesture);
             // The number box's own undo would take Ctrl+Z from the window's.
             box->installEventFilter(this);
         }

@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
+#include <cstdlib>
 
 #include "scheme/contrast.h"
 
@@ -89,6 +91,38 @@ void Slider::mouseReleaseEvent(QMouseEvent* event) {
     heldAt_.reset();
     QScrollBar::mouseReleaseEvent(event);
     emit released();
+}
+
+void Slider::wheelEvent(QWheelEvent* event) {
+    // Qt's own wheel moves a scroll bar by at most its page step, which is 0 here. A notch
+    // (120 eighths of a degree) is one step; the finer turns of a smooth wheel or a touchpad add
+    // up to one. Up and left take away, as the Up and Left keys do, whatever way round the
+    // desktop has set the wheel to scroll pages.
+    constexpr int kNotch = QWheelEvent::DefaultDeltasPerStep;
+    const QPoint delta = event->angleDelta();
+    int turned = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+    if (event->inverted()) turned = -turned;
+    wheelRest_ += turned;
+    const int notches = wheelRest_ / kNotch;
+    wheelRest_ -= notches * kNotch;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        triggerAction(notches > 0 ? SliderSingleStepSub : SliderSingleStepAdd);
+    }
+    wheeled_ = true;
+    event->accept();
+    if (event->phase() == Qt::ScrollEnd) {
+        wheeled_ = false;
+        emit wheelEnded();
+    }
+}
+
+void Slider::leaveEvent(QEvent* event) {
+    QScrollBar::leaveEvent(event);
+    wheelRest_ = 0;
+    if (wheeled_) {
+        wheeled_ = false;
+        emit wheelEnded();
+    }
 }
 
 void GroupBox::setCaption(const QString& caption) {

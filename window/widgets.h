@@ -15,7 +15,8 @@ namespace colvane {
 
 /// A horizontal scroll bar whose large step (a click beside the thumb, Page Up/Down) is kept
 /// apart from Qt's page step, so that changing it neither moves nor resizes the thumb. Its keys
-/// run as on a horizontal slider: Right and Down add, Left and Up take away.
+/// run as on a horizontal slider: Right and Down add, Left and Up take away; a notch of the wheel
+/// is one step the same way round, turned down or right adding.
 class Slider final : public QScrollBar {
     Q_OBJECT
   public:
@@ -28,6 +29,9 @@ class Slider final : public QScrollBar {
     void pressed();
     /// A mouse button went up on the slider.
     void released();
+    /// A run of wheel turns over the slider ended: the pointer left it, or a touchpad's scroll
+    /// ended.
+    void wheelEnded();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,6 +39,8 @@ class Slider final : public QScrollBar {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
   private:
     /// Runs a large step, unless the mouse held beside the thumb has brought it to the pointer.
@@ -44,6 +50,8 @@ class Slider final : public QScrollBar {
 
     int largeStep_ = 8;
     std::optional<int> heldAt_;  // where the mouse is held beside the thumb, while it is
+    int wheelRest_ = 0;          // the part of a notch turned that has moved nothing yet
+    bool wheeled_ = false;       // the wheel turned since the pointer came
 };
 
 /// A group box whose caption changes repaint only the caption's band, not every control inside:
