@@ -111,7 +111,8 @@ TEST_P(LookTest, EveryTextThePanelDrawsKeepsFourAndAHalfToOne) {
 
 TEST_P(LookTest, FocusedControlsDrawAFrameAroundThemselves) {
     Activate();
-    for (const char* name : {"bgRs", "txGs", "alBs", "liRb", "randB", "btMem", "TagF"}) {
+    for (const char* name :
+         {"bgRf", "alBf", "bgRs", "txGs", "alBs", "liRb", "randB", "btMem", "TagF"}) {
         QWidget* control = Find(name);
         control->setFocus();
         ASSERT_TRUE(control->hasFocus()) << name;
@@ -119,7 +120,7 @@ TEST_P(LookTest, FocusedControlsDrawAFrameAroundThemselves) {
         QWidget* painted =
             name == std::string("TagF") ? Find<QPlainTextEdit>(name)->viewport() : control;
         const QImage focused = painted->grab().toImage();
-        Find("bgRf")->setFocus();
+        Find(name == std::string("bgRf") ? "bgRs" : "bgRf")->setFocus();
         const QImage unfocused = painted->grab().toImage();
         // The band two pixels wide all round the edge.
         int changed = 0;
@@ -130,10 +131,13 @@ TEST_P(LookTest, FocusedControlsDrawAFrameAroundThemselves) {
                     x < 2 || y < 2 || x >= focused.width() - 2 || y >= focused.height() - 2;
                 if (!edge) continue;
                 ++band;
-                // The frame stands out from what it covers: 3:1 against the window colour.
-                if (focused.pixelColor(x, y) != unfocused.pixelColor(x, y) &&
-                    Contrast(focused.pixelColor(x, y),
-                             painted->palette().color(painted->backgroundRole())) >= 3.0) {
+                // The frame stands out from what it touches: 3:1 against the control's own
+                // background inside and the window colour around it.
+                const QPalette& colors = painted->palette();
+                const QColor pixel = focused.pixelColor(x, y);
+                if (pixel != unfocused.pixelColor(x, y) &&
+                    std::min(Contrast(pixel, colors.color(painted->backgroundRole())),
+                             Contrast(pixel, colors.color(QPalette::Window))) >= 3.0) {
                     ++changed;
                 }
             }

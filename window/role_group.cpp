@@ -82,7 +82,7 @@ RoleGroup::RoleGroup(ColorRole role, QWidget* parent)
         const QString channel = QString::fromUtf8(kChannelCaptions[member.channel]);
         switch (member.kind) {
             case Kind::NumberBox: {
-                auto* box = new QLineEdit(this);
+                auto* box = new NumberBox(this);
                 Place(box, name.c_str(), member.rect);
                 box->setAcceptDrops(false);  // a dropped file goes to the window
                 box->setAccessibleName(spoken + QStringLiteral("の") + channel);
