@@ -405,8 +405,8 @@ TEST_F(CommandTest, FixContrastAsksBeforeItMovesTheBackground) {
 TEST_F(CommandTest, FixContrastWithLockedColoursInEachOthersWayChangesNothing) {
     for (const char* box : {"bgRf", "bgGf", "bgBf"}) Box(box)->setText("255");
     for (const char* box : {"txRf", "txGf", "txBf", "liRf", "liGf", "liBf"}) Box(box)->setText("0");
-    Item("KLockText")->trigger();
-    Item("KLockLink")->trigger();
+    FixSetting("KLockText")->click();
+    FixSetting("KLockLink")->click();
     const ColorScheme before = form->scheme();
     Item("KFixContrast")->trigger();
     EXPECT_TRUE(desktop.questions.isEmpty());
@@ -419,11 +419,11 @@ TEST_F(CommandTest, FixContrastWithLockedColoursInEachOthersWayChangesNothing) {
 TEST_F(CommandTest, FixContrastFollowsItsSettings) {
     // Grey text on white with blue links: kept grey by default, any colour with 最小の変化; a
     // locked link stays.
-    auto run = [this](std::initializer_list<const char*> items) {
+    auto run = [this](std::initializer_list<const char*> settings) {
         SetUp();
         for (const char* box : {"bgRf", "bgGf", "bgBf"}) Box(box)->setText("255");
         for (const char* box : {"txRf", "txGf", "txBf"}) Box(box)->setText("153");  // #999999
-        for (const char* item : items) Item(item)->trigger();
+        for (const char* setting : settings) FixSetting(setting)->click();
         Item("KFixContrast")->trigger();
         EXPECT_TRUE(MeetsContrastTarget(form->scheme()));
         return Colour(ColorRole::Text);
@@ -433,8 +433,8 @@ TEST_F(CommandTest, FixContrastFollowsItsSettings) {
     EXPECT_EQ(Colour(ColorRole::Back), (Rgb{255, 255, 255}));
     const Rgb least = run({"KFixLeastChange"});
     EXPECT_FALSE(least[0] == least[1] && least[1] == least[2]);
-    EXPECT_TRUE(Item("KFixLeastChange")->isChecked());
-    EXPECT_FALSE(Item("KFixKeepHue")->isChecked());
+    EXPECT_TRUE(Find<QAbstractButton>("KFixLeastChange")->isChecked());
+    EXPECT_FALSE(Find<QAbstractButton>("KFixKeepHue")->isChecked());
     run({"KLockVlink"});
     EXPECT_EQ(Colour(ColorRole::Vlink), (Rgb{192, 0, 224}));
 }

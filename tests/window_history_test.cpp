@@ -228,13 +228,13 @@ TEST_F(HistoryTest, AChangeAfterUndoingDropsTheRedoSteps) {
 }
 
 TEST_F(HistoryTest, WhatIsNoChangeIsNoStep) {
-    Find<QPushButton>("btMem")->click();  // 記憶 keeps the scheme, changes none of it
-    Item("menFull")->trigger();           // the mode it already has
-    Item("VVisionDeutan")->trigger();     // how the preview is seen
-    Item("VTextMenu")->trigger();         // which labels show
-    Item("KFixLeastChange")->trigger();   // how the contrast fix will work
-    Item("KFixAaa")->trigger();
-    Item("KLockLink")->trigger();
+    Find<QPushButton>("btMem")->click();     // 記憶 keeps the scheme, changes none of it
+    Item("menFull")->trigger();              // the mode it already has
+    Item("VVisionDeutan")->trigger();        // how the preview is seen
+    Item("VTextMenu")->trigger();            // which labels show
+    FixSetting("KFixLeastChange")->click();  // how the contrast fix will work
+    FixSetting("KFixAaa")->click();
+    FixSetting("KLockLink")->click();
     Item("VZoom150")->trigger();             // how large the window is
     desktop.colors.push_back(std::nullopt);  // a cancelled colour dialog
     Item("KColorBg")->trigger();

@@ -26,8 +26,13 @@ QRect Zoomed(Rect rect, int percent) {
 }
 
 int ZoomOf(const QWidget* widget) {
-    const QVariant zoom = widget->window()->property(kZoomProperty);
-    return zoom.isValid() ? zoom.toInt() : 100;
+    // A dialog of the window shows the window's zoom.
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        const QVariant zoom = widget->window()->property(kZoomProperty);
+        if (zoom.isValid()) return zoom.toInt();
+        widget = widget->window();
+    }
+    return 100;
 }
 
 void Place(QWidget* widget, const char* name, Rect rect, int dx, int dy) {

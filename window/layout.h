@@ -33,7 +33,7 @@ inline constexpr std::array<int, 4> kZoomSteps{100, 125, 150, 200};
 /// at 100% do not overlap at any zoom.
 [[nodiscard]] QRect Zoomed(Rect rect, int percent);
 
-/// The zoom that the widget's window shows, in percent.
+/// The zoom that the widget's window shows, in percent; a dialog shows its parent window's.
 [[nodiscard]] int ZoomOf(const QWidget* widget);
 
 /// Names the control and puts it at the rectangle, moved by dx, dy, at its window's zoom.

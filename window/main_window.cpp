@@ -29,6 +29,7 @@
 #include "window/build_config.h"
 #include "window/contrast_panel.h"
 #include "window/error_report.h"
+#include "window/fix_settings.h"
 #include "window/layout.h"
 #include "window/number_text.h"
 #include "window/page_import.h"
@@ -239,6 +240,10 @@ void TForm1::SetUpDialogs() {
                             QStringLiteral("すべてのファイル (*)")};
     pageDialog_->hideReadOnly = true;
     pageDialog_->existingFilesOnly = true;
+
+    fixSettings_ = new FixSettingsDialog(this);
+    SetWindowFont(fixSettings_, kFontPixels);
+    connect(fixSettings_, &FixSettingsDialog::locksChanged, this, &TForm1::ShowFixLocks);
 
     colorDialog_ = new ColorDialogState(this);
     colorDialog_->setObjectName(QStringLiteral("ColorDialog1"));
@@ -492,10 +497,7 @@ void TForm1::C2Click() {
 }
 
 void TForm1::FixContrastClick() {
-    ContrastFixOptions options;
-    options.method = fixKeepHue_->isChecked() ? FixMethod::KeepHue : FixMethod::LeastChange;
-    options.level = fixAaa_->isChecked() ? ContrastLevel::AAA : ContrastLevel::AA;
-    for (std::size_t r = 1; r < kRoleCount; ++r) options.locked[r] = fixLocks_[r]->isChecked();
+    ContrastFixOptions options = fixSettings_->options();
     ColorScheme fixed = scheme_;
     const ContrastFixResult result = FixContrast(fixed, options);
     if (result.outcome == FixOutcome::BackgroundOnly) {
@@ -518,6 +520,17 @@ void TForm1::FixContrastClick() {
     }
     scheme_ = fixed;
     ShowColorMode();
+}
+
+void TForm1::FixSettingsClick() {
+    fixSettings_->show();
+    fixSettings_->raise();
+    fixSettings_->activateWindow();
+}
+
+void TForm1::ShowFixLocks() {
+    const ContrastFixOptions options = fixSettings_->options();
+    for (std::size_t r = 1; r < kRoleCount; ++r) groups_[r]->setLocked(options.locked[r]);
 }
 
 void TForm1::VVisionMenuClick(ColorVision vision) {

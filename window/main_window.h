@@ -40,6 +40,7 @@ class QPushButton;
 namespace colvane {
 
 class ContrastPanel;
+class FixSettingsDialog;
 class Panel;
 class RoleGroup;
 class Slider;
@@ -114,6 +115,8 @@ class TForm1 final : public QMainWindow {
     void C2Click();
     /// 変換 > コントラストを自動調整
     void FixContrastClick();
+    /// 変換 > 自動調整の設定: the dialog of the fix's settings, which stays open
+    void FixSettingsClick();
     /// 表示 > テキスト, リンク, Ｖリンク, Ａリンク, 読み込んだBODYタグ, コントラスト比
     void VMenuClick();
     /// 表示 > 色覚シミュレーション > 通常の色覚, 1型色覚, 2型色覚, 3型色覚 or 1色覚
@@ -178,6 +181,8 @@ class TForm1 final : public QMainWindow {
     void ApplyRoleColor(ColorRole role, const QColor& color);
     /// Enables 画面から色を取得 where the picker can pick, else disables it with the reason.
     void ShowScreenPickState();
+    /// Marks each role that the contrast fix keeps as it is.
+    void ShowFixLocks();
 
     Desktop& desktop_;
     ColorScheme scheme_;
@@ -204,11 +209,8 @@ class TForm1 final : public QMainWindow {
     std::array<QAction*, kZoomSteps.size()> zoomItems_{};  // VZoom100..VZoom200
     QAction* undoItem_ = nullptr;
     QAction* redoItem_ = nullptr;
-    // 変換 > 自動調整の設定: the method, the level and the locks of the text and links.
-    QAction* fixKeepHue_ = nullptr;
-    QAction* fixAaa_ = nullptr;
-    std::array<QAction*, kRoleCount> fixLocks_{};  // none for Back
-    QAction* screenMenu_ = nullptr;                // 画面から色を取得
+    FixSettingsDialog* fixSettings_ = nullptr;  // 変換 > 自動調整の設定
+    QAction* screenMenu_ = nullptr;             // 画面から色を取得
     OpenDialogState* openDialog_ = nullptr;
     OpenDialogState* pageDialog_ = nullptr;  // ページの表示色を読み込み keeps its own last file
     ColorDialogState* colorDialog_ = nullptr;
