@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <cstddef>
 #include <map>
 #include <string_view>
@@ -54,6 +55,20 @@ struct MenuRow {
 };
 
 constexpr std::string_view kBar = "MainMenu1";
+
+/// The application's style, with room in every menu item for the check column that Fusion draws:
+/// it measures an item with a check column of a fixed width but draws one that grows with the
+/// item's height (0.79 of it), and elides the caption to what is left. At 125% and over the
+/// captions were cut short. Each item gets room for a column as wide as it is high.
+class MenuStyle final : public QProxyStyle {
+  public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize needed = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_MenuItem) needed.rwidth() += needed.height();
+        return needed;
+    }
+};
 
 }  // namespace
 
@@ -178,6 +193,8 @@ void BuildMenus(TForm1& form) {
     bar->setObjectName(QString::fromLatin1(kBar));
     // The menus speak Japanese too: in the window's gothic they need no second face for kana.
     SetWindowFont(bar, kFontPixels);
+    auto* menuStyle = new MenuStyle;
+    menuStyle->setParent(&form);
     std::map<std::string_view, QMenu*> menus;
     std::map<std::string_view, QActionGroup*> groups;
     for (const MenuRow& row : kRows) {
@@ -187,6 +204,7 @@ void BuildMenus(TForm1& form) {
         if (row.kind == Menu) {
             QMenu* menu = parent != nullptr ? parent->addMenu(caption) : bar->addMenu(caption);
             SetWindowFont(menu, kFontPixels);
+            menu->setStyle(menuStyle);
             menu->setObjectName(name);
             menu->menuAction()->setObjectName(name);
             menus[row.name] = menu;
