@@ -69,6 +69,7 @@ class FakeDesktop final : public Desktop {
     void SetClipboardText(const QString& text) override { clipboard = text; }
     void OpenUrl(const QUrl& url) override { openedUrls.push_back(url); }
     ScreenPicker& Picker() override { return picker; }
+    QRect AvailableArea(const QWidget&) override { return availableArea; }
 
     ScriptedRandom random{{}};
     int seeds = 0;
@@ -89,6 +90,7 @@ class FakeDesktop final : public Desktop {
     QString clipboard;
     std::vector<QUrl> openedUrls;
     FakePicker picker;
+    QRect availableArea{0, 0, 1920, 1080};  // a full HD screen without panels
 
   private:
     template <class T>

@@ -1,5 +1,5 @@
 // The window at every zoom: menus whose captions are drawn whole, and only the zooms whose
-// window fits the screen offered.
+// window fits the screen offered, the start at most at the largest of them.
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -9,6 +9,7 @@
 #include <QTextItem>
 
 #include "tests/window_fixture.h"
+#include "window/layout.h"
 
 namespace colvane::testing {
 namespace {
@@ -124,6 +125,72 @@ TEST(WindowZoom, MenuCaptionsAreDrawnWholeAtTheZoomOfALargeDesktopFont) {
     EXPECT_EQ(form.zoom(), 150);
     EXPECT_EQ(CutCaptions(form).join('\n').toStdString(), "");
     QApplication::setFont(before);
+}
+
+struct ScreenCase {
+    QRect area;
+    std::array<bool, kZoomSteps.size()> offered;  // 100%, 125%, 150%, 200%
+    int start;                                    // for a desktop font that asks for 200%
+};
+
+TEST(WindowZoom, OnlyTheZoomsWhoseWindowFitsTheScreenAreOffered) {
+    // The window and its menu bar at 100%, 125%, 150% and 200% are about 698 x 500,
+    // 873 x 625, 1047 x 748 and 1396 x 995, with a frame of about 8 x 36 round them.
+    const ScreenCase cases[] = {
+        {{0, 0, 1920, 1080}, {true, true, true, true}, 200},
+        {{0, 0, 1920, 1050}, {true, true, true, true}, 200},  // a panel of 30 pixels
+        {{0, 0, 1600, 1000}, {true, true, true, false}, 150},
+        {{0, 27, 1920, 1000}, {true, true, true, false}, 150},
+        {{0, 0, 1024, 768}, {true, true, false, false}, 125},
+        {{0, 0, 1280, 700}, {true, true, false, false}, 125},
+        {{0, 0, 800, 600}, {true, false, false, false}, 100},
+        {{0, 0, 640, 480}, {true, false, false, false}, 100},  // 100% is always offered
+    };
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSizeF(18);
+    QApplication::setFont(large);
+    for (const ScreenCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.area.width() << "x" << c.area.height());
+        FakeDesktop desktop;
+        desktop.availableArea = c.area;
+        TForm1 form(desktop);
+        EXPECT_EQ(form.zoom(), c.start);
+        for (std::size_t i = 0; i < kZoomSteps.size(); ++i) {
+            auto* item = form.findChild<QAction*>(QStringLiteral("VZoom%1").arg(kZoomSteps[i]));
+            EXPECT_EQ(item->isEnabled(), c.offered[i]) << kZoomSteps[i];
+            // A disabled zoom tells why in its tooltip.
+            EXPECT_EQ(item->toolTip() == QStringLiteral("画面に収まらないため選べません"),
+                      !c.offered[i])
+                << kZoomSteps[i];
+        }
+    }
+    QApplication::setFont(before);
+}
+
+TEST_F(WindowTest, TheSizeAZoomWouldGiveIsTheSizeItGives) {
+    form->show();
+    for (int percent : {200, 125, 150, 100}) {
+        const QSize predicted =
+            ZoomedWindowSize(form.get(), {TForm1::kClientWidth, TForm1::kClientHeight}, percent);
+        Item(("VZoom" + std::to_string(percent)).c_str())->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(predicted, form->size()) << percent;
+    }
+}
+
+TEST_F(WindowTest, AScreenChangedSinceTheStartIsAskedAgainWhenTheZoomMenuOpens) {
+    desktop.availableArea = {0, 0, 1600, 1000};
+    auto* menu = Find<QMenu>("VZoomMenu");
+    EXPECT_TRUE(Item("VZoom200")->isEnabled());
+    EXPECT_TRUE(menu->toolTipsVisible());
+    menu->popup(QPoint());
+    EXPECT_FALSE(Item("VZoom200")->isEnabled());
+    menu->hide();
+    desktop.availableArea = {0, 0, 1920, 1080};
+    menu->popup(QPoint());
+    EXPECT_TRUE(Item("VZoom200")->isEnabled());
+    menu->hide();
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // Everything modal or external that the window uses, behind one interface: message boxes, the
-// two standard dialogs, the clipboard, the web browser, the random source and the way to pick a
-// colour from the screen. The program passes a QtDesktop; tests pass a fake that answers as
-// scripted and records what was shown.
+// two standard dialogs, the clipboard, the web browser, the random source, the way to pick a
+// colour from the screen and the room the screen leaves for the window. The program passes a
+// QtDesktop; tests pass a fake that answers as scripted and records what was shown.
 #pragma once
 
 #include <QColor>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -75,6 +76,8 @@ class Desktop {
     virtual void OpenUrl(const QUrl& url) = 0;
     /// The way to pick a colour from anywhere on the screen; the same one for the whole run.
     [[nodiscard]] virtual ScreenPicker& Picker() = 0;
+    /// The part of the window's screen that windows may take, without panels and docks.
+    [[nodiscard]] virtual QRect AvailableArea(const QWidget& window) = 0;
 };
 
 }  // namespace colvane

@@ -75,6 +75,7 @@ constexpr Rect kContrastPanel{4, 320, 206, 152};
 
 const QString kMoveBackground = QStringLiteral(
     "この背景色では「%1」を満たす色がありません。背景色も最小限変えて調整しますか？");
+const QString kTooLarge = QStringLiteral("画面に収まらないため選べません");
 const QString kNoColours = QStringLiteral(
     "背景色を変えても「%1」を満たす色の組み合わせはありません。色の固定か目標の水準を見直して"
     "ください。");
@@ -92,8 +93,18 @@ TForm1::TForm1(Desktop& desktop, QWidget* parent) : QMainWindow(parent), desktop
             &TForm1::ShowScreenPickState);
     ShowScreenPickState();
     ShowHistoryState();
-    // Follows the desktop's text size: a desktop set to large text gets a larger window.
-    VZoomMenuClick(DesktopZoom(QApplication::font(), logicalDpiY()));
+    // Follows the desktop's text size: a desktop set to large text gets a larger window, as
+    // large as fits the screen.
+    auto* zoomMenu = findChild<QMenu*>(QStringLiteral("VZoomMenu"));
+    zoomMenu->setToolTipsVisible(true);
+    connect(zoomMenu, &QMenu::aboutToShow, this, &TForm1::ShowZoomState);
+    ShowZoomState();
+    const int desktopZoom = DesktopZoom(QApplication::font(), logicalDpiY());
+    int startZoom = kZoomSteps.front();
+    for (std::size_t i = 0; i < kZoomSteps.size(); ++i) {
+        if (kZoomSteps[i] <= desktopZoom && zoomItems_[i]->isEnabled()) startZoom = kZoomSteps[i];
+    }
+    VZoomMenuClick(startZoom);
     FormCreate();
 }
 
@@ -542,6 +553,19 @@ void TForm1::VZoomMenuClick(int percent) {
     ZoomWindow(this, {kClientWidth, kClientHeight}, percent);
     for (std::size_t i = 0; i < kZoomSteps.size(); ++i) {
         if (kZoomSteps[i] == percent) zoomItems_[i]->setChecked(true);
+    }
+}
+
+void TForm1::ShowZoomState() {
+    const QRect area = desktop_.AvailableArea(*this);
+    const QMargins frame = FrameMargins(this);
+    for (std::size_t i = 0; i < kZoomSteps.size(); ++i) {
+        const QSize size =
+            ZoomedWindowSize(this, {kClientWidth, kClientHeight}, kZoomSteps[i]).grownBy(frame);
+        const bool fits =
+            i == 0 || (size.width() <= area.width() && size.height() <= area.height());
+        zoomItems_[i]->setEnabled(fits);
+        zoomItems_[i]->setToolTip(fits ? QString() : kTooLarge);
     }
 }
 

@@ -123,6 +123,8 @@ class TForm1 final : public QMainWindow {
     void VVisionMenuClick(ColorVision vision);
     /// 表示 > 拡大表示 > 100%, 125%, 150% or 200%: scales every place, size and font.
     void VZoomMenuClick(int percent);
+    /// Offers the zooms whose window, with its frame, fits the screen's free area; 100% always.
+    void ShowZoomState();
     /// 設定 > 色形式 > フルカラー or ＲＧＢ６段階２１６色, the mode given
     void menNNClick(ColorMode mode);
     /// バージョン情報 > バージョン情報

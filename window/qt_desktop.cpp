@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 #include "window/screen_pick.h"
 
@@ -131,6 +132,10 @@ void QtDesktop::SetClipboardText(const QString& text) {
 }
 
 void QtDesktop::OpenUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+
+QRect QtDesktop::AvailableArea(const QWidget& window) {
+    return window.screen()->availableGeometry();
+}
 
 ScreenPicker& QtDesktop::Picker() {
     if (!picker_) picker_ = MakeDesktopPicker();

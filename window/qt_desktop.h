@@ -27,6 +27,7 @@ class QtDesktop final : public Desktop {
     void SetClipboardText(const QString& text) override;
     void OpenUrl(const QUrl& url) override;
     ScreenPicker& Picker() override;
+    QRect AvailableArea(const QWidget& window) override;
 
   private:
     std::unique_ptr<ClockRandomSource> random_;
