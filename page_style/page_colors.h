@@ -11,8 +11,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "html_import/file_error.h"
 #include "page_style/color_origin.h"
@@ -23,9 +25,23 @@
 
 namespace colvane {
 
+/// What static reading cannot know of what is painted behind or over the text, so that its
+/// colours need a person's review.
+enum class ReviewReason : std::uint8_t {
+    Opacity,          // opacity below 1 on the text's element or an ancestor
+    Filter,           // filter, backdrop-filter
+    BlendMode,        // mix-blend-mode other than normal
+    BackgroundImage,  // an image or gradient behind the text
+};
+
 struct PageColors {
     std::array<HexColor, kRoleCount> colors{0xFFFFFF, 0x000000, 0x0000EE, 0x551A8B, 0xFF0000};
     std::array<ColorOrigin, kRoleCount> origins{};
+    /// Whether the link's text is underlined, unvisited, visited and pressed: links with an
+    /// underline need not stand 3:1 apart from the text around them.
+    std::array<bool, 3> linkUnderlined{true, true, true};
+    /// Why the colours need review; empty when the reading can be sure of them.
+    std::vector<ReviewReason> review;
     /// What the reading could not take into account.
     PageNotes notes;
 };

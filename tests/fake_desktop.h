@@ -1,8 +1,11 @@
 // A Desktop that answers as scripted and records everything the window showed or asked.
 #pragma once
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -38,8 +41,39 @@ class FakePicker final : public ScreenPicker {
     Done waiting;
 };
 
+/// Where page readings wait while a test holds them: a page that takes as long as the test wants,
+/// without a clock.
+struct PageGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    int entered = 0;  // readings that have begun
+
+    void Hold() {
+        const std::lock_guard lock(mutex);
+        held = true;
+    }
+    void Release() {
+        {
+            const std::lock_guard lock(mutex);
+            held = false;
+        }
+        changed.notify_all();
+    }
+    [[nodiscard]] int Entered() {
+        const std::lock_guard lock(mutex);
+        return entered;
+    }
+    void Pass() {
+        std::unique_lock lock(mutex);
+        ++entered;
+        changed.wait(lock, [this] { return !held; });
+    }
+};
+
 class FakeDesktop final : public Desktop {
   public:
+    ~FakeDesktop() override { pages->Release(); }
     void SeedRandom() override { ++seeds; }
     RandomSource& Random() override { return random; }
     void ShowMessage(const QString& text) override { messages.push_back(text); }
@@ -70,6 +104,12 @@ class FakeDesktop final : public Desktop {
     void OpenUrl(const QUrl& url) override { openedUrls.push_back(url); }
     ScreenPicker& Picker() override { return picker; }
     QRect AvailableArea(const QWidget&) override { return availableArea; }
+    PageReader PageReading() override {
+        return [gate = pages, read = readPage](const std::filesystem::path& file) {
+            gate->Pass();
+            return read(file);
+        };
+    }
 
     ScriptedRandom random{{}};
     int seeds = 0;
@@ -91,6 +131,8 @@ class FakeDesktop final : public Desktop {
     std::vector<QUrl> openedUrls;
     FakePicker picker;
     QRect availableArea{0, 0, 1920, 1080};  // a full HD screen without panels
+    std::shared_ptr<PageGate> pages = std::make_shared<PageGate>();
+    PageReader readPage = ReadPageImport;  // what a reading gives once the gate lets it pass
 
   private:
     template <class T>

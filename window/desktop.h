@@ -1,7 +1,8 @@
 // Everything modal or external that the window uses, behind one interface: message boxes, the
 // two standard dialogs, the clipboard, the web browser, the random source, the way to pick a
-// colour from the screen and the room the screen leaves for the window. The program passes a
-// QtDesktop; tests pass a fake that answers as scripted and records what was shown.
+// colour from the screen, the room the screen leaves for the window and the reading of a page's
+// colours. The program passes a QtDesktop; tests pass a fake that answers as scripted and records
+// what was shown.
 #pragma once
 
 #include <QColor>
@@ -11,9 +12,12 @@
 #include <QStringList>
 #include <QUrl>
 #include <array>
+#include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "scheme/random_source.h"
+#include "window/page_import.h"
 #include "window/screen_picker.h"
 
 namespace colvane {
@@ -78,6 +82,12 @@ class Desktop {
     [[nodiscard]] virtual ScreenPicker& Picker() = 0;
     /// The part of the window's screen that windows may take, without panels and docks.
     [[nodiscard]] virtual QRect AvailableArea(const QWidget& window) = 0;
+
+    /// Reads a page's colours on a worker thread; it must hold everything it uses, since it may
+    /// still run when the window that asked for it is gone.
+    using PageReader = std::function<PageImport(const std::filesystem::path&)>;
+    /// The page reading that ページの表示色を読み込み runs: ReadPageImport.
+    [[nodiscard]] virtual PageReader PageReading() { return ReadPageImport; }
 };
 
 }  // namespace colvane

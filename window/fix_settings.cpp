@@ -59,6 +59,7 @@ FixSettingsDialog::FixSettingsDialog(QWidget* parent) : QDialog(parent) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
     keepHue_ = AddGroup<RadioButton>(*layout, QStringLiteral("色の動かし方"), kMethods)[0];
     aaa_ = AddGroup<RadioButton>(*layout, QStringLiteral("目標の水準"), kLevels)[1];
+    connect(aaa_, &QAbstractButton::toggled, this, &FixSettingsDialog::levelChanged);
     const auto locks = AddGroup<CheckBox>(*layout, QStringLiteral("変えない色"), kLocks);
     for (std::size_t i = 0; i < locks.size(); ++i) {
         locks_[i + 1] = locks[i];

@@ -24,6 +24,8 @@ class FixSettingsDialog final : public QDialog {
   signals:
     /// A colour was locked or let go.
     void locksChanged();
+    /// The level to meet was changed.
+    void levelChanged();
 
   private:
     QAbstractButton* keepHue_ = nullptr;
