@@ -68,46 +68,60 @@ expect_out '{"file":"-dash.html",' "a name after --"
 # ---- Text output -----------------------------------------------------------------------------
 run -- a.html
 expect_rc 1 "browser defaults fall short of AA"
-expect_out "a.html: AA 不適合
-  背景      #ffffff  初期値
-  テキスト  #000000  初期値
-  リンク    #0000ee  初期値
-  Ｖリンク  #551a8b  初期値
-  Ａリンク  #ff0000  初期値
-  コントラスト比
-    テキスト            21.00  AAA
-    リンク               9.39  AAA
-    Ｖリンク            11.01  AAA
-    Ａリンク             3.99  大きな文字
-    リンク／テキスト     2.23  不適合
-    Ｖリンク／テキスト   1.90  不適合
-    Ａリンク／テキスト   5.25  適合
+expect_equal "$out" "a.html: AA 不適合
+  ライト: 不適合
+    背景      #ffffff  初期値
+    テキスト  #000000  初期値
+    リンク    #0000ee  初期値
+    Ｖリンク  #551a8b  初期値
+    Ａリンク  #ff0000  初期値
+    コントラスト比
+      テキスト            21.00  AAA
+      リンク               9.39  AAA
+      Ｖリンク            11.01  AAA
+      Ａリンク             3.99  大きな文字
+      リンク／テキスト     2.23  参考（下線あり）
+      Ｖリンク／テキスト   1.90  参考（下線あり）
+      Ａリンク／テキスト   5.25  参考（下線あり）
+合計 1 ファイル: 適合 0、不適合 1、要確認 0、読めない 0
 " "text report"
+run -- --strict-links a.html
+expect_out "      リンク／テキスト     2.23  不適合
+      Ｖリンク／テキスト   1.90  不適合
+      Ａリンク／テキスト   5.25  適合
+" "--strict-links requires underlined links to stand apart from the text"
 expect_equal "$err" "" "a page that falls short is no error"
 run -- --level AAA a.html
 expect_out "a.html: AAA 不適合" "--level AAA"
 run -- --vision deutan a.html
-expect_out "  コントラスト比（2型色覚）
-    テキスト            21.00  AAA
-    リンク               9.39  AAA
-    Ｖリンク            10.50  AAA" "--vision deutan rates what a deutan sees"
+expect_out "    コントラスト比（2型色覚）
+      テキスト            21.00  AAA
+      リンク               9.39  AAA
+      Ｖリンク            10.50  AAA" "--vision deutan rates what a deutan sees"
 run -- --fix a.html
 expect_out "  修正案（AAを満たす最小の変更）:
     body { background-color: #ffffff; color: #" "--fix"
 expect_out "    a:active { color: #" "--fix gives four rules"
 run -- a.html
 expect_no_out "修正案" "no fix without --fix"
-run -- --fix --lock alink a.html
-expect_out "    a:active { color: #ff0000; }" "--lock keeps a colour"
+run -- --strict-links --fix --lock alink a.html
+expect_no_out "a:active" "--lock keeps a colour"
+expect_out "固定した色（Ａリンク）が妨げです。--lock から外せば満たせます。" "--lock named where it stands in the way"
 run -- --fix --lock text --lock=link,vlink --fix-method least a.html
 expect_rc 1 "--lock more than once"
 expect_out "    a:link { color: #0000ee; }
     a:visited { color: #551a8b; }" "--lock takes lists and repeats"
-run -- --fix --level AAA a.html
-expect_out "  修正案（この背景色では「リンク／テキスト 3:1」を満たす色がありません。" \
+run -- --strict-links --fix --level AAA a.html
+expect_out "  修正案（AAAに届きません）: この背景色では「リンク／テキスト 3:1」を満たす色がありません。" \
   "--fix at AAA says what blocks"
+expect_no_out "--move-background" "no hint at --move-background where moving the background cannot help"
+expect_no_out "--lock" "no hint at --lock without locks"
 printf '%s' '<body bgcolor="#808080" text="#000000" link="#0000ff">' >grey.html
-run -- --json --fix --move-background grey.html
+run -- --json --strict-links --fix grey.html
+expect_out '"fix":{"result":"links-not-distinct"' "links on mid grey cannot stand apart from the text"
+run -- --strict-links --fix grey.html
+expect_out "--move-background で背景色も変えれば満たせます" "a hint at --move-background where it helps"
+run -- --json --strict-links --fix --move-background grey.html
 expect_out '"fix":{"result":"met","colors":{"back":"#' "--move-background"
 expect_no_out '"fix":{"result":"met","colors":{"back":"#808080"' "--move-background moves it"
 
@@ -120,9 +134,9 @@ number='[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?'
 pairs=""
 for key in text/back link/back vlink/back alink/back link/text vlink/text alink/text; do
   case $key in */back) verdicts='(AAA|AA|large|fail)' ;; *) verdicts='(pass|fail)' ;; esac
-  pairs+="${pairs:+,}\{\"pair\":\"${key//\//\\/}\",\"ratio\":$number,\"shown\":\"[0-9]+\.[0-9]{2}\",\"verdict\":\"$verdicts\"\}"
+  pairs+="${pairs:+,}\{\"pair\":\"${key//\//\\/}\",\"ratio\":$number,\"shown\":\"[0-9]+\.[0-9]{2}\",\"verdict\":\"$verdicts\",\"required\":(true|false)\}"
 done
-line="^\{\"file\":\"[^\"]*\",\"colors\":$colors,\"origins\":$origins,\"pairs\":\[$pairs\],\"pass\":(true|false),\"notes\":\[[^]]*\](,\"fix\":\{\"result\":\"(met|links-not-distinct)\",\"colors\":$colors\})?\}$"
+line="^\{\"file\":\"[^\"]*\",\"scheme\":\"(light|dark)\",\"level\":\"(AA|AAA)\",\"vision\":\"[a-z]+\",\"colors\":$colors,\"origins\":$origins,\"pairs\":\[$pairs\],\"pass\":(true|false),\"review\":(true|false),\"reasons\":\[[^]]*\],\"notes\":\[[^]]*\](,\"fix\":\{\"result\":\"[a-z-]+\",\"colors\":$colors,\"css\":\"[^\"]*\"\})?\}$"
 run -- --json a.html
 expect_rc 1 "--json"
 grep -Eq "$line" <<<"$out" && ok || bad "--json keys and order: $out"
@@ -146,6 +160,22 @@ expect_rc 1 "folder"
 files=$(sed 's/^{"file":"\([^"]*\)".*/\1/' <<<"$out")
 expect_equal "$files" "site/A.HTM
 site/Z/z.html
+site/b.html
+site/binary.html
+site/empty.html
+site/line\\nbreak.html
+site/sub/deeper/y.htm
+site/sub/x.xhtml
+site/sub-a.html
+site/with space.html
+site/日本語.html" "folder recursed in sorted order, names escaped in JSON, CSS files left out"
+expect_out '{"file":"site/empty.html",' "empty file"
+expect_out '"notes":["空のファイルです"]' "empty file noted"
+expect_out '"notes":["バイナリファイルのようです（NULバイトを含みます）"]' "binary file noted"
+run -- --json --css site
+files=$(sed 's/^{"file":"\([^"]*\)".*/\1/' <<<"$out")
+expect_equal "$files" "site/A.HTM
+site/Z/z.html
 site/a.css
 site/b.html
 site/binary.html
@@ -156,11 +186,10 @@ site/sub/x.xhtml
 site/sub-a.html
 site/with space.html
 site/日本語.html
-site/$(printf '\xef\xbf\xbd\xef\xbf\xbd').css" "folder recursed in sorted order, names escaped in JSON"
-expect_out '{"file":"site/empty.html",' "empty file"
-expect_out '"notes":["空のファイルです"]' "empty file noted"
-expect_out '"notes":["バイナリファイルのようです（NULバイトを含みます）"]' "binary file noted"
-run -- site
+site/$(printf '\xef\xbf\xbd\xef\xbf\xbd').css" "--css rates the CSS files of a folder too"
+run -- --json site/a.css
+expect_out '{"file":"site/a.css",' "a CSS file named on the command line is rated"
+run -- --css site
 expect_out $'site/line\\nbreak.html: AA 不適合\n' "text escapes a line break in a name"
 expect_out 'site/\xff\xfe.css: AA 不適合' "text escapes bytes that are no UTF-8"
 expect_out "site/日本語.html: AA 不適合" "Japanese names as they are"
@@ -168,7 +197,7 @@ expect_out "  注記: 空のファイルです" "empty file noted in text"
 out=$(printf '%s' "$default_page" | "$program" --json - 2>&1)
 rc=$?
 expect_rc 1 "standard input"
-expect_out '{"file":"-","colors":' "standard input is named -"
+expect_out '{"file":"-","scheme":"light","level":"AA","vision":"normal","colors":' "standard input is named -"
 
 # ---- Terminal colours --------------------------------------------------------------------------
 if script -qec true /dev/null >/dev/null 2>&1; then
@@ -187,7 +216,7 @@ expect_no_out $'\e[' "no colours into a pipe"
 mkdir nothing
 touch nothing/readme.txt
 run -- nothing
-expect_rc 0 "a folder without pages"
+expect_rc 2 "a folder without pages"
 expect_err "colvane-check: nothing: HTMLファイルもCSSファイルもありません" "a folder without pages"
 
 # ---- Bad input -------------------------------------------------------------------------------
@@ -197,8 +226,8 @@ expect_err "colvane-check: missing.html: ﾌｧｲﾙが見つかりません." 
 expect_out "a.html: AA 不適合" "the run goes on after a missing file"
 expect_no_out "missing.html" "nothing on standard output for a missing file"
 run -- --json missing/page.html a.html
-expect_out '{"file":"missing/page.html","error":"不正なﾌｧｲﾙ名です."}' "JSON error object"
-expect_out '{"file":"a.html","colors"' "JSON goes on after an error"
+expect_out '{"file":"missing/page.html","error":"不正なﾌｧｲﾙ名です.","code":"not-found"}' "JSON error object"
+expect_out '{"file":"a.html","scheme":"light",' "JSON goes on after an error"
 mkdir loops
 ln -s loop2.html loops/loop1.html
 ln -s loop1.html loops/loop2.html
@@ -206,7 +235,7 @@ ln -s .. loops/up
 page loops/z.html "$default_page"
 run -- loops
 expect_rc 2 "link loops"
-expect_err "colvane-check: loops/loop1.html: I/O ｴﾗｰ (40)" "a link loop"
+expect_err "colvane-check: loops/loop1.html: シンボリックリンクが循環しています." "a link loop in words"
 expect_err "colvane-check: loops/up/loops: フォルダへの循環するリンクのため読み飛ばしました" \
   "a link back to a folder being walked"
 expect_out "loops/z.html: AA 不適合" "the run goes on after link loops"
