@@ -1,8 +1,11 @@
-// ASCII text helpers for markup and addresses, where the standards compare and split by ASCII
-// rules only.
+// ASCII text helpers for CSS, markup and addresses, where the standards compare, split and
+// fold case by ASCII rules only, and read hex digits and write UTF-8 for escapes and decoding.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,13 +19,40 @@ constexpr bool IsAsciiWhitespace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
 
+/// The value of a hex digit (0-9, a-f, A-F), or -1 for anything else.
+constexpr int HexDigitValue(int c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+/// An ASCII upper-case letter in lower case; every other byte as it is.
+constexpr char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 [[nodiscard]] inline std::string AsciiLower(std::string_view text) {
     std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return AsciiLower(c); });
     return lower;
 }
+
+/// `text` in ASCII lower case, written into `buffer`; empty when it does not fit, as no name
+/// that the buffer is made for is longer.
+[[nodiscard]] constexpr std::string_view AsciiLowerInto(std::string_view text,
+                                                        std::span<char> buffer) {
+    if (text.size() > buffer.size()) return {};
+    std::transform(text.begin(), text.end(), buffer.begin(), [](char c) { return AsciiLower(c); });
+    return {buffer.data(), text.size()};
+}
+
+/// Whether two texts are equal when ASCII letters are folded to lower case, as CSS compares
+/// keywords and HTML compares names.
+[[nodiscard]] bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+/// Appends the code point `cp` (at most U+10FFFF) in UTF-8.
+void AppendUtf8(std::string& out, std::uint32_t cp);
 
 [[nodiscard]] constexpr std::string_view TrimAsciiWhitespace(std::string_view text) {
     while (!text.empty() && IsAsciiWhitespace(text.front())) text.remove_prefix(1);

@@ -7,290 +7,25 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
-#include <vector>
 
+#include "page_style/ascii.h"
 #include "page_style/color_spaces.h"
+#include "page_style/component_cursor.h"
+#include "page_style/css_math.h"
 #include "page_style/named_colors.h"
 
 namespace colvane::css {
 namespace {
 
-// Colour functions and calc() parentheses nest into each other; each level costs a few stack
-// frames. Style sheets in use nest two or three levels; the bound keeps a value of thousands of
-// nested parentheses from exhausting the stack.
-constexpr int kMaxNesting = 32;
-
 using Values = std::span<const ComponentValue>;
 
-// ---------------------------------------------------------------------------------------------
-// Arguments: a function's contents without whitespace, with its commas and "/" marked.
-
-struct Item {
-    enum class Kind : std::uint8_t { Value, Comma, Slash };
-    Kind kind = Kind::Value;
-    const ComponentValue* value = nullptr;
-    bool spaceBefore = false;  // whitespace stood before it
-    bool spaceAfter = false;
-};
-
-std::vector<Item> SplitItems(Values values) {
-    std::vector<Item> items;
-    bool space = false;
-    for (const ComponentValue& value : values) {
-        if (value.is(TokenType::Whitespace)) {
-            space = true;
-            if (!items.empty()) items.back().spaceAfter = true;
-            continue;
-        }
-        Item item{Item::Kind::Value, &value, space, false};
-        if (value.is(TokenType::Comma)) item.kind = Item::Kind::Comma;
-        if (value.isDelim('/')) item.kind = Item::Kind::Slash;
-        items.push_back(item);
-        space = false;
-    }
-    return items;
-}
-
-/// The items split at commas; none when a group is empty.
-std::optional<std::vector<std::vector<Item>>> SplitAtCommas(const std::vector<Item>& items) {
-    std::vector<std::vector<Item>> groups(1);
-    for (const Item& item : items) {
-        if (item.kind == Item::Kind::Comma) {
-            groups.emplace_back();
-        } else {
-            groups.back().push_back(item);
-        }
-    }
-    for (const auto& group : groups) {
-        if (group.empty()) return std::nullopt;
-    }
-    return groups;
-}
-
-// ---------------------------------------------------------------------------------------------
-// calc() and its relatives, over numbers, percentages and angles (in degrees).
-
-enum class Unit : std::uint8_t { Number, Percent, Angle };
-
-struct Typed {
-    double value = 0.0;
-    Unit unit = Unit::Number;
-};
-
-/// The channel keywords of relative colour syntax and their values.
-struct Keywords {
-    std::array<std::string_view, 4> names{};
-    std::array<double, 4> values{};
-};
-
-std::optional<double> AngleInDegrees(const Token& token) {
-    const std::string_view unit = token.unit;
-    if (EqualsIgnoringAsciiCase(unit, "deg")) return token.number;
-    if (EqualsIgnoringAsciiCase(unit, "rad")) return token.number * 180.0 / std::numbers::pi;
-    if (EqualsIgnoringAsciiCase(unit, "grad")) return token.number * 0.9;
-    if (EqualsIgnoringAsciiCase(unit, "turn")) return token.number * 360.0;
-    return std::nullopt;
-}
-
-// The math functions of CSS Values 4 that a colour channel may hold.
-constexpr std::array<std::string_view, 21> kMathFunctions{
-    "abs", "acos", "asin", "atan", "atan2", "calc",  "clamp", "cos", "exp",  "hypot", "log",
-    "max", "min",  "mod",  "pow",  "rem",   "round", "sign",  "sin", "sqrt", "tan"};
-
-bool IsMathFunction(const ComponentValue& value) {
-    return value.kind == ComponentValue::Kind::Function &&
-           std::ranges::any_of(kMathFunctions, [&](std::string_view name) {
-               return EqualsIgnoringAsciiCase(value.token.value, name);
-           });
-}
-
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
-
-class Calculation {
-  public:
-    explicit Calculation(const Keywords* keywords) : keywords_(keywords) {}
-
-    /// The value of a math function: calc(), min(), round(), sin(), ...
-    std::optional<Typed> Function(const ComponentValue& function, int depth) const {
-        if (depth > kMaxNesting) return std::nullopt;
-        const std::string_view name = function.token.value;
-        const auto is = [&](std::string_view lower) {
-            return EqualsIgnoringAsciiCase(name, lower);
-        };
-        if (is("calc")) return Sum(SplitItems(function.children), depth + 1);
-        auto groups = SplitAtCommas(SplitItems(function.children));
-        if (!groups) return std::nullopt;
-        // round()'s optional first argument is its rounding strategy.
-        std::string_view strategy = "nearest";
-        if (is("round") && groups->front().size() == 1 &&
-            groups->front().front().value->is(TokenType::Ident)) {
-            const std::string_view word = groups->front().front().value->token.value;
-            for (std::string_view known : {"nearest", "up", "down", "to-zero"}) {
-                if (EqualsIgnoringAsciiCase(word, known)) strategy = known;
-            }
-            if (EqualsIgnoringAsciiCase(word, strategy)) groups->erase(groups->begin());
-        }
-        std::vector<Typed> args;
-        for (const auto& group : *groups) {
-            const auto arg = Sum(group, depth + 1);
-            if (!arg) return std::nullopt;
-            args.push_back(*arg);
-        }
-        const bool sameUnit =
-            std::ranges::all_of(args, [&](const Typed& a) { return a.unit == args.front().unit; });
-        const auto count = [&](std::size_t low, std::size_t high) {
-            return args.size() >= low && args.size() <= high;
-        };
-        const Unit unit = args.front().unit;
-        const double a = args.front().value;
-        const double b = args.size() > 1 ? args[1].value : 1.0;
-        if (is("min") || is("max")) {
-            if (!sameUnit) return std::nullopt;
-            const auto less = [](const Typed& x, const Typed& y) { return x.value < y.value; };
-            return is("min") ? *std::ranges::min_element(args, less)
-                             : *std::ranges::max_element(args, less);
-        }
-        if (is("clamp")) {  // clamp(min, value, max): the minimum wins over the maximum
-            if (!count(3, 3) || !sameUnit) return std::nullopt;
-            return Typed{std::max(a, std::min(b, args[2].value)), unit};
-        }
-        if (is("hypot")) {
-            if (!sameUnit) return std::nullopt;
-            double sum = 0.0;
-            for (const Typed& arg : args) sum += arg.value * arg.value;
-            return Typed{std::sqrt(sum), unit};
-        }
-        if (is("round") || is("mod") || is("rem")) {
-            // The step may only be left out for numbers.
-            if (!sameUnit || !count(is("round") && unit == Unit::Number ? 1 : 2, 2))
-                return std::nullopt;
-            if (is("mod")) return Typed{a - b * std::floor(a / b), unit};
-            if (is("rem")) return Typed{std::fmod(a, b), unit};
-            const double steps = a / b;
-            double rounded = std::floor(steps + 0.5);
-            if (strategy == "up") rounded = std::ceil(steps);
-            if (strategy == "down") rounded = std::floor(steps);
-            if (strategy == "to-zero") rounded = std::trunc(steps);
-            return Typed{rounded * b, unit};
-        }
-        if (is("atan2")) {
-            if (!count(2, 2) || !sameUnit) return std::nullopt;
-            return Typed{std::atan2(a, b) / kRadiansPerDegree, Unit::Angle};
-        }
-        if (is("pow") || is("log")) {
-            if (unit != Unit::Number || !sameUnit || !count(is("pow") ? 2 : 1, 2))
-                return std::nullopt;
-            if (is("pow")) return Typed{std::pow(a, b), Unit::Number};
-            return Typed{args.size() == 2 ? std::log(a) / std::log(b) : std::log(a), Unit::Number};
-        }
-        if (!count(1, 1)) return std::nullopt;
-        if (is("abs")) return Typed{std::abs(a), unit};
-        if (is("sign")) return Typed{a > 0.0 ? 1.0 : a < 0.0 ? -1.0 : a, Unit::Number};
-        if (is("sin") || is("cos") || is("tan")) {
-            if (unit == Unit::Percent) return std::nullopt;
-            const double radians = unit == Unit::Angle ? a * kRadiansPerDegree : a;
-            return Typed{is("sin")   ? std::sin(radians)
-                         : is("cos") ? std::cos(radians)
-                                     : std::tan(radians),
-                         Unit::Number};
-        }
-        if (unit != Unit::Number) return std::nullopt;
-        if (is("sqrt")) return Typed{std::sqrt(a), Unit::Number};
-        if (is("exp")) return Typed{std::exp(a), Unit::Number};
-        const double angle = is("asin") ? std::asin(a) : is("acos") ? std::acos(a) : std::atan(a);
-        return Typed{angle / kRadiansPerDegree, Unit::Angle};
-    }
-
-  private:
-    std::optional<Typed> Sum(const std::vector<Item>& items, int depth) const {
-        std::size_t pos = 0;
-        auto result = Product(items, pos, depth);
-        while (result && pos < items.size()) {
-            const Item& op = items[pos];
-            const bool plus = op.value->isDelim('+');
-            // "+" and "-" need whitespace on both sides, or they would be part of a number.
-            if (op.kind != Item::Kind::Value || !(plus || op.value->isDelim('-')) ||
-                !op.spaceBefore || !op.spaceAfter) {
-                return std::nullopt;
-            }
-            ++pos;
-            const auto rhs = Product(items, pos, depth);
-            if (!rhs || rhs->unit != result->unit) return std::nullopt;
-            result->value += plus ? rhs->value : -rhs->value;
-        }
-        return result;
-    }
-
-    std::optional<Typed> Product(const std::vector<Item>& items, std::size_t& pos,
-                                 int depth) const {
-        auto result = Term(items, pos, depth);
-        while (result && pos < items.size()) {
-            const Item& op = items[pos];
-            const bool times = op.kind == Item::Kind::Value && op.value->isDelim('*');
-            if (!times && op.kind != Item::Kind::Slash) break;
-            ++pos;
-            const auto rhs = Term(items, pos, depth);
-            if (!rhs) return std::nullopt;
-            if (times) {
-                if (result->unit != Unit::Number && rhs->unit != Unit::Number) return std::nullopt;
-                result = Typed{result->value * rhs->value,
-                               result->unit == Unit::Number ? rhs->unit : result->unit};
-            } else {
-                if (rhs->unit != Unit::Number) return std::nullopt;
-                result->value /= rhs->value;
-            }
-        }
-        return result;
-    }
-
-    std::optional<Typed> Term(const std::vector<Item>& items, std::size_t& pos, int depth) const {
-        if (pos >= items.size() || items[pos].kind != Item::Kind::Value) return std::nullopt;
-        const ComponentValue& value = *items[pos++].value;
-        const Token& token = value.token;
-        if (value.kind == ComponentValue::Kind::Block) {
-            if (token.type != TokenType::LeftParen || depth > kMaxNesting) return std::nullopt;
-            return Sum(SplitItems(value.children), depth + 1);
-        }
-        if (value.kind == ComponentValue::Kind::Function) {
-            if (!IsMathFunction(value)) return std::nullopt;
-            return Function(value, depth + 1);
-        }
-        switch (token.type) {
-            case TokenType::Number: return Typed{token.number, Unit::Number};
-            case TokenType::Percentage: return Typed{token.number, Unit::Percent};
-            case TokenType::Dimension:
-                if (const auto degrees = AngleInDegrees(token)) return Typed{*degrees, Unit::Angle};
-                return std::nullopt;
-            case TokenType::Ident: return Constant(token.value);
-            default: return std::nullopt;
-        }
-    }
-
-    std::optional<Typed> Constant(std::string_view name) const {
-        if (keywords_ != nullptr) {
-            for (std::size_t i = 0; i < keywords_->names.size(); ++i) {
-                if (!keywords_->names[i].empty() &&
-                    EqualsIgnoringAsciiCase(name, keywords_->names[i])) {
-                    return Typed{keywords_->values[i], Unit::Number};
-                }
-            }
-        }
-        if (EqualsIgnoringAsciiCase(name, "e")) return Typed{std::numbers::e, Unit::Number};
-        if (EqualsIgnoringAsciiCase(name, "pi")) return Typed{std::numbers::pi, Unit::Number};
-        if (EqualsIgnoringAsciiCase(name, "infinity")) return Typed{HUGE_VAL, Unit::Number};
-        if (EqualsIgnoringAsciiCase(name, "-infinity")) return Typed{-HUGE_VAL, Unit::Number};
-        if (EqualsIgnoringAsciiCase(name, "nan"))
-            return Typed{0.0, Unit::Number};  // NaN is 0 in a colour
-        return std::nullopt;
-    }
-
-    const Keywords* keywords_;
-};
+// What a channel's math may hold; the channel keywords of relative colour syntax come on top.
+// Colour functions and calc() nest into each other within kMaxMathNesting.
+constexpr MathGrammar kColorMath{.percentages = true, .angles = true};
 
 // ---------------------------------------------------------------------------------------------
 // Channels.
@@ -308,46 +43,35 @@ struct ChannelRule {
 struct Channel {
     double value = 0.0;  // in the space's unit
     bool none = false;
-    Unit unit = Unit::Number;  // as written: number or percentage (angles count as numbers)
+    MathType type = MathType::Number;  // as written: number or percentage (angles as numbers)
 };
+
+/// The channel keywords of relative colour syntax and their values.
+using Keywords = std::array<MathKeyword, 4>;
 
 std::optional<Channel> ParseChannel(const ComponentValue& value, const ChannelRule& rule,
                                     const Keywords* keywords, int depth) {
-    std::optional<Typed> typed;
-    const Token& token = value.token;
-    if (value.isIdent("none")) return Channel{0.0, true, Unit::Number};
-    if (IsMathFunction(value)) {
-        typed = Calculation(keywords).Function(value, depth + 1);
-    } else if (value.is(TokenType::Number)) {
-        typed = Typed{token.number, Unit::Number};
-    } else if (value.is(TokenType::Percentage)) {
-        typed = Typed{token.number, Unit::Percent};
-    } else if (value.is(TokenType::Dimension)) {
-        if (const auto degrees = AngleInDegrees(token)) typed = Typed{*degrees, Unit::Angle};
-    } else if (value.is(TokenType::Ident) && keywords != nullptr) {
-        for (std::size_t i = 0; i < keywords->names.size(); ++i) {
-            if (!keywords->names[i].empty() &&
-                EqualsIgnoringAsciiCase(token.value, keywords->names[i])) {
-                typed = Typed{keywords->values[i], Unit::Number};
-            }
-        }
-    }
+    if (value.isIdent("none")) return Channel{0.0, true, MathType::Number};
+    MathGrammar grammar = kColorMath;
+    if (keywords != nullptr) grammar.keywords = *keywords;
+    const auto typed = EvaluateMathValue(value, grammar, depth);
     if (!typed) return std::nullopt;
     double number = typed->value;
-    switch (typed->unit) {
-        case Unit::Number: break;
-        case Unit::Percent:
+    switch (typed->type) {
+        case MathType::Number: break;
+        case MathType::Percent:
             if (rule.hue) return std::nullopt;
             number = number / 100.0 * rule.percentScale;
             break;
-        case Unit::Angle:
+        case MathType::Angle:
             if (!rule.hue) return std::nullopt;
             break;
+        default: return std::nullopt;
     }
     if (std::isnan(number)) number = 0.0;
     number = std::clamp(number, rule.min, rule.max);
     return Channel{number * rule.toInternal, false,
-                   typed->unit == Unit::Percent ? Unit::Percent : Unit::Number};
+                   typed->type == MathType::Percent ? MathType::Percent : MathType::Number};
 }
 
 constexpr ChannelRule kAlphaRule{"alpha", false, 1.0, 1.0, 0.0, 1.0};
@@ -437,19 +161,17 @@ class ColorParser {
     explicit ColorParser(const ColorContext& context) : context_(context) {}
 
     std::optional<SpaceColor> Parse(const ComponentValue& value, int depth) const {
-        if (depth > kMaxNesting) return std::nullopt;
+        if (depth > kMaxMathNesting) return std::nullopt;
         const Token& token = value.token;
         if (value.is(TokenType::Hash)) return HexColor(token.value);
         if (value.is(TokenType::Ident)) return Keyword(token.value);
         if (value.kind != ComponentValue::Kind::Function) return std::nullopt;
-        const std::string_view name = token.value;
         for (const ColorFunction& function : kColorFunctions) {
-            if (EqualsIgnoringAsciiCase(name, function.name))
-                return Function(function, value.children, depth);
+            if (value.isFunction(function.name)) return Function(function, value.children, depth);
         }
-        if (EqualsIgnoringAsciiCase(name, "color")) return PredefinedColor(value.children, depth);
-        if (EqualsIgnoringAsciiCase(name, "color-mix")) return ColorMix(value.children, depth);
-        if (EqualsIgnoringAsciiCase(name, "light-dark")) return LightDark(value.children, depth);
+        if (value.isFunction("color")) return PredefinedColor(value.children, depth);
+        if (value.isFunction("color-mix")) return ColorMix(value.children, depth);
+        if (value.isFunction("light-dark")) return LightDark(value.children, depth);
         return std::nullopt;
     }
 
@@ -460,15 +182,8 @@ class ColorParser {
             return std::nullopt;
         }
         for (std::size_t i = 0; i < digits.size(); ++i) {
-            const char c = digits[i];
-            if (c >= '0' && c <= '9')
-                d[i] = c - '0';
-            else if (c >= 'a' && c <= 'f')
-                d[i] = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                d[i] = c - 'A' + 10;
-            else
-                return std::nullopt;
+            d[i] = HexDigitValue(digits[i]);
+            if (d[i] < 0) return std::nullopt;
         }
         const bool shortForm = digits.size() <= 4;
         const auto channel = [&](std::size_t i) {
@@ -500,70 +215,57 @@ class ColorParser {
     /// rgb(), hsl(), hwb(), lab(), lch(), oklab(), oklch().
     std::optional<SpaceColor> Function(const ColorFunction& function, Values args,
                                        int depth) const {
-        const std::vector<Item> items = SplitItems(args);
-        if (!items.empty() && items.front().value->isIdent("from")) {
-            if (items.size() < 2) return std::nullopt;
-            return Relative(function, *items[1].value, std::span(items).subspan(2), depth);
+        ComponentCursor cursor(args);
+        if (cursor.takeIdent("from")) {
+            const ComponentValue& origin = cursor.next();
+            return Relative(function, origin, cursor, depth);
         }
-        const bool commas =
-            std::ranges::any_of(items, [](const Item& i) { return i.kind == Item::Kind::Comma; });
-        if (commas) return function.legacySyntax ? Legacy(function, items, depth) : std::nullopt;
-        return Channels(function, items, nullptr, nullptr, depth);
+        const bool commas = std::ranges::any_of(
+            args, [](const ComponentValue& v) { return v.is(TokenType::Comma); });
+        if (commas) return function.legacySyntax ? Legacy(function, args, depth) : std::nullopt;
+        return Channels(function, cursor, nullptr, nullptr, depth);
     }
 
     /// color(): a predefined space and its three channels.
     std::optional<SpaceColor> PredefinedColor(Values args, int depth) const {
-        const std::vector<Item> items = SplitItems(args);
-        std::span<const Item> rest(items);
-        const ComponentValue* origin = nullptr;
-        if (!rest.empty() && rest.front().value->isIdent("from")) {
-            if (rest.size() < 2) return std::nullopt;
-            origin = rest[1].value;
-            rest = rest.subspan(2);
-        }
-        if (rest.empty() || rest.front().kind != Item::Kind::Value) return std::nullopt;
-        const auto space = SpaceByName(*rest.front().value, kPredefinedSpaces);
+        ComponentCursor cursor(args);
+        const ComponentValue* origin = cursor.takeIdent("from") ? &cursor.next() : nullptr;
+        const auto space = SpaceByName(cursor.next(), kPredefinedSpaces);
         if (!space) return std::nullopt;
         const ColorFunction function = PredefinedFunction(*space);
-        if (origin != nullptr) return Relative(function, *origin, rest.subspan(1), depth);
-        return Channels(function, rest.subspan(1), nullptr, nullptr, depth);
+        if (origin != nullptr) return Relative(function, *origin, cursor, depth);
+        return Channels(function, cursor, nullptr, nullptr, depth);
     }
 
     /// The relative form: the origin colour in the function's space gives the channel keywords.
     std::optional<SpaceColor> Relative(const ColorFunction& function,
-                                       const ComponentValue& originValue,
-                                       std::span<const Item> items, int depth) const {
+                                       const ComponentValue& originValue, ComponentCursor& cursor,
+                                       int depth) const {
         const auto origin = Parse(originValue, depth + 1);
         if (!origin) return std::nullopt;
         const SpaceColor converted = ConvertColor(*origin, function.space);
         Keywords keywords;
         for (std::size_t i = 0; i < 3; ++i) {
-            keywords.names[i] = function.channels[i].keyword;
-            keywords.values[i] = converted.channels[i] / function.channels[i].toInternal;
+            keywords[i] = {function.channels[i].keyword,
+                           converted.channels[i] / function.channels[i].toInternal};
         }
-        keywords.names[3] = "alpha";
-        keywords.values[3] = converted.alpha;
-        return Channels(function, items, &keywords, &converted, depth);
+        keywords[3] = {"alpha", converted.alpha};
+        return Channels(function, cursor, &keywords, &converted, depth);
     }
 
     /// The space-separated form: three channels and an optional "/ alpha".
-    std::optional<SpaceColor> Channels(const ColorFunction& function, std::span<const Item> items,
+    std::optional<SpaceColor> Channels(const ColorFunction& function, ComponentCursor& cursor,
                                        const Keywords* keywords, const SpaceColor* origin,
                                        int depth) const {
-        if (items.size() != 3 && items.size() != 5) return std::nullopt;
         SpaceColor color{function.space};
         for (std::size_t i = 0; i < 3; ++i) {
-            if (items[i].kind != Item::Kind::Value) return std::nullopt;
-            const auto channel =
-                ParseChannel(*items[i].value, function.channels[i], keywords, depth);
+            const auto channel = ParseChannel(cursor.next(), function.channels[i], keywords, depth);
             if (!channel) return std::nullopt;
             color.channels[i] = channel->value;
             color.missing[i] = channel->none;
         }
-        if (items.size() == 5) {
-            if (items[3].kind != Item::Kind::Slash || items[4].kind != Item::Kind::Value)
-                return std::nullopt;
-            const auto alpha = ParseChannel(*items[4].value, kAlphaRule, keywords, depth);
+        if (cursor.takeDelim('/')) {
+            const auto alpha = ParseChannel(cursor.next(), kAlphaRule, keywords, depth);
             if (!alpha) return std::nullopt;
             color.alpha = alpha->value;
             color.missing[3] = alpha->none;
@@ -571,6 +273,7 @@ class ColorParser {
             color.alpha = origin->alpha;
             color.missing[3] = origin->missing[3];
         }
+        if (!cursor.atEnd()) return std::nullopt;
         if (origin == nullptr) ClampSrgbForm(function, color, false);
         if (const int hue = HueIndex(function.space); hue >= 0) {
             auto& h = color.channels[static_cast<std::size_t>(hue)];
@@ -593,35 +296,35 @@ class ColorParser {
 
     /// rgb(r, g, b[, a]) and hsl(h, s, l[, a]): no `none`; rgb's channels all numbers or all
     /// percentages, hsl's saturation and lightness percentages.
-    std::optional<SpaceColor> Legacy(const ColorFunction& function, const std::vector<Item>& items,
-                                     int depth) const {
-        if (items.size() != 5 && items.size() != 7) return std::nullopt;
-        std::vector<Item> values;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            const bool comma = items[i].kind == Item::Kind::Comma;
-            if (comma != (i % 2 == 1)) return std::nullopt;
-            if (!comma) {
-                if (items[i].value->isIdent("none")) return std::nullopt;
-                values.push_back(items[i]);
-            }
+    std::optional<SpaceColor> Legacy(const ColorFunction& function, Values args, int depth) const {
+        ComponentCursor cursor(args);
+        std::array<const ComponentValue*, 4> values{};
+        std::size_t count = 0;
+        for (;;) {
+            if (count == values.size()) return std::nullopt;
+            const ComponentValue& value = cursor.next();
+            if (value.isIdent("none")) return std::nullopt;
+            values[count++] = &value;
+            if (cursor.atEnd()) break;
+            if (!cursor.takeComma()) return std::nullopt;
         }
+        if (count < 3) return std::nullopt;
         const bool rgb = function.space == ColorSpace::Srgb;
         SpaceColor color{function.space};
-        std::array<Unit, 3> units{};
+        std::array<MathType, 3> types{};
         for (std::size_t i = 0; i < 3; ++i) {
-            const auto channel =
-                ParseChannel(*values[i].value, function.channels[i], nullptr, depth);
+            const auto channel = ParseChannel(*values[i], function.channels[i], nullptr, depth);
             if (!channel) return std::nullopt;
             color.channels[i] = channel->value;
-            units[i] = channel->unit;
+            types[i] = channel->type;
         }
-        if (rgb ? (units[0] != units[1] || units[1] != units[2])
-                : (units[1] != Unit::Percent || units[2] != Unit::Percent)) {
+        if (rgb ? (types[0] != types[1] || types[1] != types[2])
+                : (types[1] != MathType::Percent || types[2] != MathType::Percent)) {
             return std::nullopt;
         }
         ClampSrgbForm(function, color, true);
-        if (values.size() == 4) {
-            const auto alpha = ParseChannel(*values[3].value, kAlphaRule, nullptr, depth);
+        if (count == 4) {
+            const auto alpha = ParseChannel(*values[3], kAlphaRule, nullptr, depth);
             if (!alpha) return std::nullopt;
             color.alpha = alpha->value;
         }
@@ -630,13 +333,18 @@ class ColorParser {
 
     /// color-mix([in <space> [<hue method> hue]]?, <color> <percentage>?, <color> <percentage>?)
     std::optional<SpaceColor> ColorMix(Values args, int depth) const {
-        const auto groups = SplitAtCommas(SplitItems(args));
-        if (!groups || groups->size() < 2 || groups->size() > 3) return std::nullopt;
+        std::array<Values, 3> groups;
+        std::size_t count = 0;
+        for (const Values group : CommaSeparated(args)) {
+            if (count == groups.size() || group.empty()) return std::nullopt;
+            groups[count++] = group;
+        }
+        if (count < 2) return std::nullopt;
         ColorSpace space = ColorSpace::Oklab;
         HueMethod hueMethod = HueMethod::Shorter;
         std::size_t first = 0;
-        if (groups->size() == 3) {
-            const auto method = InterpolationMethod(groups->front());
+        if (count == 3) {
+            const auto method = InterpolationMethod(groups.front());
             if (!method) return std::nullopt;
             std::tie(space, hueMethod) = *method;
             first = 1;
@@ -644,20 +352,20 @@ class ColorParser {
         std::array<SpaceColor, 2> colors;
         std::array<std::optional<double>, 2> percents;
         for (std::size_t i = 0; i < 2; ++i) {
-            const auto& group = (*groups)[first + i];
-            if (group.size() > 2) return std::nullopt;
+            ComponentCursor cursor(groups[first + i]);
+            if (cursor.remaining() > 2) return std::nullopt;
             bool haveColor = false;
-            for (const Item& item : group) {
-                if (item.kind != Item::Kind::Value) return std::nullopt;
+            while (!cursor.atEnd()) {
+                const ComponentValue& item = cursor.next();
                 if (!percents[i]) {
-                    if (const auto percent = MixPercentage(*item.value, depth)) {
+                    if (const auto percent = MixPercentage(item, depth)) {
                         if (*percent < 0.0 || *percent > 100.0) return std::nullopt;
                         percents[i] = *percent;
                         continue;
                     }
                 }
                 if (haveColor) return std::nullopt;
-                const auto color = Parse(*item.value, depth + 1);
+                const auto color = Parse(item, depth + 1);
                 if (!color) return std::nullopt;
                 colors[i] = *color;
                 haveColor = true;
@@ -675,21 +383,21 @@ class ColorParser {
                          alphaMultiplier);
     }
 
-    std::optional<double> MixPercentage(const ComponentValue& value, int depth) const {
-        if (value.is(TokenType::Percentage)) return value.token.number;
-        if (!IsMathFunction(value)) return std::nullopt;
-        const auto typed = Calculation(nullptr).Function(value, depth + 1);
-        if (!typed || typed->unit != Unit::Percent || std::isnan(typed->value)) return std::nullopt;
+    static std::optional<double> MixPercentage(const ComponentValue& value, int depth) {
+        const auto typed = EvaluateMathValue(value, kColorMath, depth);
+        if (!typed || typed->type != MathType::Percent || std::isnan(typed->value))
+            return std::nullopt;
         return typed->value;
     }
 
-    static std::optional<std::pair<ColorSpace, HueMethod>> InterpolationMethod(
-        const std::vector<Item>& items) {
-        if (items.size() < 2 || !items[0].value->isIdent("in")) return std::nullopt;
-        const auto space = SpaceByName(*items[1].value, kSpaceNames.size());
+    static std::optional<std::pair<ColorSpace, HueMethod>> InterpolationMethod(Values group) {
+        ComponentCursor cursor(group);
+        if (!cursor.takeIdent("in")) return std::nullopt;
+        const auto space = SpaceByName(cursor.next(), kSpaceNames.size());
         if (!space) return std::nullopt;
-        if (items.size() == 2) return std::pair{*space, HueMethod::Shorter};
-        if (items.size() != 4 || HueIndex(*space) < 0 || !items[3].value->isIdent("hue"))
+        if (cursor.atEnd()) return std::pair{*space, HueMethod::Shorter};
+        const ComponentValue& method = cursor.next();
+        if (HueIndex(*space) < 0 || !cursor.takeIdent("hue") || !cursor.atEnd())
             return std::nullopt;
         constexpr std::array<std::pair<std::string_view, HueMethod>, 4> kMethods{{
             {"shorter", HueMethod::Shorter},
@@ -697,22 +405,25 @@ class ColorParser {
             {"increasing", HueMethod::Increasing},
             {"decreasing", HueMethod::Decreasing},
         }};
-        for (const auto& [name, method] : kMethods) {
-            if (items[2].value->isIdent(name)) return std::pair{*space, method};
+        for (const auto& [name, hueMethod] : kMethods) {
+            if (method.isIdent(name)) return std::pair{*space, hueMethod};
         }
         return std::nullopt;
     }
 
     /// light-dark(<light>, <dark>): the colour of the used colour scheme.
     std::optional<SpaceColor> LightDark(Values args, int depth) const {
-        const auto groups = SplitAtCommas(SplitItems(args));
-        if (!groups || groups->size() != 2) return std::nullopt;
         std::array<std::optional<SpaceColor>, 2> colors;
-        for (std::size_t i = 0; i < 2; ++i) {
-            if ((*groups)[i].size() != 1) return std::nullopt;
-            colors[i] = Parse(*(*groups)[i].front().value, depth + 1);
-            if (!colors[i]) return std::nullopt;
+        std::size_t count = 0;
+        for (const Values group : CommaSeparated(args)) {
+            if (count == colors.size()) return std::nullopt;
+            ComponentCursor cursor(group);
+            const ComponentValue& color = cursor.next();
+            if (!cursor.atEnd()) return std::nullopt;
+            colors[count] = Parse(color, depth + 1);
+            if (!colors[count++]) return std::nullopt;
         }
+        if (count != colors.size()) return std::nullopt;
         return colors[context_.dark ? 1 : 0];
     }
 
@@ -811,23 +522,20 @@ int ToLevel(double channel) {
 }  // namespace
 
 std::optional<Rgba> ParseColor(std::span<const ComponentValue> value, const ColorContext& context) {
-    const auto trimmed = TrimWhitespace(value);
-    if (trimmed.size() != 1) return std::nullopt;
-    auto color = ColorParser(context).Parse(trimmed.front(), 0);
-    if (!color && context.hashlessHex) color = QuirkyColor(trimmed.front());
+    ComponentCursor cursor(value);
+    const ComponentValue& single = cursor.next();
+    if (!cursor.atEnd()) return std::nullopt;
+    auto color = ColorParser(context).Parse(single, 0);
+    if (!color && context.hashlessHex) color = QuirkyColor(single);
     if (!color) return std::nullopt;
     return ToRgba(*color);
 }
 
 std::optional<Rgba> SystemColor(std::string_view name, bool dark) {
     // The longest name, "inactivecaptiontext", has 19 characters.
-    std::array<char, 19> lower{};
-    if (name.size() > lower.size()) return std::nullopt;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        lower[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    const std::string_view key(lower.data(), name.size());
+    std::array<char, 19> buffer{};
+    const std::string_view key = AsciiLowerInto(name, buffer);
+    if (key.empty()) return std::nullopt;
     const auto* found = std::ranges::lower_bound(kSystemColors, key, {}, &SystemColorEntry::name);
     if (found == kSystemColors.end() || found->name != key) return std::nullopt;
     return RgbaOf(dark ? found->dark : found->light, found->alpha);

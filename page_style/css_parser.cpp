@@ -108,7 +108,8 @@ class TokenStream {
             }
         }
         const auto first = pending_.begin() + static_cast<std::ptrdiff_t>(base);
-        value.children.assign(std::make_move_iterator(first), std::make_move_iterator(pending_.end()));
+        value.children.assign(std::make_move_iterator(first),
+                              std::make_move_iterator(pending_.end()));
         pending_.erase(first, pending_.end());
         return value;
     }
@@ -261,14 +262,11 @@ std::vector<Rule> ConsumeListOfRules(Stream& input, bool topLevel) {
                 }
                 [[fallthrough]];
             default:
-                if (auto rule = ConsumeQualifiedRule(input, false)) rules.push_back(std::move(*rule));
+                if (auto rule = ConsumeQualifiedRule(input, false))
+                    rules.push_back(std::move(*rule));
                 break;
         }
     }
-}
-
-bool IsTopLevelCurlyBlock(const ComponentValue& value) {
-    return value.kind == ComponentValue::Kind::Block && value.token.type == TokenType::LeftCurly;
 }
 
 /// "Consume a declaration" inside a declaration block, up to (not with) the next ";".
@@ -282,8 +280,7 @@ std::optional<Declaration> ConsumeDeclaration(ValueStream& input) {
     input.Discard();
     DiscardWhitespace(input);
     ComponentValues& value = declaration.value;
-    while (input.Next().type != TokenType::Semicolon &&
-           input.Next().type != TokenType::EndOfFile) {
+    while (input.Next().type != TokenType::Semicolon && input.Next().type != TokenType::EndOfFile) {
         value.push_back(input.ConsumeComponentValue());
     }
 
@@ -296,10 +293,8 @@ std::optional<Declaration> ConsumeDeclaration(ValueStream& input) {
         return std::nullopt;
     };
     if (const auto last = lastNonWhitespace(value.size());
-        last && value[*last].is(TokenType::Ident) &&
-        EqualsIgnoringAsciiCase(value[*last].token.value, "important")) {
-        if (const auto bang = lastNonWhitespace(*last);
-            bang && value[*bang].is(TokenType::Delim) && value[*bang].token.value == "!") {
+        last && value[*last].isIdent("important")) {
+        if (const auto bang = lastNonWhitespace(*last); bang && value[*bang].isDelim('!')) {
             value.erase(value.begin() + static_cast<std::ptrdiff_t>(*bang), value.end());
             declaration.important = true;
         }
@@ -311,7 +306,7 @@ std::optional<Declaration> ConsumeDeclaration(ValueStream& input) {
         bool hasBlock = false;
         bool hasOther = false;
         for (const ComponentValue& v : value) {
-            if (IsTopLevelCurlyBlock(v)) {
+            if (v.isBlock(TokenType::LeftCurly)) {
                 hasBlock = true;
             } else if (!v.is(TokenType::Whitespace)) {
                 hasOther = true;
@@ -390,7 +385,8 @@ BlockContents ParseBlockContents(const ComponentValues& block) {
 ComponentValues ParseComponentValues(std::string_view text, TextArena& arena) {
     TokenStream input(text, arena);
     ComponentValues values;
-    while (input.Next().type != TokenType::EndOfFile) values.push_back(input.ConsumeComponentValue());
+    while (input.Next().type != TokenType::EndOfFile)
+        values.push_back(input.ConsumeComponentValue());
     return values;
 }
 

@@ -30,7 +30,9 @@ struct ComponentValue {
     Token token;
     ComponentValues children;
 
-    [[nodiscard]] bool is(TokenType type) const { return kind == Kind::Token && token.type == type; }
+    [[nodiscard]] bool is(TokenType type) const {
+        return kind == Kind::Token && token.type == type;
+    }
     /// An identifier token matching `lower` ASCII case-insensitively.
     [[nodiscard]] bool isIdent(std::string_view lower) const {
         return is(TokenType::Ident) && EqualsIgnoringAsciiCase(token.value, lower);
@@ -38,6 +40,14 @@ struct ComponentValue {
     /// A delim token of the code point `c`.
     [[nodiscard]] bool isDelim(char c) const {
         return is(TokenType::Delim) && token.value.size() == 1 && token.value[0] == c;
+    }
+    /// A function whose name matches `lower` ASCII case-insensitively.
+    [[nodiscard]] bool isFunction(std::string_view lower) const {
+        return kind == Kind::Function && EqualsIgnoringAsciiCase(token.value, lower);
+    }
+    /// A block opened by `opening`: LeftParen, LeftSquare or LeftCurly.
+    [[nodiscard]] bool isBlock(TokenType opening) const {
+        return kind == Kind::Block && token.type == opening;
     }
 };
 
@@ -110,41 +120,11 @@ struct BlockContents {
 [[nodiscard]] ComponentValues ParseComponentValues(std::string_view text, TextArena& arena);
 
 /// Drops leading and trailing whitespace tokens.
-[[nodiscard]] std::span<const ComponentValue> TrimWhitespace(std::span<const ComponentValue> values);
+[[nodiscard]] std::span<const ComponentValue> TrimWhitespace(
+    std::span<const ComponentValue> values);
 
 /// Whether values are an <any-value>: no bad string or bad url, and no ")", "]" or "}" without
 /// its opening bracket, at any depth.
 [[nodiscard]] bool IsAnyValue(std::span<const ComponentValue> values);
-
-/// Component values read one by one with whitespace stepped over, for the grammars built on
-/// them (media queries, @supports). Copy it to keep a place to come back to.
-class ComponentCursor {
-  public:
-    explicit ComponentCursor(std::span<const ComponentValue> values) : values_(values) {}
-
-    /// The next value that is not whitespace, or nullptr at the end.
-    [[nodiscard]] const ComponentValue* peek() {
-        while (pos_ < values_.size() && values_[pos_].is(TokenType::Whitespace)) ++pos_;
-        return pos_ < values_.size() ? &values_[pos_] : nullptr;
-    }
-    /// The same, and steps past it.
-    const ComponentValue* next() {
-        const ComponentValue* v = peek();
-        if (v != nullptr) ++pos_;
-        return v;
-    }
-    [[nodiscard]] bool atEnd() { return peek() == nullptr; }
-    /// Whether the next value is the identifier `lower`.
-    [[nodiscard]] bool peekIdent(std::string_view lower) {
-        const ComponentValue* v = peek();
-        return v != nullptr && v->isIdent(lower);
-    }
-    /// What is left, whitespace before it included.
-    [[nodiscard]] std::span<const ComponentValue> rest() const { return values_.subspan(pos_); }
-
-  private:
-    std::span<const ComponentValue> values_;
-    std::size_t pos_ = 0;
-};
 
 }  // namespace colvane::css

@@ -6,6 +6,8 @@
 #include <limits>
 #include <system_error>
 
+#include "page_style/ascii.h"
+
 // The tokenizer works on the bytes of the text. The input preprocessing of the standard is done
 // on the fly instead of on a copy: CR, CR LF and FF count as one newline wherever a newline
 // matters, and a NUL byte or a UTF-8 encoded surrogate stands for U+FFFD. A token's text is a view
@@ -21,13 +23,6 @@ constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 constexpr std::uint32_t kMaxCodePoint = 0x10FFFF;
 
 constexpr bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-constexpr bool IsHexDigit(int c) {
-    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-constexpr int HexValue(int c) {
-    if (IsDigit(c)) return c - '0';
-    return (c | 0x20) - 'a' + 10;
-}
 constexpr bool IsNewline(int c) { return c == '\n' || c == '\r' || c == '\f'; }
 constexpr bool IsWhitespace(int c) { return IsNewline(c) || c == '\t' || c == ' '; }
 constexpr bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -41,27 +36,10 @@ constexpr bool IsNonPrintable(int c) {
 /// Name code points that stand for themselves: all but NUL and 0xED, which may stand for U+FFFD.
 constexpr std::array<bool, 256> kPlainNameByte = [] {
     std::array<bool, 256> table{};
-    for (int c = 1; c < 256; ++c) table[static_cast<std::size_t>(c)] = IsNameCodePoint(c) && c != 0xED;
+    for (int c = 1; c < 256; ++c)
+        table[static_cast<std::size_t>(c)] = IsNameCodePoint(c) && c != 0xED;
     return table;
 }();
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 /// "Convert a string to a number" on the text of a number token, independent of the C locale.
 double ConvertStringToNumber(std::string_view text) {
@@ -166,10 +144,10 @@ class TokenizerSteps {
             out += kReplacementCharacter;
             return;
         }
-        if (IsHexDigit(Peek())) {
+        if (HexDigitValue(Peek()) >= 0) {
             std::uint32_t value = 0;
-            for (int digits = 0; digits < 6 && IsHexDigit(Peek()); ++digits) {
-                value = value * 16 + static_cast<std::uint32_t>(HexValue(Peek()));
+            for (int digits = 0; digits < 6 && HexDigitValue(Peek()) >= 0; ++digits) {
+                value = value * 16 + static_cast<std::uint32_t>(HexDigitValue(Peek()));
                 ++pos_;
             }
             if (IsWhitespace(Peek())) ConsumeNewlineOrSpace();
@@ -202,11 +180,13 @@ class TokenizerSteps {
     /// A name, string or url that differs from its text in the input.
     std::string_view Keep(std::string&& text) { return arena_.keep(std::move(text)); }
 
-    /// "Consume an ident sequence". A view of the input unless an escape, NUL or surrogate is in it.
+    /// "Consume an ident sequence". A view of the input unless an escape, NUL or surrogate is in
+    /// it.
     std::string_view ConsumeIdentSequence() {
         const std::size_t start = pos_;
         for (;;) {
-            while (pos_ < input_.size() && kPlainNameByte[static_cast<unsigned char>(input_[pos_])]) {
+            while (pos_ < input_.size() &&
+                   kPlainNameByte[static_cast<unsigned char>(input_[pos_])]) {
                 ++pos_;
             }
             // 0xED leads a surrogate only before A0..BF; otherwise it is a plain name byte.
@@ -273,7 +253,7 @@ class TokenizerSteps {
     Token ConsumeIdentLikeToken() {
         Token token;
         token.value = ConsumeIdentSequence();
-        if (EqualsIgnoringAsciiCase(token.value, "url") && Peek() == '(') {
+        if (Peek() == '(' && EqualsIgnoringAsciiCase(token.value, "url")) {
             ++pos_;
             while (IsWhitespace(Peek()) && IsWhitespace(Peek(1))) ++pos_;
             const int next = IsWhitespace(Peek()) ? Peek(1) : Peek();
@@ -522,16 +502,6 @@ std::vector<Token> Tokenize(std::string_view css, TextArena& arena) {
         tokens.push_back(tokenizer.Next());
     } while (tokens.back().type != TokenType::EndOfFile);
     return tokens;
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-        if (c != lower[i]) return false;
-    }
-    return true;
 }
 
 }  // namespace colvane::css

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "page_style/ascii.h"
+
 namespace colvane::css {
 
 enum class TokenType : std::uint8_t {
@@ -24,7 +26,7 @@ enum class TokenType : std::uint8_t {
     BadString,
     Url,  // value: the address
     BadUrl,
-    Delim,  // value: the one code point, in UTF-8
+    Delim,       // value: the one code point, in UTF-8
     Number,      // value: the number as written, its sign included ("+5", "1e3")
     Percentage,  // value: the number as written, without "%"
     Dimension,   // value: the number as written; unit: the unit as written
@@ -81,8 +83,5 @@ class Tokenizer {
 /// The tokens of `css`, ending in one EndOfFile token. Never fails: malformed input gives the
 /// tokens the standard's error recovery gives.
 [[nodiscard]] std::vector<Token> Tokenize(std::string_view css, TextArena& arena);
-
-/// ASCII case-insensitive comparison, as CSS compares keywords; `lower` must be lower case.
-[[nodiscard]] bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view lower);
 
 }  // namespace colvane::css

@@ -22,13 +22,6 @@ constexpr std::size_t kMaxLegacyLength = 128;
 // Each component keeps at most this many digits before the leading zeros go.
 constexpr std::size_t kMaxComponentLength = 8;
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 /// The next code point of `bytes` from `pos` by the WHATWG UTF-8 decoder, U+FFFD for each
 /// maximal ill-formed subsequence; advances `pos`.
 char32_t NextCodePoint(std::string_view bytes, std::size_t& pos) {
@@ -78,11 +71,11 @@ std::optional<std::uint32_t> ParseLegacyColor(std::string_view value) {
     // 5. A named colour.
     if (const auto named = NamedColor(value)) return *named;
     // 6. "#" and three hex digits: each digit times 17.
-    if (value.size() == 4 && value[0] == '#' && HexValue(value[1]) >= 0 &&
-        HexValue(value[2]) >= 0 && HexValue(value[3]) >= 0) {
+    if (value.size() == 4 && value[0] == '#' && HexDigitValue(value[1]) >= 0 &&
+        HexDigitValue(value[2]) >= 0 && HexDigitValue(value[3]) >= 0) {
         std::uint32_t rgb = 0;
         for (std::size_t i = 1; i < 4; ++i)
-            rgb = (rgb << 8) | static_cast<std::uint32_t>(HexValue(value[i]) * 17);
+            rgb = (rgb << 8) | static_cast<std::uint32_t>(HexDigitValue(value[i]) * 17);
         return rgb;
     }
     // 7.-10. Characters outside the BMP become "00", the value is cut to 128 characters, a
@@ -94,8 +87,8 @@ std::optional<std::uint32_t> ParseLegacyColor(std::string_view value) {
         if (code > 0xFFFF) {
             digits += '0';
             if (digits.size() < kMaxLegacyLength) digits += '0';
-        } else if (code < 0x80 &&
-                   (HexValue(static_cast<char>(code)) >= 0 || (code == '#' && digits.empty()))) {
+        } else if (code < 0x80 && (HexDigitValue(static_cast<char>(code)) >= 0 ||
+                                   (code == '#' && digits.empty()))) {
             digits += static_cast<char>(code);
         } else {
             digits += '0';
@@ -126,7 +119,7 @@ std::optional<std::uint32_t> ParseLegacyColor(std::string_view value) {
     for (const auto& c : components) {
         std::uint32_t channel = 0;
         for (std::size_t i = 0; i < std::min<std::size_t>(length, 2); ++i)
-            channel = channel * 16 + static_cast<std::uint32_t>(HexValue(c[i]));
+            channel = channel * 16 + static_cast<std::uint32_t>(HexDigitValue(c[i]));
         rgb = (rgb << 8) | channel;
     }
     return rgb;

@@ -1,12 +1,16 @@
 #include "page_style/media_queries.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "page_style/ascii.h"
+#include "page_style/component_cursor.h"
+#include "page_style/css_math.h"
+
+// Media Queries Level 5, section 3, "Syntax" and "Evaluating Media Queries".
+//
 // A media query is parsed and evaluated in one pass over its component values. Conditions use
 // the standard's three-valued logic: a feature the reader does not know, a value of the wrong
 // type and anything in parentheses that is no condition or feature (<general-enclosed>) are
@@ -50,27 +54,17 @@ constexpr double kChWidth = 10.1796875;
 constexpr double kCapHeight = 12.0;
 constexpr double kLineHeight = 19.0;
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    }
-    return lower;
-}
-
-using Cursor = ComponentCursor;
-
 struct MediaValue {
     enum class Kind : std::uint8_t { Number, Length, Resolution, Ratio, Ident };
     Kind kind = Kind::Number;
-    double value = 0.0;  // lengths in px, resolutions in dppx, a ratio's first number
+    double value = 0.0;        // lengths in px, resolutions in dppx, a ratio's first number
     double denominator = 1.0;  // a ratio's second number
     bool integer = false;
     std::string_view ident;
 };
 
 std::optional<double> LengthInPx(double number, std::string_view unit) {
-    const std::string u = Lower(unit);
+    const std::string u = AsciiLower(unit);
     struct Unit {
         std::string_view name;
         double px;
@@ -80,20 +74,56 @@ std::optional<double> LengthInPx(double number, std::string_view unit) {
     constexpr double vmin = vw < vh ? vw : vh;
     constexpr double vmax = vw < vh ? vh : vw;
     static constexpr Unit kUnits[] = {
-        {"px", 1.0},       {"cm", 96.0 / 2.54}, {"mm", 96.0 / 25.4}, {"q", 96.0 / 101.6},
-        {"in", 96.0},      {"pt", 96.0 / 72.0}, {"pc", 16.0},        {"em", kFontSize},
-        {"rem", kFontSize}, {"ex", kExHeight},  {"rex", kExHeight},  {"ch", kChWidth},
-        {"rch", kChWidth}, {"cap", kCapHeight}, {"rcap", kCapHeight}, {"ic", kFontSize},
-        {"ric", kFontSize}, {"lh", kLineHeight}, {"rlh", kLineHeight}, {"vw", vw},
-        {"vh", vh},        {"vi", vw},          {"vb", vh},          {"vmin", vmin},
-        {"vmax", vmax},    {"svw", vw},         {"svh", vh},         {"svi", vw},
-        {"svb", vh},       {"svmin", vmin},     {"svmax", vmax},     {"lvw", vw},
-        {"lvh", vh},       {"lvi", vw},         {"lvb", vh},         {"lvmin", vmin},
-        {"lvmax", vmax},   {"dvw", vw},         {"dvh", vh},         {"dvi", vw},
-        {"dvb", vh},       {"dvmin", vmin},     {"dvmax", vmax},
+        {"px", 1.0},
+        {"cm", 96.0 / 2.54},
+        {"mm", 96.0 / 25.4},
+        {"q", 96.0 / 101.6},
+        {"in", 96.0},
+        {"pt", 96.0 / 72.0},
+        {"pc", 16.0},
+        {"em", kFontSize},
+        {"rem", kFontSize},
+        {"ex", kExHeight},
+        {"rex", kExHeight},
+        {"ch", kChWidth},
+        {"rch", kChWidth},
+        {"cap", kCapHeight},
+        {"rcap", kCapHeight},
+        {"ic", kFontSize},
+        {"ric", kFontSize},
+        {"lh", kLineHeight},
+        {"rlh", kLineHeight},
+        {"vw", vw},
+        {"vh", vh},
+        {"vi", vw},
+        {"vb", vh},
+        {"vmin", vmin},
+        {"vmax", vmax},
+        {"svw", vw},
+        {"svh", vh},
+        {"svi", vw},
+        {"svb", vh},
+        {"svmin", vmin},
+        {"svmax", vmax},
+        {"lvw", vw},
+        {"lvh", vh},
+        {"lvi", vw},
+        {"lvb", vh},
+        {"lvmin", vmin},
+        {"lvmax", vmax},
+        {"dvw", vw},
+        {"dvh", vh},
+        {"dvi", vw},
+        {"dvb", vh},
+        {"dvmin", vmin},
+        {"dvmax", vmax},
         // Without a container, container units fall back to the small viewport.
-        {"cqw", vw},       {"cqh", vh},         {"cqi", vw},         {"cqb", vh},
-        {"cqmin", vmin},   {"cqmax", vmax},
+        {"cqw", vw},
+        {"cqh", vh},
+        {"cqi", vw},
+        {"cqb", vh},
+        {"cqmin", vmin},
+        {"cqmax", vmax},
     };
     for (const Unit& entry : kUnits) {
         if (entry.name == u) return number * entry.px;
@@ -101,160 +131,35 @@ std::optional<double> LengthInPx(double number, std::string_view unit) {
     return std::nullopt;
 }
 
-std::optional<double> ResolutionInDppx(double number, std::string_view unit) {
-    const std::string u = Lower(unit);
-    if (u == "dppx" || u == "x") return number;
-    if (u == "dpi") return number / 96.0;
-    if (u == "dpcm") return number * 2.54 / 96.0;
-    return std::nullopt;
-}
-
-/// A number, length or resolution as one value; what calc() computes with.
-struct Quantity {
-    MediaValue::Kind kind = MediaValue::Kind::Number;
-    double value = 0.0;
-};
-
-std::optional<Quantity> QuantityOf(const Token& token) {
-    if (token.type == TokenType::Number) return Quantity{MediaValue::Kind::Number, token.number};
-    if (token.type != TokenType::Dimension) return std::nullopt;
-    if (auto px = LengthInPx(token.number, token.unit)) return Quantity{MediaValue::Kind::Length, *px};
-    if (auto dppx = ResolutionInDppx(token.number, token.unit)) {
-        return Quantity{MediaValue::Kind::Resolution, *dppx};
-    }
-    return std::nullopt;
-}
-
-std::optional<Quantity> EvaluateMathFunction(const ComponentValue& function);
-
-/// calc()'s sum: products joined by "+" and "-" with whitespace on both sides.
-std::optional<Quantity> EvaluateSum(std::span<const ComponentValue> values) {
-    values = TrimWhitespace(values);
-    // Terms are the values between "*" and "/"; products between "+" and "-".
-    std::optional<Quantity> sum;
-    int sign = 1;
-    std::size_t start = 0;
-    auto product = [&](std::span<const ComponentValue> part) -> std::optional<Quantity> {
-        Cursor cursor(part);
-        std::optional<Quantity> result;
-        char op = '*';
-        bool first = true;
-        while (!cursor.atEnd()) {
-            const ComponentValue* v = cursor.next();
-            if (!first) {
-                if (!v->isDelim('*') && !v->isDelim('/')) return std::nullopt;
-                op = v->token.value[0];
-                v = cursor.next();
-                if (v == nullptr) return std::nullopt;
-            }
-            std::optional<Quantity> term;
-            if (v->kind == ComponentValue::Kind::Function) {
-                term = EvaluateMathFunction(*v);
-            } else if (v->kind == ComponentValue::Kind::Block &&
-                       v->token.type == TokenType::LeftParen) {
-                term = EvaluateSum(v->children);
-            } else {
-                term = QuantityOf(v->token);
-            }
-            if (!term) return std::nullopt;
-            if (first) {
-                result = term;
-                first = false;
-            } else if (op == '*') {
-                if (result->kind != MediaValue::Kind::Number && term->kind != MediaValue::Kind::Number) {
-                    return std::nullopt;
-                }
-                if (result->kind == MediaValue::Kind::Number) result->kind = term->kind;
-                result->value *= term->value;
-            } else {
-                if (term->kind != MediaValue::Kind::Number || term->value == 0.0) return std::nullopt;
-                result->value /= term->value;
-            }
-        }
-        return result;
-    };
-    for (std::size_t i = 0; i <= values.size(); ++i) {
-        const bool end = i == values.size();
-        const bool op = !end && (values[i].isDelim('+') || values[i].isDelim('-')) && i > 0 &&
-                        i + 1 < values.size() && values[i - 1].is(TokenType::Whitespace) &&
-                        values[i + 1].is(TokenType::Whitespace);
-        if (!end && !op) continue;
-        const auto term = product(values.subspan(start, i - start));
-        if (!term) return std::nullopt;
-        if (!sum) {
-            sum = term;
-        } else {
-            if (sum->kind != term->kind) return std::nullopt;
-            sum->value += sign * term->value;
-        }
-        if (!end) sign = values[i].token.value[0] == '-' ? -1 : 1;
-        start = i + 1;
-    }
-    return sum;
-}
-
-/// calc(), min(), max() and clamp() of numbers, lengths and resolutions.
-std::optional<Quantity> EvaluateMathFunction(const ComponentValue& function) {
-    const std::string name = Lower(function.token.value);
-    if (name == "calc") return EvaluateSum(function.children);
-    if (name != "min" && name != "max" && name != "clamp") return std::nullopt;
-    std::vector<Quantity> arguments;
-    std::size_t start = 0;
-    const ComponentValues& values = function.children;
-    for (std::size_t i = 0; i <= values.size(); ++i) {
-        if (i < values.size() && !values[i].is(TokenType::Comma)) continue;
-        const auto argument = EvaluateSum(std::span(values).subspan(start, i - start));
-        if (!argument || (!arguments.empty() && argument->kind != arguments[0].kind)) {
-            return std::nullopt;
-        }
-        arguments.push_back(*argument);
-        start = i + 1;
-    }
-    if (name == "clamp") {
-        if (arguments.size() != 3) return std::nullopt;
-        Quantity result = arguments[1];
-        result.value = std::max(arguments[0].value, std::min(arguments[1].value, arguments[2].value));
-        return result;
-    }
-    Quantity result = arguments[0];
-    for (const Quantity& q : arguments) {
-        result.value = name == "min" ? std::min(result.value, q.value) : std::max(result.value, q.value);
-    }
-    return result;
-}
-
-/// A number, from a number token or a math function that gives one.
-std::optional<Quantity> QuantityOfValue(const ComponentValue& v) {
-    if (v.kind == ComponentValue::Kind::Function) return EvaluateMathFunction(v);
-    if (v.kind == ComponentValue::Kind::Token) return QuantityOf(v.token);
-    return std::nullopt;
-}
+/// What a media feature's value may hold in math: numbers, lengths and resolutions.
+constexpr MathGrammar kMediaMath{
+    .functions = MathFunctions::Comparison, .resolutions = true, .lengthInPx = LengthInPx};
 
 /// <mf-value>: a number, dimension, identifier or ratio; none for anything else.
 std::optional<MediaValue> ParseMediaValue(std::span<const ComponentValue> values) {
-    Cursor cursor(values);
-    const ComponentValue* first = cursor.next();
-    if (first == nullptr) return std::nullopt;
+    ComponentCursor cursor(values);
+    const ComponentValue& first = cursor.next();
     MediaValue value;
-    if (first->is(TokenType::Ident)) {
+    if (first.is(TokenType::Ident)) {
         if (!cursor.atEnd()) return std::nullopt;
         value.kind = MediaValue::Kind::Ident;
-        value.ident = first->token.value;
+        value.ident = first.token.value;
         return value;
     }
-    const auto quantity = QuantityOfValue(*first);
+    const auto quantity = EvaluateMathValue(first, kMediaMath);
     if (!quantity) return std::nullopt;
-    value.kind = quantity->kind;
+    value.kind = quantity->type == MathType::Length       ? MediaValue::Kind::Length
+                 : quantity->type == MathType::Resolution ? MediaValue::Kind::Resolution
+                                                          : MediaValue::Kind::Number;
     value.value = quantity->value;
-    value.integer = first->is(TokenType::Number) && first->token.integer;
+    value.integer = first.is(TokenType::Number) && first.token.integer;
     if (cursor.atEnd()) return value;
     // <ratio> = <number [0,inf]> [ / <number [0,inf]> ]
-    const ComponentValue* slash = cursor.next();
-    if (value.kind != MediaValue::Kind::Number || !slash->isDelim('/')) return std::nullopt;
-    const ComponentValue* second = cursor.next();
-    if (second == nullptr || !cursor.atEnd()) return std::nullopt;
-    const auto denominator = QuantityOfValue(*second);
-    if (!denominator || denominator->kind != MediaValue::Kind::Number) return std::nullopt;
+    if (value.kind != MediaValue::Kind::Number || !cursor.takeDelim('/')) return std::nullopt;
+    const ComponentValue& second = cursor.next();
+    if (!cursor.atEnd()) return std::nullopt;
+    const auto denominator = EvaluateMathValue(second, kMediaMath);
+    if (!denominator || denominator->type != MathType::Number) return std::nullopt;
     value.kind = MediaValue::Kind::Ratio;
     value.denominator = denominator->value;
     value.integer = false;
@@ -441,28 +346,26 @@ Truth EvaluatePlain(std::string_view lowerName, const MediaValue& value) {
     }
     const DiscreteFeature* f = FindDiscreteFeature(name);
     if (f == nullptr || value.kind != MediaValue::Kind::Ident) return Truth::Unknown;
-    const std::string keyword = Lower(value.ident);
+    const std::string keyword = AsciiLower(value.ident);
     if (!IsValidKeyword(*f, keyword)) return Truth::Unknown;
     return FromBool(keyword == f->actual);
 }
 
 /// The contents of parentheses as a <media-feature>; unknown when they are none.
 Truth EvaluateMediaFeature(std::span<const ComponentValue> contents) {
-    contents = TrimWhitespace(contents);
-    if (contents.empty()) return Truth::Unknown;
+    ComponentCursor cursor(contents);
+    if (cursor.atEnd()) return Truth::Unknown;
 
     // Boolean and plain forms start with the name.
-    if (contents[0].is(TokenType::Ident)) {
-        const std::string name = Lower(contents[0].token.value);
-        Cursor rest(contents.subspan(1));
+    if (cursor.peek().is(TokenType::Ident)) {
+        ComponentCursor rest = cursor;
+        const std::string name = AsciiLower(rest.next().token.value);
         if (rest.atEnd()) {
             if (name.starts_with("min-") || name.starts_with("max-")) return Truth::Unknown;
             return EvaluateBoolean(name);
         }
-        if (rest.peek()->is(TokenType::Colon)) {
-            std::size_t colon = 1;
-            while (!contents[colon].is(TokenType::Colon)) ++colon;
-            const auto value = ParseMediaValue(contents.subspan(colon + 1));
+        if (rest.next().is(TokenType::Colon)) {
+            const auto value = ParseMediaValue(rest.rest());
             return value ? EvaluatePlain(name, *value) : Truth::Unknown;
         }
     }
@@ -471,12 +374,13 @@ Truth EvaluateMediaFeature(std::span<const ComponentValue> contents) {
     std::array<std::span<const ComponentValue>, 3> parts;
     std::array<Comparison, 2> comparisons{};
     std::size_t count = 0;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < contents.size(); ++i) {
-        const ComponentValue& v = contents[i];
+    std::size_t start = cursor.position();
+    while (!cursor.atEnd()) {
+        cursor.skipWhitespace();
+        const ComponentValue& v = cursor.lookAhead();
         std::optional<Comparison> c;
         std::size_t length = 1;
-        const bool equalsNext = i + 1 < contents.size() && contents[i + 1].isDelim('=');
+        const bool equalsNext = cursor.lookAhead(1).isDelim('=');
         if (v.isDelim('<')) {
             c = equalsNext ? Comparison::LessOrEqual : Comparison::Less;
             length = equalsNext ? 2 : 1;
@@ -486,20 +390,25 @@ Truth EvaluateMediaFeature(std::span<const ComponentValue> contents) {
         } else if (v.isDelim('=')) {
             c = Comparison::Equal;
         }
-        if (!c) continue;
+        if (!c) {
+            cursor.advance();
+            continue;
+        }
         if (count == 2) return Truth::Unknown;
-        parts[count] = contents.subspan(start, i - start);
+        parts[count] = cursor.sliceFrom(start);
         comparisons[count++] = *c;
-        start = i + length;
-        i = start - 1;
+        cursor.advance(length);
+        start = cursor.position();
     }
     if (count == 0) return Truth::Unknown;
-    parts[count] = contents.subspan(start);
+    cursor.skipWhitespace();
+    parts[count] = cursor.sliceFrom(start);
 
     auto rangeName = [](std::span<const ComponentValue> part) -> const RangeFeature* {
-        part = TrimWhitespace(part);
-        if (part.size() != 1 || !part[0].is(TokenType::Ident)) return nullptr;
-        return FindRangeFeature(Lower(part[0].token.value));
+        ComponentCursor name(part);
+        const ComponentValue& value = name.next();
+        if (!value.is(TokenType::Ident) || !name.atEnd()) return nullptr;
+        return FindRangeFeature(AsciiLower(value.token.value));
     };
     if (count == 1) {
         if (const RangeFeature* f = rangeName(parts[0])) {
@@ -529,32 +438,28 @@ Truth EvaluateMediaFeature(std::span<const ComponentValue> contents) {
                EvaluateRange(*f, comparisons[1], *high));
 }
 
-std::optional<Truth> ParseMediaCondition(Cursor& cursor, bool allowOr);
+std::optional<Truth> ParseMediaCondition(ComponentCursor& cursor, bool allowOr);
 
 /// <media-in-parens>: none when the next value is no parenthesised block or function.
-std::optional<Truth> ParseMediaInParens(Cursor& cursor) {
-    const ComponentValue* v = cursor.next();
-    if (v == nullptr) return std::nullopt;
-    if (v->kind == ComponentValue::Kind::Function) {
-        if (!IsAnyValue(v->children)) return std::nullopt;
+std::optional<Truth> ParseMediaInParens(ComponentCursor& cursor) {
+    const ComponentValue& v = cursor.next();
+    if (v.kind == ComponentValue::Kind::Function) {
+        if (!IsAnyValue(v.children)) return std::nullopt;
         return Truth::Unknown;  // <general-enclosed>
     }
-    if (v->kind != ComponentValue::Kind::Block || v->token.type != TokenType::LeftParen) {
-        return std::nullopt;
-    }
-    Cursor inner(v->children);
+    if (!v.isBlock(TokenType::LeftParen)) return std::nullopt;
+    ComponentCursor inner(v.children);
     if (const auto condition = ParseMediaCondition(inner, true); condition && inner.atEnd()) {
         return condition;
     }
-    if (!IsAnyValue(v->children)) return std::nullopt;
-    return EvaluateMediaFeature(v->children);
+    if (!IsAnyValue(v.children)) return std::nullopt;
+    return EvaluateMediaFeature(v.children);
 }
 
 /// <media-condition>, or <media-condition-without-or> when `allowOr` is false. The caller checks
 /// that nothing follows it.
-std::optional<Truth> ParseMediaCondition(Cursor& cursor, bool allowOr) {
-    if (cursor.peekIdent("not")) {
-        cursor.next();
+std::optional<Truth> ParseMediaCondition(ComponentCursor& cursor, bool allowOr) {
+    if (cursor.takeIdent("not")) {
         const auto operand = ParseMediaInParens(cursor);
         if (!operand) return std::nullopt;
         return Not(*operand);
@@ -564,8 +469,7 @@ std::optional<Truth> ParseMediaCondition(Cursor& cursor, bool allowOr) {
     const bool isAnd = cursor.peekIdent("and");
     if (!isAnd && !(allowOr && cursor.peekIdent("or"))) return result;
     const std::string_view keyword = isAnd ? "and" : "or";
-    while (cursor.peekIdent(keyword)) {
-        cursor.next();
+    while (cursor.takeIdent(keyword)) {
         const auto operand = ParseMediaInParens(cursor);
         if (!operand) return std::nullopt;
         result = isAnd ? And(*result, *operand) : Or(*result, *operand);
@@ -575,39 +479,26 @@ std::optional<Truth> ParseMediaCondition(Cursor& cursor, bool allowOr) {
 
 /// One <media-query>; none when it does not match the grammar (it is then "not all").
 std::optional<Truth> EvaluateMediaQuery(std::span<const ComponentValue> query) {
-    Cursor cursor(query);
-    const ComponentValue* first = cursor.peek();
-    if (first == nullptr) return std::nullopt;
-    // A media type comes first, after "not" or "only"; otherwise the query is a condition
-    // ("not" followed by parentheses).
-    bool startsWithType = first->is(TokenType::Ident);
-    if (first->isIdent("not")) {
-        Cursor afterNot = cursor;
-        afterNot.next();
-        startsWithType = afterNot.peek() != nullptr && afterNot.peek()->is(TokenType::Ident);
+    ComponentCursor cursor(query);
+    // A condition on its own, or a media type after an optional "not" or "only".
+    if (const auto whole = cursor.tryParse([](ComponentCursor& c) -> std::optional<Truth> {
+            const auto condition = ParseMediaCondition(c, true);
+            return condition && c.atEnd() ? condition : std::nullopt;
+        })) {
+        return whole;
     }
-    if (!startsWithType) {
-        const auto result = ParseMediaCondition(cursor, true);
-        if (!result || !cursor.atEnd()) return std::nullopt;
-        return result;
-    }
-    bool negate = false;
-    if (cursor.peekIdent("not")) {
-        negate = true;
-        cursor.next();
-    } else if (cursor.peekIdent("only")) {
-        cursor.next();
-    }
-    const ComponentValue* type = cursor.next();
-    if (type == nullptr || !type->is(TokenType::Ident)) return std::nullopt;
-    const std::string typeName = Lower(type->token.value);
+    const bool negate = cursor.takeIdent("not");
+    if (!negate) cursor.takeIdent("only");
+    const ComponentValue& type = cursor.next();
+    if (!type.is(TokenType::Ident)) return std::nullopt;
+    const std::string typeName = AsciiLower(type.token.value);
     if (typeName == "only" || typeName == "not" || typeName == "and" || typeName == "or" ||
         typeName == "layer") {
         return std::nullopt;
     }
     Truth result = FromBool(typeName == "all" || typeName == "screen");
     if (!cursor.atEnd()) {
-        if (!cursor.next()->isIdent("and")) return std::nullopt;
+        if (!cursor.takeIdent("and")) return std::nullopt;
         const auto condition = ParseMediaCondition(cursor, false);
         if (!condition || !cursor.atEnd()) return std::nullopt;
         result = And(result, *condition);
@@ -618,13 +509,9 @@ std::optional<Truth> EvaluateMediaQuery(std::span<const ComponentValue> query) {
 }  // namespace
 
 bool MatchMediaQueryList(std::span<const ComponentValue> queries) {
-    queries = TrimWhitespace(queries);
-    if (queries.empty()) return true;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= queries.size(); ++i) {
-        if (i < queries.size() && !queries[i].is(TokenType::Comma)) continue;
-        if (EvaluateMediaQuery(queries.subspan(start, i - start)) == Truth::True) return true;
-        start = i + 1;
+    if (ComponentCursor(queries).atEnd()) return true;
+    for (std::span<const ComponentValue> query : CommaSeparated(queries)) {
+        if (EvaluateMediaQuery(query) == Truth::True) return true;
     }
     return false;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "page_style/ascii.h"
+
 namespace colvane::css {
 namespace {
 
@@ -171,13 +173,9 @@ constexpr std::size_t kLongestName = 20;
 }  // namespace
 
 std::optional<std::uint32_t> NamedColor(std::string_view name) {
-    if (name.empty() || name.size() > kLongestName) return std::nullopt;
-    std::array<char, kLongestName> lower{};
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        lower[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    const std::string_view key(lower.data(), name.size());
+    std::array<char, kLongestName> buffer{};
+    const std::string_view key = AsciiLowerInto(name, buffer);
+    if (key.empty()) return std::nullopt;
     const auto* found = std::ranges::lower_bound(kNamedColors, key, {}, &NamedColorEntry::name);
     if (found == kNamedColors.end() || found->name != key) return std::nullopt;
     return found->rgb;

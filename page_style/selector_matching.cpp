@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 
+#include "page_style/an_plus_b.h"
 #include "page_style/ascii.h"
 #include "page_style/selector_storage.h"
 #include "page_style/selectors.h"
@@ -50,13 +51,8 @@ Position SiblingAt(const Position& position, std::size_t index) {
     return {position.siblings[index], position.siblings, index};
 }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
 bool SameText(std::string_view x, std::string_view y, bool ignoreCase) {
-    if (!ignoreCase) return x == y;
-    return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](char a, char b) {
-               return AsciiLower(a) == AsciiLower(b);
-           });
+    return ignoreCase ? EqualsIgnoringAsciiCase(x, y) : x == y;
 }
 
 /// Whether `word` is one of the whitespace-separated words of `list` (class, ~=).
@@ -101,13 +97,6 @@ bool MatchesAttributeValue(AttributeOp op, std::string_view actual, std::string_
             return !wanted.empty() && HasSubstring(actual, wanted, ignoreCase);
     }
     return false;
-}
-
-/// Whether the 1-based `index` is An+B for some n >= 0.
-bool IsAnPlusB(std::int64_t index, std::int32_t a, std::int32_t b) {
-    const std::int64_t offset = index - b;
-    if (a == 0) return offset == 0;
-    return offset % a == 0 && offset / a >= 0;
 }
 
 bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
@@ -490,7 +479,7 @@ bool Matcher::matchesNth(const SimpleSelector& simple, const Position& position)
             for (std::size_t i = 0; i < position.index; ++i) index += counts(i) ? 1 : 0;
         }
     }
-    return IsAnPlusB(index, simple.a, simple.b);
+    return MatchesAnPlusB({simple.a, simple.b}, index);
 }
 
 }  // namespace

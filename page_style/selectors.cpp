@@ -6,9 +6,10 @@
 // stack before its outer compound does, so every run stays contiguous.
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <limits>
 
+#include "page_style/an_plus_b.h"
+#include "page_style/ascii.h"
+#include "page_style/component_cursor.h"
 #include "page_style/selector_storage.h"
 #include "page_style/selectors.h"
 
@@ -29,170 +30,6 @@ constexpr std::size_t kMaxCompoundsPerSelector = 256;
 constexpr std::size_t kMaxKeywordLength = 32;
 
 using Values = std::span<const ComponentValue>;
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-/// A name in ASCII lower case, in `buffer`; empty when it is too long to be a keyword.
-std::string_view LowerKeyword(std::string_view name, std::array<char, kMaxKeywordLength>& buffer) {
-    if (name.size() > buffer.size()) return {};
-    std::transform(name.begin(), name.end(), buffer.begin(), AsciiLower);
-    return {buffer.data(), name.size()};
-}
-
-bool IsKeyword(const ComponentValue& value, std::string_view lower) {
-    return value.is(TokenType::Ident) && EqualsIgnoringAsciiCase(value.token.value, lower);
-}
-
-bool IsDelim(const ComponentValue& value, char c) {
-    return value.is(TokenType::Delim) && value.token.value.size() == 1 && value.token.value[0] == c;
-}
-
-/// A read position in a run of component values.
-class Cursor {
-  public:
-    explicit Cursor(Values values) : values_(values) {}
-    [[nodiscard]] bool atEnd() const { return pos_ >= values_.size(); }
-    /// The value `ahead` places on, or an end-of-file token past the end.
-    [[nodiscard]] const ComponentValue& peek(std::size_t ahead = 0) const {
-        static const ComponentValue kEnd{};
-        return pos_ + ahead < values_.size() ? values_[pos_ + ahead] : kEnd;
-    }
-    void advance(std::size_t count = 1) { pos_ += count; }
-    [[nodiscard]] std::size_t position() const { return pos_; }
-    /// Skips whitespace; true when there was some.
-    bool skipWhitespace() {
-        const std::size_t start = pos_;
-        while (!atEnd() && values_[pos_].is(TokenType::Whitespace)) ++pos_;
-        return pos_ != start;
-    }
-
-  private:
-    Values values_;
-    std::size_t pos_ = 0;
-};
-
-// ---- An+B (CSS Syntax, "the An+B microsyntax") ----
-
-struct AnPlusB {
-    std::int32_t a = 0, b = 0;
-};
-
-std::int32_t ClampToInt(double value) {
-    constexpr double kMin = std::numeric_limits<std::int32_t>::min();
-    constexpr double kMax = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(std::clamp(value, kMin, kMax));
-}
-
-/// Whether a number token was written with "+" or "-". The token keeps the number as written in
-/// its value where the tokenizer has it; otherwise only a negative number shows its sign.
-bool HasSign(const Token& token) {
-    if (!token.value.empty()) return token.value.front() == '+' || token.value.front() == '-';
-    return std::signbit(token.number);
-}
-
-bool IsInteger(const ComponentValue& value) {
-    return value.is(TokenType::Number) && value.token.integer;
-}
-
-/// The digits after "n-" in "n-5" as a negative B, or none when they are no digits.
-std::optional<std::int32_t> DigitsAsNegative(std::string_view digits) {
-    if (digits.empty()) return std::nullopt;
-    double value = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return ClampToInt(-value);
-}
-
-/// The part after "An": nothing, a signed integer, or "+"/"-" and a signless integer.
-std::optional<std::int32_t> ParseBAfterN(Cursor& cursor) {
-    cursor.skipWhitespace();
-    if (cursor.atEnd()) return 0;
-    const ComponentValue& value = cursor.peek();
-    if (IsInteger(value)) {
-        cursor.advance();
-        // "2n 5" lacks the sign that joins B to An; a tokenizer without sign records shows it
-        // only for negative numbers, so positive ones are taken as written with "+".
-        if (!value.token.value.empty() && !HasSign(value.token)) return std::nullopt;
-        return ClampToInt(value.token.number);
-    }
-    if (IsDelim(value, '+') || IsDelim(value, '-')) {
-        const bool negative = IsDelim(value, '-');
-        cursor.advance();
-        cursor.skipWhitespace();
-        const ComponentValue& number = cursor.peek();
-        if (!IsInteger(number) || HasSign(number.token)) return std::nullopt;
-        cursor.advance();
-        return ClampToInt(negative ? -number.token.number : number.token.number);
-    }
-    return std::nullopt;
-}
-
-/// The part after "An-": a signless integer, taken as negative.
-std::optional<std::int32_t> ParseSignlessAfterDash(Cursor& cursor) {
-    cursor.skipWhitespace();
-    const ComponentValue& number = cursor.peek();
-    if (!IsInteger(number) || HasSign(number.token)) return std::nullopt;
-    cursor.advance();
-    return ClampToInt(-number.token.number);
-}
-
-/// B from what follows "n" in an identifier or a dimension's unit ("", "-", "-5"), reading on
-/// in the cursor where the rest is separate tokens.
-std::optional<std::int32_t> ParseBAfterNName(std::string_view rest, Cursor& cursor) {
-    if (rest.empty()) return ParseBAfterN(cursor);
-    if (rest == "-") return ParseSignlessAfterDash(cursor);
-    if (rest.front() == '-') return DigitsAsNegative(rest.substr(1));
-    return std::nullopt;
-}
-
-bool StartsWithN(std::string_view text) { return !text.empty() && AsciiLower(text.front()) == 'n'; }
-
-std::optional<AnPlusB> ParseAnPlusB(Values values) {
-    Cursor cursor(TrimWhitespace(values));
-    if (cursor.atEnd()) return std::nullopt;
-    const ComponentValue& first = cursor.peek();
-    AnPlusB result;
-    std::optional<std::int32_t> b;
-    if (IsKeyword(first, "odd") || IsKeyword(first, "even")) {
-        cursor.advance();
-        result = {2, IsKeyword(first, "odd") ? 1 : 0};
-        b = result.b;
-    } else if (IsInteger(first)) {
-        cursor.advance();
-        b = ClampToInt(first.token.number);
-    } else if (first.is(TokenType::Dimension) && first.token.integer &&
-               StartsWithN(first.token.unit)) {
-        cursor.advance();
-        result.a = ClampToInt(first.token.number);
-        b = ParseBAfterNName(first.token.unit.substr(1), cursor);
-    } else if (first.is(TokenType::Ident) || IsDelim(first, '+')) {
-        std::string_view name;
-        if (IsDelim(first, '+')) {
-            // "+n": the "+" must touch the identifier.
-            if (!cursor.peek(1).is(TokenType::Ident)) return std::nullopt;
-            name = cursor.peek(1).token.value;
-            if (!StartsWithN(name)) return std::nullopt;
-            cursor.advance(2);
-        } else {
-            name = first.token.value;
-            cursor.advance();
-        }
-        result.a = 1;
-        if (!name.empty() && name.front() == '-') {
-            result.a = -1;
-            name.remove_prefix(1);
-        }
-        if (!StartsWithN(name)) return std::nullopt;
-        b = ParseBAfterNName(name.substr(1), cursor);
-    }
-    if (!b) return std::nullopt;
-    result.b = *b;
-    cursor.skipWhitespace();
-    if (!cursor.atEnd()) return std::nullopt;
-    return result;
-}
 
 // ---- Names the reader knows ----
 
@@ -411,10 +248,10 @@ class SelectorParser {
     /// anchor compound.
     bool parseComplex(Values values, int depth, bool allowPseudoElements, ComplexSelector& out,
                       std::optional<Combinator> relative = std::nullopt);
-    bool parseCompound(Cursor& cursor, int depth, bool allowPseudoElements, Specificity& counts,
-                       bool& hasPseudoElement);
+    bool parseCompound(ComponentCursor& cursor, int depth, bool allowPseudoElements,
+                       Specificity& counts, bool& hasPseudoElement);
     enum class TypeResult { None, Ok, Invalid };
-    TypeResult parseTypeSelector(Cursor& cursor, Specificity& counts);
+    TypeResult parseTypeSelector(ComponentCursor& cursor, Specificity& counts);
     bool parseAttribute(Values contents);
     bool parsePseudoClass(const ComponentValue& value, int depth, Specificity& counts);
     bool parseNth(const ComponentValue& function, SimpleKind kind, int depth, Specificity& counts);
@@ -458,11 +295,7 @@ std::optional<ParsedList> SelectorParser::parseList(Values values, ListMode mode
         stack_.complexes.resize(stackStart);
         return std::nullopt;
     };
-    std::size_t itemStart = 0;
-    for (std::size_t i = 0; i <= values.size(); ++i) {
-        if (i < values.size() && !values[i].is(TokenType::Comma)) continue;
-        const Values item = TrimWhitespace(values.subspan(itemStart, i - itemStart));
-        itemStart = i + 1;
+    for (const Values item : CommaSeparated(values)) {
         const Mark before = mark();
         ComplexSelector complex;
         if (!item.empty() && parseItem(item, mode, depth, complex)) {
@@ -483,10 +316,10 @@ bool SelectorParser::parseItem(Values item, ListMode mode, int depth, ComplexSel
     // A relative selector: an optional combinator, then a complex selector.
     Combinator relative = Combinator::Descendant;
     const ComponentValue& first = item.front();
-    if (IsDelim(first, '>') || IsDelim(first, '+') || IsDelim(first, '~')) {
-        relative = IsDelim(first, '>')   ? Combinator::Child
-                   : IsDelim(first, '+') ? Combinator::NextSibling
-                                         : Combinator::SubsequentSibling;
+    if (first.isDelim('>') || first.isDelim('+') || first.isDelim('~')) {
+        relative = first.isDelim('>')   ? Combinator::Child
+                   : first.isDelim('+') ? Combinator::NextSibling
+                                        : Combinator::SubsequentSibling;
         item = TrimWhitespace(item.subspan(1));
         if (item.empty()) return false;
     }
@@ -500,7 +333,7 @@ bool SelectorParser::parseComplex(Values values, int depth, bool allowPseudoElem
         stack_.compounds.resize(stackStart);
         return false;
     };
-    Cursor cursor(values);
+    ComponentCursor cursor(values);
     Combinator combinator = Combinator::None;
     Specificity counts;
     bool hasPseudoElement = false;
@@ -535,11 +368,11 @@ bool SelectorParser::parseComplex(Values values, int depth, bool allowPseudoElem
         if (cursor.atEnd()) break;
         // A pseudo-element ends the selector.
         if (hasPseudoElement) return fail();
-        const ComponentValue& next = cursor.peek();
-        if (IsDelim(next, '>') || IsDelim(next, '+') || IsDelim(next, '~')) {
-            combinator = IsDelim(next, '>')   ? Combinator::Child
-                         : IsDelim(next, '+') ? Combinator::NextSibling
-                                              : Combinator::SubsequentSibling;
+        const ComponentValue& next = cursor.lookAhead();
+        if (next.isDelim('>') || next.isDelim('+') || next.isDelim('~')) {
+            combinator = next.isDelim('>')   ? Combinator::Child
+                         : next.isDelim('+') ? Combinator::NextSibling
+                                             : Combinator::SubsequentSibling;
             cursor.advance();
             cursor.skipWhitespace();
             if (cursor.atEnd()) return fail();
@@ -555,12 +388,13 @@ bool SelectorParser::parseComplex(Values values, int depth, bool allowPseudoElem
     return true;
 }
 
-SelectorParser::TypeResult SelectorParser::parseTypeSelector(Cursor& cursor, Specificity& counts) {
-    const ComponentValue& first = cursor.peek();
-    const ComponentValue& second = cursor.peek(1);
-    const ComponentValue& third = cursor.peek(2);
+SelectorParser::TypeResult SelectorParser::parseTypeSelector(ComponentCursor& cursor,
+                                                             Specificity& counts) {
+    const ComponentValue& first = cursor.lookAhead();
+    const ComponentValue& second = cursor.lookAhead(1);
+    const ComponentValue& third = cursor.lookAhead(2);
     const bool qualified =
-        IsDelim(second, '|') && (third.is(TokenType::Ident) || IsDelim(third, '*'));
+        second.isDelim('|') && (third.is(TokenType::Ident) || third.isDelim('*'));
     SimpleSelector simple;
     if (first.is(TokenType::Ident)) {
         // A prefix such as "svg|" needs an @namespace rule, and the page's sheets declare none
@@ -573,7 +407,7 @@ SelectorParser::TypeResult SelectorParser::parseTypeSelector(Cursor& cursor, Spe
         push(simple);
         return TypeResult::Ok;
     }
-    if (IsDelim(first, '*')) {
+    if (first.isDelim('*')) {
         // "*|name" is any namespace, the same as "name" without a default namespace.
         if (qualified && third.is(TokenType::Ident)) {
             cursor.advance(3);
@@ -586,9 +420,9 @@ SelectorParser::TypeResult SelectorParser::parseTypeSelector(Cursor& cursor, Spe
         }
         return TypeResult::Ok;
     }
-    if (IsDelim(first, '|')) {
+    if (first.isDelim('|')) {
         // "|name" and "|*": elements in no namespace; every HTML element has one.
-        if (!second.is(TokenType::Ident) && !IsDelim(second, '*')) return TypeResult::Invalid;
+        if (!second.is(TokenType::Ident) && !second.isDelim('*')) return TypeResult::Invalid;
         if (second.is(TokenType::Ident)) ++counts.types;
         cursor.advance(2);
         simple.kind = SimpleKind::Never;
@@ -598,7 +432,7 @@ SelectorParser::TypeResult SelectorParser::parseTypeSelector(Cursor& cursor, Spe
     return TypeResult::None;
 }
 
-bool SelectorParser::parseCompound(Cursor& cursor, int depth, bool allowPseudoElements,
+bool SelectorParser::parseCompound(ComponentCursor& cursor, int depth, bool allowPseudoElements,
                                    Specificity& counts, bool& hasPseudoElement) {
     const std::size_t start = cursor.position();
     if (parseTypeSelector(cursor, counts) == TypeResult::Invalid) return false;
@@ -606,8 +440,8 @@ bool SelectorParser::parseCompound(Cursor& cursor, int depth, bool allowPseudoEl
     bool pseudoElement = false;
     PseudoElementKind pseudoElementKind = PseudoElementKind::Plain;
     std::array<char, kMaxKeywordLength> buffer{};
-    while (!cursor.atEnd()) {
-        const ComponentValue& value = cursor.peek();
+    for (;;) {  // until a value that is none of these: whitespace, a combinator, the end
+        const ComponentValue& value = cursor.lookAhead();
         SimpleSelector simple;
         if (value.is(TokenType::Hash)) {
             if (pseudoElement || !value.token.idHash) return false;
@@ -615,10 +449,10 @@ bool SelectorParser::parseCompound(Cursor& cursor, int depth, bool allowPseudoEl
             simple.name = keep(value.token.value);
             ++counts.ids;
             cursor.advance();
-        } else if (IsDelim(value, '.')) {
-            if (pseudoElement || !cursor.peek(1).is(TokenType::Ident)) return false;
+        } else if (value.isDelim('.')) {
+            if (pseudoElement || !cursor.lookAhead(1).is(TokenType::Ident)) return false;
             simple.kind = SimpleKind::Class;
-            simple.name = keep(cursor.peek(1).token.value);
+            simple.name = keep(cursor.lookAhead(1).token.value);
             ++counts.classes;
             cursor.advance(2);
         } else if (value.kind == ComponentValue::Kind::Block &&
@@ -628,11 +462,11 @@ bool SelectorParser::parseCompound(Cursor& cursor, int depth, bool allowPseudoEl
             cursor.advance();
             continue;
         } else if (value.is(TokenType::Colon)) {
-            const bool doubleColon = cursor.peek(1).is(TokenType::Colon);
-            const ComponentValue& name = cursor.peek(doubleColon ? 2 : 1);
+            const bool doubleColon = cursor.lookAhead(1).is(TokenType::Colon);
+            const ComponentValue& name = cursor.lookAhead(doubleColon ? 2 : 1);
             const bool isFunction = name.kind == ComponentValue::Kind::Function;
             if (!isFunction && !name.is(TokenType::Ident)) return false;
-            const std::string_view lower = LowerKeyword(name.token.value, buffer);
+            const std::string_view lower = AsciiLowerInto(name.token.value, buffer);
             if (pseudoElement) {
                 if (doubleColon || !MayFollow(pseudoElementKind, lower, isFunction)) return false;
                 cursor.advance(2);
@@ -673,32 +507,32 @@ bool SelectorParser::parseCompound(Cursor& cursor, int depth, bool allowPseudoEl
 }
 
 bool SelectorParser::parseAttribute(Values contents) {
-    Cursor cursor(TrimWhitespace(contents));
+    ComponentCursor cursor(TrimWhitespace(contents));
     SimpleSelector simple;
     simple.kind = SimpleKind::Attribute;
     // The name, with "*|" (any namespace) or "|" (none: an HTML attribute's) before it.
-    if (IsDelim(cursor.peek(), '*') && IsDelim(cursor.peek(1), '|')) {
+    if (cursor.lookAhead().isDelim('*') && cursor.lookAhead(1).isDelim('|')) {
         cursor.advance(2);
-    } else if (IsDelim(cursor.peek(), '|')) {
+    } else if (cursor.lookAhead().isDelim('|')) {
         cursor.advance();
-    } else if (cursor.peek().is(TokenType::Ident) && IsDelim(cursor.peek(1), '|') &&
-               cursor.peek(2).is(TokenType::Ident)) {
+    } else if (cursor.lookAhead().is(TokenType::Ident) && cursor.lookAhead(1).isDelim('|') &&
+               cursor.lookAhead(2).is(TokenType::Ident)) {
         return false;  // a namespace prefix that no @namespace declares
     }
-    if (!cursor.peek().is(TokenType::Ident)) return false;
-    simple.name = keepLower(cursor.peek().token.value);
+    if (!cursor.lookAhead().is(TokenType::Ident)) return false;
+    simple.name = keepLower(cursor.lookAhead().token.value);
     cursor.advance();
     cursor.skipWhitespace();
     if (cursor.atEnd()) {
         push(simple);
         return true;
     }
-    const ComponentValue& matcher = cursor.peek();
-    if (IsDelim(matcher, '=')) {
+    const ComponentValue& matcher = cursor.lookAhead();
+    if (matcher.isDelim('=')) {
         simple.op = AttributeOp::Equals;
         cursor.advance();
     } else if (matcher.is(TokenType::Delim) && matcher.token.value.size() == 1 &&
-               IsDelim(cursor.peek(1), '=')) {
+               cursor.lookAhead(1).isDelim('=')) {
         switch (matcher.token.value[0]) {
             case '~': simple.op = AttributeOp::Includes; break;
             case '|': simple.op = AttributeOp::DashMatch; break;
@@ -712,16 +546,16 @@ bool SelectorParser::parseAttribute(Values contents) {
         return false;
     }
     cursor.skipWhitespace();
-    const ComponentValue& value = cursor.peek();
+    const ComponentValue& value = cursor.lookAhead();
     if (!value.is(TokenType::Ident) && !value.is(TokenType::String)) return false;
     simple.value = keep(value.token.value);
     cursor.advance();
     cursor.skipWhitespace();
     simple.ignoreCase = HasCaseInsensitiveValue(out_.str(simple.name));
     if (!cursor.atEnd()) {
-        if (IsKeyword(cursor.peek(), "i")) {
+        if (cursor.lookAhead().isIdent("i")) {
             simple.ignoreCase = true;
-        } else if (IsKeyword(cursor.peek(), "s")) {
+        } else if (cursor.lookAhead().isIdent("s")) {
             simple.ignoreCase = false;
         } else {
             return false;
@@ -736,7 +570,7 @@ bool SelectorParser::parseAttribute(Values contents) {
 
 bool SelectorParser::parsePseudoClass(const ComponentValue& value, int depth, Specificity& counts) {
     std::array<char, kMaxKeywordLength> buffer{};
-    const std::string_view name = LowerKeyword(value.token.value, buffer);
+    const std::string_view name = AsciiLowerInto(value.token.value, buffer);
     SimpleSelector simple;
     if (value.kind != ComponentValue::Kind::Function) {
         const auto* known =
@@ -783,7 +617,7 @@ bool SelectorParser::parseNth(const ComponentValue& function, SimpleKind kind, i
     const Values arguments = function.children;
     // "An+B of S": An+B never contains the identifier "of".
     const auto of = std::find_if(arguments.begin(), arguments.end(),
-                                 [](const ComponentValue& v) { return IsKeyword(v, "of"); });
+                                 [](const ComponentValue& v) { return v.isIdent("of"); });
     const auto ofIndex = static_cast<std::size_t>(of - arguments.begin());
     const std::optional<AnPlusB> anb = ParseAnPlusB(arguments.first(ofIndex));
     if (!anb) return false;
@@ -818,10 +652,9 @@ bool SelectorParser::parseLangOrDir(const ComponentValue& function, bool lang,
     if (lang) {
         simple.kind = SimpleKind::Lang;
         simple.value = keepLower(argument.front().token.value);
-    } else if (IsKeyword(argument.front(), "ltr") || IsKeyword(argument.front(), "rtl")) {
+    } else if (argument.front().isIdent("ltr") || argument.front().isIdent("rtl")) {
         simple.kind = SimpleKind::PseudoClass;
-        simple.pseudo =
-            IsKeyword(argument.front(), "ltr") ? PseudoClass::DirLtr : PseudoClass::DirRtl;
+        simple.pseudo = argument.front().isIdent("ltr") ? PseudoClass::DirLtr : PseudoClass::DirRtl;
     } else {
         return false;
     }

@@ -3,6 +3,11 @@
 #include <array>
 #include <optional>
 
+#include "page_style/component_cursor.h"
+
+// CSS Conditional Rules, "Feature queries: the @supports rule" (Level 3; selector() from Level 4,
+// font-tech() and font-format() from Level 5).
+//
 // The grammar of @supports, evaluated as it is parsed. Unlike media queries the logic has two
 // values: a <general-enclosed> (anything in parentheses or a function that is no condition or
 // feature) is false, and `not` of it is true. A condition that does not match the grammar (mixed
@@ -13,7 +18,7 @@ namespace {
 
 /// What font-tech() and font-format() are true for: what the browser's font loader handles.
 constexpr std::array<std::string_view, 8> kFontTechnologies{
-    "color-colrv0", "color-colrv1", "color-sbix", "color-cbdt",
+    "color-colrv0", "color-colrv1", "color-sbix",        "color-cbdt",
     "variations",   "palettes",     "features-opentype", "features-aat"};
 constexpr std::array<std::string_view, 5> kFontFormats{"woff2", "woff", "truetype", "opentype",
                                                        "collection"};
@@ -22,10 +27,10 @@ template <std::size_t N>
 bool OneKeywordOf(std::span<const ComponentValue> arguments,
                   const std::array<std::string_view, N>& keywords) {
     ComponentCursor cursor(arguments);
-    const ComponentValue* keyword = cursor.next();
-    if (keyword == nullptr || !cursor.atEnd()) return false;
+    const ComponentValue& keyword = cursor.next();
+    if (!cursor.atEnd()) return false;
     for (std::string_view k : keywords) {
-        if (keyword->isIdent(k)) return true;
+        if (keyword.isIdent(k)) return true;
     }
     return false;
 }
@@ -43,10 +48,8 @@ bool IsDeclarationValue(std::span<const ComponentValue> value) {
 std::optional<bool> EvaluateDeclaration(std::span<const ComponentValue> contents,
                                         const SupportsHooks& hooks) {
     ComponentCursor cursor(contents);
-    const ComponentValue* name = cursor.next();
-    if (name == nullptr || !name->is(TokenType::Ident)) return std::nullopt;
-    const ComponentValue* colon = cursor.next();
-    if (colon == nullptr || !colon->is(TokenType::Colon)) return std::nullopt;
+    const ComponentValue& name = cursor.next();
+    if (!name.is(TokenType::Ident) || !cursor.next().is(TokenType::Colon)) return std::nullopt;
     std::span<const ComponentValue> value = TrimWhitespace(cursor.rest());
     if (!value.empty() && value.back().isIdent("important")) {
         const auto beforeImportant = TrimWhitespace(value.first(value.size() - 1));
@@ -55,9 +58,9 @@ std::optional<bool> EvaluateDeclaration(std::span<const ComponentValue> contents
         }
     }
     if (!IsDeclarationValue(value)) return std::nullopt;
-    if (name->token.value.starts_with("--")) return true;  // a custom property takes any value
+    if (name.token.value.starts_with("--")) return true;  // a custom property takes any value
     if (value.empty()) return false;
-    return !hooks.declaration || hooks.declaration(name->token.value, value);
+    return !hooks.declaration || hooks.declaration(name.token.value, value);
 }
 
 bool EvaluateSelectorFunction(std::span<const ComponentValue> arguments,
@@ -74,37 +77,27 @@ std::optional<bool> ParseSupportsCondition(ComponentCursor& cursor, const Suppor
 
 /// <supports-in-parens>: none when the next value is no parenthesised block or function.
 std::optional<bool> ParseSupportsInParens(ComponentCursor& cursor, const SupportsHooks& hooks) {
-    const ComponentValue* v = cursor.next();
-    if (v == nullptr) return std::nullopt;
-    if (v->kind == ComponentValue::Kind::Function) {
-        if (EqualsIgnoringAsciiCase(v->token.value, "selector")) {
-            return EvaluateSelectorFunction(v->children, hooks);
-        }
-        if (EqualsIgnoringAsciiCase(v->token.value, "font-tech")) {
-            return OneKeywordOf(v->children, kFontTechnologies);
-        }
-        if (EqualsIgnoringAsciiCase(v->token.value, "font-format")) {
-            return OneKeywordOf(v->children, kFontFormats);
-        }
-        if (!IsAnyValue(v->children)) return std::nullopt;
+    const ComponentValue& v = cursor.next();
+    if (v.kind == ComponentValue::Kind::Function) {
+        if (v.isFunction("selector")) return EvaluateSelectorFunction(v.children, hooks);
+        if (v.isFunction("font-tech")) return OneKeywordOf(v.children, kFontTechnologies);
+        if (v.isFunction("font-format")) return OneKeywordOf(v.children, kFontFormats);
+        if (!IsAnyValue(v.children)) return std::nullopt;
         return false;  // <general-enclosed>
     }
-    if (v->kind != ComponentValue::Kind::Block || v->token.type != TokenType::LeftParen) {
-        return std::nullopt;
-    }
-    ComponentCursor inner(v->children);
+    if (!v.isBlock(TokenType::LeftParen)) return std::nullopt;
+    ComponentCursor inner(v.children);
     if (const auto condition = ParseSupportsCondition(inner, hooks); condition && inner.atEnd()) {
         return condition;
     }
-    if (const auto declaration = EvaluateDeclaration(v->children, hooks)) return declaration;
-    if (!IsAnyValue(v->children)) return std::nullopt;
+    if (const auto declaration = EvaluateDeclaration(v.children, hooks)) return declaration;
+    if (!IsAnyValue(v.children)) return std::nullopt;
     return false;  // <general-enclosed>
 }
 
 /// <supports-condition>; the caller checks that nothing follows it.
 std::optional<bool> ParseSupportsCondition(ComponentCursor& cursor, const SupportsHooks& hooks) {
-    if (cursor.peekIdent("not")) {
-        cursor.next();
+    if (cursor.takeIdent("not")) {
         const auto operand = ParseSupportsInParens(cursor, hooks);
         if (!operand) return std::nullopt;
         return !*operand;
@@ -114,8 +107,7 @@ std::optional<bool> ParseSupportsCondition(ComponentCursor& cursor, const Suppor
     const bool isAnd = cursor.peekIdent("and");
     if (!isAnd && !cursor.peekIdent("or")) return result;
     const std::string_view keyword = isAnd ? "and" : "or";
-    while (cursor.peekIdent(keyword)) {
-        cursor.next();
+    while (cursor.takeIdent(keyword)) {
         // Every operand is evaluated, so that a malformed one makes the whole condition so.
         const auto operand = ParseSupportsInParens(cursor, hooks);
         if (!operand) return std::nullopt;

@@ -28,6 +28,9 @@ inline constexpr std::size_t kComponentCount = kRoleCount * kChannelCount;
 
 enum class ColorMode : std::int32_t { Full = 0, Rgb216 = 1 };
 
+/// A scheme for light surroundings (dark text on a light background) or for dark ones.
+enum class SchemeTone { Light, Dark };
+
 /// The distance between two of the six levels of the 216-colour mode.
 inline constexpr std::int32_t kLevelStep = 51;
 inline constexpr std::int32_t kFullRandomRange = 256;

@@ -3,5 +3,6 @@
 namespace colvane {
 
 template class UndoHistory<ColorScheme>;
+template class UndoHistory<SchemePair>;
 
 }  // namespace colvane

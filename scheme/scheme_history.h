@@ -7,12 +7,15 @@
 // as it was is no step. Commands nest: OpenStep and CloseStep make the outermost of them one step,
 // however many changes ran inside. Undo and redo move states between the two stacks and hand
 // back the state to show; moving along the history is no change of its own. The history keeps
-// kUndoLimit steps at most, the oldest dropped first, and a new step drops the redo steps.
+// kUndoLimit steps at most, the oldest dropped first, and a new step drops the redo steps. Each
+// step keeps a name, the words the caller gave at its first change, so that a menu can say what
+// undo and redo will take back or make again.
 #pragma once
 
 #include <cstddef>
 #include <deque>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "scheme/color_scheme.h"
@@ -31,12 +34,13 @@ class UndoHistory {
 
     /// Records a change from before to after as a step, or as part of the last step when it
     /// carries the gesture that made that step; a change to an equal state is none.
-    void Push(const State& before, const State& after, Gesture gesture = nullptr);
+    void Push(const State& before, const State& after, Gesture gesture = nullptr,
+              std::string name = {});
     /// Opens a step at the state shown unless one is open already; true when this call opened
     /// it, and only that caller closes it.
     [[nodiscard]] bool OpenStep(const State& shown);
     /// Closes the open step at the state shown: the change since it opened is pushed.
-    void CloseStep(const State& shown, Gesture gesture = nullptr);
+    void CloseStep(const State& shown, Gesture gesture = nullptr, std::string name = {});
     /// The next change starts a step of its own.
     void EndGesture() { gesture_ = nullptr; }
 
@@ -54,23 +58,36 @@ class UndoHistory {
     [[nodiscard]] bool CanRedo() const { return !redo_.empty(); }
     [[nodiscard]] std::size_t UndoCount() const { return undo_.size(); }
     [[nodiscard]] std::size_t RedoCount() const { return redo_.size(); }
+    /// The name of the step that undo would take back; empty when there is none.
+    [[nodiscard]] const std::string& UndoName() const { return NameOf(undo_); }
+    /// The name of the step that redo would make again; empty when there is none.
+    [[nodiscard]] const std::string& RedoName() const { return NameOf(redo_); }
 
   private:
-    std::optional<State> StepAlong(std::deque<State>& from, std::deque<State>& to,
+    struct Step {
+        State state;
+        std::string name;
+    };
+    std::optional<State> StepAlong(std::deque<Step>& from, std::deque<Step>& to,
                                    const State& shown);
+    static const std::string& NameOf(const std::deque<Step>& steps) {
+        static const std::string none;
+        return steps.empty() ? none : steps.back().name;
+    }
 
-    std::deque<State> undo_;     // the latest last
-    std::deque<State> redo_;     // the latest undone last
+    std::deque<Step> undo_;      // the latest last
+    std::deque<Step> redo_;      // the latest undone last
     std::optional<State> open_;  // where the open step began
     Gesture gesture_ = nullptr;  // the gesture whose step takes further changes
 };
 
 template <class State>
-void UndoHistory<State>::Push(const State& before, const State& after, Gesture gesture) {
+void UndoHistory<State>::Push(const State& before, const State& after, Gesture gesture,
+                              std::string name) {
     if (after == before) return;
     if (gesture == nullptr || gesture != gesture_) {
         if (undo_.size() == kUndoLimit) undo_.pop_front();
-        undo_.push_back(before);
+        undo_.push_back({before, std::move(name)});
     }
     gesture_ = gesture;
     redo_.clear();
@@ -84,30 +101,43 @@ bool UndoHistory<State>::OpenStep(const State& shown) {
 }
 
 template <class State>
-void UndoHistory<State>::CloseStep(const State& shown, Gesture gesture) {
+void UndoHistory<State>::CloseStep(const State& shown, Gesture gesture, std::string name) {
     if (!open_) return;
     // Closed even when the push fails: the next command opens a step of its own.
     const State before = std::move(*open_);
     open_.reset();
-    Push(before, shown, gesture);
+    Push(before, shown, gesture, std::move(name));
 }
 
 template <class State>
-std::optional<State> UndoHistory<State>::StepAlong(std::deque<State>& from, std::deque<State>& to,
+std::optional<State> UndoHistory<State>::StepAlong(std::deque<Step>& from, std::deque<Step>& to,
                                                    const State& shown) {
     if (from.empty()) return std::nullopt;
     EndGesture();
-    to.push_back(shown);
-    std::optional<State> state(std::move(from.back()));
+    to.push_back({shown, from.back().name});
+    std::optional<State> state(std::move(from.back().state));
     from.pop_back();
     // Inside a command, the move is no change to record: the open step begins where it arrives.
     if (open_) open_ = state;
     return state;
 }
 
-/// The history of the window's colour scheme.
-using SchemeHistory = UndoHistory<ColorScheme>;
+/// What the window's history keeps: the light and the dark scheme, and which of them was shown.
+/// Showing the other scheme is no change of its own, so only the schemes are compared.
+struct SchemePair {
+    ColorScheme light;
+    ColorScheme dark;
+    SchemeTone shown = SchemeTone::Light;
+
+    friend bool operator==(const SchemePair& a, const SchemePair& b) {
+        return a.light == b.light && a.dark == b.dark;
+    }
+};
+
+/// The history of the window's two schemes.
+using SchemeHistory = UndoHistory<SchemePair>;
 
 extern template class UndoHistory<ColorScheme>;
+extern template class UndoHistory<SchemePair>;
 
 }  // namespace colvane

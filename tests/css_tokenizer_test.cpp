@@ -261,24 +261,5 @@ TEST(TokenizerTest, EveryByteAfterEveryPrefixTokenizesToTheEnd) {
     }
 }
 
-struct CaseCase {
-    std::string_view text;
-    std::string_view lower;
-    bool equal;
-};
-
-TEST(EqualsIgnoringAsciiCaseTest, FoldsAsciiLettersOnly) {
-    const CaseCase cases[] = {
-        {"IMPORTANT", "important", true}, {"Important", "important", true},
-        {"important", "important", true}, {"importan", "important", false},
-        {"importantx", "important", false}, {"\xC3\x89", "\xC3\xA9", false},
-        {"[", "{", false},  // 0x5B and 0x7B differ by 0x20 but are no letters
-        {"", "", true},
-    };
-    for (const CaseCase& c : cases) {
-        EXPECT_EQ(EqualsIgnoringAsciiCase(c.text, c.lower), c.equal) << c.text;
-    }
-}
-
 }  // namespace
 }  // namespace colvane::css

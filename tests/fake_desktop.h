@@ -1,8 +1,11 @@
 // A Desktop that answers as scripted and records everything the window showed or asked.
 #pragma once
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -38,8 +41,39 @@ class FakePicker final : public ScreenPicker {
     Done waiting;
 };
 
+/// Where page readings wait while a test holds them: a page that takes as long as the test wants,
+/// without a clock.
+struct PageGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    int entered = 0;  // readings that have begun
+
+    void Hold() {
+        const std::lock_guard lock(mutex);
+        held = true;
+    }
+    void Release() {
+        {
+            const std::lock_guard lock(mutex);
+            held = false;
+        }
+        changed.notify_all();
+    }
+    [[nodiscard]] int Entered() {
+        const std::lock_guard lock(mutex);
+        return entered;
+    }
+    void Pass() {
+        std::unique_lock lock(mutex);
+        ++entered;
+        changed.wait(lock, [this] { return !held; });
+    }
+};
+
 class FakeDesktop final : public Desktop {
   public:
+    ~FakeDesktop() override { pages->Release(); }
     void SeedRandom() override { ++seeds; }
     RandomSource& Random() override { return random; }
     void ShowMessage(const QString& text) override { messages.push_back(text); }
@@ -69,6 +103,12 @@ class FakeDesktop final : public Desktop {
     void SetClipboardText(const QString& text) override { clipboard = text; }
     void OpenUrl(const QUrl& url) override { openedUrls.push_back(url); }
     ScreenPicker& Picker() override { return picker; }
+    PageReader PageReading() override {
+        return [gate = pages, read = readPage](const std::filesystem::path& file) {
+            gate->Pass();
+            return read(file);
+        };
+    }
 
     ScriptedRandom random{{}};
     int seeds = 0;
@@ -89,6 +129,8 @@ class FakeDesktop final : public Desktop {
     QString clipboard;
     std::vector<QUrl> openedUrls;
     FakePicker picker;
+    std::shared_ptr<PageGate> pages = std::make_shared<PageGate>();
+    PageReader readPage = ReadPageImport;  // what a reading gives once the gate lets it pass
 
   private:
     template <class T>

@@ -7,6 +7,9 @@
 namespace colvane {
 namespace {
 
+/// The history over one scheme: the window's keeps two, compared the same way.
+using History = UndoHistory<ColorScheme>;
+
 /// A scheme told apart from the others by one number.
 ColorScheme Scheme(int n) {
     ColorScheme scheme;
@@ -16,20 +19,20 @@ ColorScheme Scheme(int n) {
 
 const int kSlider = 0;
 const int kBox = 0;
-const SchemeHistory::Gesture kA = &kSlider;
-const SchemeHistory::Gesture kB = &kBox;
+const History::Gesture kA = &kSlider;
+const History::Gesture kB = &kBox;
 
 // One thing done to the history, as the window does it; the shown scheme starts at 0.
 struct Op {
     enum Kind { Push, Set, Open, Close, End, Undo, Redo } kind;
-    int to = 0;                                // Push, Set: the scheme shown afterwards
-    SchemeHistory::Gesture gesture = nullptr;  // Push, Close
-    bool opens = true;                         // Open: whether this call opens the step
+    int to = 0;                          // Push, Set: the scheme shown afterwards
+    History::Gesture gesture = nullptr;  // Push, Close
+    bool opens = true;                   // Open: whether this call opens the step
 };
-Op Push(int to, SchemeHistory::Gesture gesture = nullptr) { return {Op::Push, to, gesture}; }
+Op Push(int to, History::Gesture gesture = nullptr) { return {Op::Push, to, gesture}; }
 Op Set(int to) { return {Op::Set, to}; }  // a change inside an open step
 Op Open(bool opens = true) { return {Op::Open, 0, nullptr, opens}; }
-Op Close(SchemeHistory::Gesture gesture = nullptr) { return {Op::Close, 0, gesture}; }
+Op Close(History::Gesture gesture = nullptr) { return {Op::Close, 0, gesture}; }
 constexpr Op kEnd{Op::End};
 constexpr Op kUndo{Op::Undo};
 constexpr Op kRedo{Op::Redo};
@@ -48,7 +51,7 @@ std::vector<ColorScheme> Schemes(const std::vector<int>& numbers) {
 }
 
 /// Undoes or redoes until nothing is left; the schemes brought back, one after another.
-std::vector<ColorScheme> Walk(SchemeHistory& history, ColorScheme& shown, Op::Kind way) {
+std::vector<ColorScheme> Walk(History& history, ColorScheme& shown, Op::Kind way) {
     std::vector<ColorScheme> shownAlong;
     while (auto state = way == Op::Undo ? history.Undo(shown) : history.Redo(shown)) {
         shownAlong.push_back(shown = *state);
@@ -83,7 +86,7 @@ TEST(SchemeHistory, StepsAreMadeMergedAndWalkedBothWays) {
     };
     for (const Script& script : scripts) {
         SCOPED_TRACE(script.name);
-        SchemeHistory history;
+        History history;
         ColorScheme shown = Scheme(0);
         for (const Op& op : script.ops) {
             switch (op.kind) {
@@ -108,7 +111,7 @@ TEST(SchemeHistory, StepsAreMadeMergedAndWalkedBothWays) {
         EXPECT_EQ(history.CanUndo(), !script.undone.empty());
         EXPECT_EQ(history.CanRedo(), !script.redone.empty());
         {
-            SchemeHistory copy = history;
+            History copy = history;
             ColorScheme from = shown;
             EXPECT_EQ(Walk(copy, from, Op::Redo), Schemes(script.redone));
         }
@@ -127,15 +130,52 @@ TEST(SchemeHistory, StepsAreMadeMergedAndWalkedBothWays) {
 }
 
 TEST(SchemeHistory, TheOldestStepGoesFirstAtTheLimit) {
-    SchemeHistory history;
-    const int pushes = static_cast<int>(SchemeHistory::kUndoLimit) + 1;
+    History history;
+    const int pushes = static_cast<int>(History::kUndoLimit) + 1;
     for (int n = 1; n <= pushes; ++n) history.Push(Scheme(n - 1), Scheme(n));
-    ASSERT_EQ(history.UndoCount(), SchemeHistory::kUndoLimit);
+    ASSERT_EQ(history.UndoCount(), History::kUndoLimit);
     ColorScheme shown = Scheme(pushes);
     for (int n = pushes - 1; n >= 1; --n) shown = *history.Undo(shown);
     EXPECT_EQ(shown, Scheme(1));  // 0 went with the 257th step
     EXPECT_FALSE(history.CanUndo());
-    EXPECT_EQ(history.RedoCount(), SchemeHistory::kUndoLimit);
+    EXPECT_EQ(history.RedoCount(), History::kUndoLimit);
+}
+
+TEST(SchemeHistory, StepsKeepTheNameOfTheirFirstChangeThroughUndoAndRedo) {
+    History history;
+    history.Push(Scheme(0), Scheme(1), kA, "slider");
+    history.Push(Scheme(1), Scheme(2), kA, "slider again");  // the same gesture: one step
+    history.Push(Scheme(2), Scheme(2), nullptr, "nothing");  // no change: no step
+    history.Push(Scheme(2), Scheme(3), nullptr, "inversion");
+    EXPECT_EQ(history.UndoName(), "inversion");
+    EXPECT_EQ(history.RedoName(), "");
+    ColorScheme shown = Scheme(3);
+    shown = *history.Undo(shown);
+    EXPECT_EQ(history.UndoName(), "slider");
+    EXPECT_EQ(history.RedoName(), "inversion");
+    shown = *history.Undo(shown);
+    EXPECT_EQ(shown, Scheme(0));
+    EXPECT_EQ(history.UndoName(), "");
+    EXPECT_EQ(history.RedoName(), "slider");
+    shown = *history.Redo(shown);
+    EXPECT_EQ(history.UndoName(), "slider");
+    EXPECT_EQ(history.RedoName(), "inversion");
+}
+
+TEST(SchemeHistory, ShowingTheOtherSchemeIsNoStep) {
+    SchemeHistory history;
+    SchemePair light{Scheme(1), Scheme(2), SchemeTone::Light};
+    SchemePair dark = light;
+    dark.shown = SchemeTone::Dark;
+    history.Push(light, dark);
+    EXPECT_FALSE(history.CanUndo());
+    SchemePair changed = dark;
+    changed.dark = Scheme(3);
+    history.Push(dark, changed, nullptr, "dark");
+    const std::optional<SchemePair> back = history.Undo(changed);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->dark, Scheme(2));
+    EXPECT_EQ(back->shown, SchemeTone::Dark);
 }
 
 }  // namespace

@@ -120,15 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValidityCase{":not(a b)", true}, ValidityCase{":not(:is(::before))", true},
         ValidityCase{"a:not(::before)", false}, ValidityCase{":not(a, :foo)", false},
         ValidityCase{":not(a,)", false}, ValidityCase{":is(svg|a)", true},
-        // An+B
-        ValidityCase{":nth-child(2n- -1)", false}, ValidityCase{":nth-child(+ n)", false},
-        ValidityCase{":nth-child(- n)", false}, ValidityCase{":nth-child(n- 1)", true},
-        ValidityCase{":nth-child(2n -1)", true}, ValidityCase{":nth-child(-n- 1)", true},
-        ValidityCase{":nth-child(2N+1)", true}, ValidityCase{":nth-child(+5)", true},
-        ValidityCase{":nth-child(1.0)", false}, ValidityCase{":nth-child(2.5n)", false},
-        ValidityCase{":nth-child(n-1a)", false}, ValidityCase{":nth-child(2x)", false},
-        ValidityCase{":nth-child(-2-n)", false}, ValidityCase{":nth-child(+-n)", false},
-        ValidityCase{":nth-child(odd 1)", false}, ValidityCase{":nth-child()", false},
+        // An+B of S (An+B itself: an_plus_b_test.cpp)
         ValidityCase{":nth-child(2n+1 of .x)", true}, ValidityCase{":nth-child(odd of)", false},
         ValidityCase{":nth-child(1 of)", false}, ValidityCase{":nth-of-type(1 of p)", false},
         ValidityCase{":nth-last-child(1 of a)", true}, ValidityCase{":nth-child(1 of :foo)", false},
@@ -179,20 +171,6 @@ INSTANTIATE_TEST_SUITE_P(
         ValidityCase{"> a", false}, ValidityCase{"a >", false}, ValidityCase{"a > > b", false},
         ValidityCase{"a ~ + b", false}, ValidityCase{"a>b+c~d e", true},
         ValidityCase{"a\n>\tb", true}, ValidityCase{"a/**/b", false}, ValidityCase{"&", false}));
-
-// "2n 5" and "2n + +5" need to know whether a number was written with a sign. The tokenizer
-// keeps only the value, which shows the sign of negative numbers alone; these cases hold once it
-// keeps the number as written in the token's value.
-TEST(SelectorValidity, SignsInAnPlusB) {
-    TextArena arena;
-    if (Tokenize("+5", arena).front().value.empty()) {
-        GTEST_SKIP() << "the tokenizer does not keep a number as written";
-    }
-    for (const char* selector : {":nth-child(2n 5)", ":nth-child(2n + +5)", ":nth-child(n-+1)"}) {
-        EXPECT_FALSE(Parse(selector).has_value()) << selector;
-    }
-    EXPECT_TRUE(Parse(":nth-child(2n +5)").has_value());
-}
 
 // As Chromium answers CSS.supports("selector(...)").
 TEST(SupportsSelector, AllOfOneSelectorMustBeUnderstood) {

@@ -1,5 +1,6 @@
 #include <QRect>
 
+#include "scheme/body_tag_writer.h"
 #include "tests/window_fixture.h"
 #include "window/contrast_panel.h"
 
@@ -96,12 +97,15 @@ TEST_F(ContrastPanelTest, PanelLeavesTheButtonsClear) {
 }
 
 TEST_F(ContrastPanelTest, CopyAsCss) {
+    // The light scheme's rules first, as they always were; the dark scheme follows.
     Item("KPCss")->trigger();
-    EXPECT_EQ(desktop.clipboard,
-              "body { background-color: #c0d4c0; color: #000000; }\n"
-              "a:link { color: #0000ff; }\n"
-              "a:visited { color: #c000e0; }\n"
-              "a:active { color: #c000e0; }\n");
+    EXPECT_TRUE(
+        desktop.clipboard.contains("body { background-color: #c0d4c0; color: #000000; }\n"
+                                   "a:link { color: #0000ff; }\n"
+                                   "a:visited { color: #c000e0; }\n"
+                                   "a:active { color: #c000e0; }\n"));
+    EXPECT_EQ(desktop.clipboard.toStdString(), BuildCss(form->lightScheme(), form->darkScheme()));
+    EXPECT_TRUE(desktop.clipboard.contains("@media (prefers-color-scheme: dark)"));
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ TEST_F(HistoryTest, EveryKindOfChangeIsOneStepThatUndoAndRedoTakeWhole) {
          [&] {
              desktop.files.push_back(page("c.html"));
              Item("KPageO1")->trigger();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !form->readingPage(); }));
          }},
         {"drop", 1,
          [&] {

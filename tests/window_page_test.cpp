@@ -1,5 +1,8 @@
+#include <QProgressDialog>
+#include <QtTest/QTest>
 #include <filesystem>
 
+#include "scheme/body_tag_writer.h"
 #include "tests/scratch_folder.h"
 #include "tests/window_fixture.h"
 
@@ -12,6 +15,12 @@ class PageCommandTest : public WindowTest {
   protected:
     QString Write(const std::string& name, const std::string& bytes) {
         return QString::fromStdString(scratch_.Write(name, bytes).string());
+    }
+    /// Chooses the file in ページの表示色を読み込み and waits until the reading is taken in.
+    void ReadPage(const QString& file) {
+        desktop.files = {file};
+        Item("KPageO1")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->readingPage(); }));
     }
     std::array<Rgb, kRoleCount> Colours() const {
         std::array<Rgb, kRoleCount> colours{};
@@ -26,19 +35,27 @@ constexpr char kStyledPage[] =
     "<!doctype html><style>html{background:#102030;color:#405060}"
     "a{color:#708090}a:visited{color:#0a0b0c}a:active{color:#a0b0c0}</style><body>";
 
+const QString kNoDark =
+    QStringLiteral("このページにはダーク配色がありません。ダーク配色はそのままです");
+
 TEST_F(PageCommandTest, AllFiveRolesTakeTheColoursThePageShows) {
-    desktop.files = {Write("page.html", kStyledPage)};
-    Item("KPageO1")->trigger();
-    EXPECT_EQ(Colours(), (std::array<Rgb, kRoleCount>{
-                             {{0x10, 0x20, 0x30}, {0x40, 0x50, 0x60}, {0x70, 0x80, 0x90},
-                              {0x0a, 0x0b, 0x0c}, {0xa0, 0xb0, 0xc0}}}));
+    const ColorScheme dark = form->darkScheme();
+    ReadPage(Write("page.html", kStyledPage));
+    EXPECT_EQ(Colours(), (std::array<Rgb, kRoleCount>{{{0x10, 0x20, 0x30},
+                                                       {0x40, 0x50, 0x60},
+                                                       {0x70, 0x80, 0x90},
+                                                       {0x0a, 0x0b, 0x0c},
+                                                       {0xa0, 0xb0, 0xc0}}}));
     EXPECT_EQ(TagText(), R"(<body bgcolor="#102030" text="#405060" link="#708090" )"
                          R"(vlink="#0a0b0c" alink="#a0b0c0">)");
-    EXPECT_TRUE(desktop.messages.isEmpty());
+    // The page has no dark scheme: the dark one stays, and the notes say so.
+    EXPECT_EQ(form->darkScheme(), dark);
+    EXPECT_EQ(desktop.messages, QStringList{kNoDark});
     EXPECT_TRUE(desktop.errors.isEmpty());
     EXPECT_EQ(desktop.fileDialogName, "PageOpenDialog");
-    EXPECT_EQ(desktop.fileDialogFilters,
-              (QStringList{"HTML・CSSファイル (*.html *.htm *.xhtml *.css)", "すべてのファイル (*)"}));
+    EXPECT_EQ(
+        desktop.fileDialogFilters,
+        (QStringList{"HTML・CSSファイル (*.html *.htm *.xhtml *.css)", "すべてのファイル (*)"}));
     EXPECT_TRUE(desktop.fileDialogExistingOnly);
 
     // The classic import keeps its own dialog, and so its own last file.
@@ -48,13 +65,10 @@ TEST_F(PageCommandTest, AllFiveRolesTakeTheColoursThePageShows) {
 }
 
 TEST_F(PageCommandTest, PageWithoutColoursGivesTheBrowserDefaults) {
-    desktop.files = {Write("plain.html", "<p>text")};
-    Item("KPageO1")->trigger();
-    EXPECT_EQ(Colours(), (std::array<Rgb, kRoleCount>{{{255, 255, 255},
-                                                       {0, 0, 0},
-                                                       {0, 0, 0xee},
-                                                       {0x55, 0x1a, 0x8b},
-                                                       {255, 0, 0}}}));
+    ReadPage(Write("plain.html", "<p>text"));
+    EXPECT_EQ(Colours(),
+              (std::array<Rgb, kRoleCount>{
+                  {{255, 255, 255}, {0, 0, 0}, {0, 0, 0xee}, {0x55, 0x1a, 0x8b}, {255, 0, 0}}}));
 }
 
 TEST_F(PageCommandTest, CancelChangesNothing) {
@@ -67,31 +81,28 @@ TEST_F(PageCommandTest, CancelChangesNothing) {
 
 TEST_F(PageCommandTest, Rgb216ModeKeepsOffLevelColours) {
     Item("menNN")->trigger();
-    desktop.files = {Write("grey.css", "html{background:#646464}")};
-    Item("KPageO1")->trigger();
+    ReadPage(Write("grey.css", "html{background:#646464}"));
     EXPECT_EQ(Colour(ColorRole::Back), (Rgb{100, 100, 100}));
     EXPECT_EQ(form->scheme().Mode, ColorMode::Rgb216);
 }
 
 TEST_F(PageCommandTest, NotesAreListedInOneMessageAfterTheColoursChange) {
-    desktop.files = {Write("notes.html",
-                           "<link rel=stylesheet href=missing.css>"
-                           "<link rel=stylesheet href=https://example.com/site.css>"
-                           "<body bgcolor=#123456>")};
-    Item("KPageO1")->trigger();
+    ReadPage(Write("notes.html",
+                   "<link rel=stylesheet href=missing.css>"
+                   "<link rel=stylesheet href=https://example.com/site.css>"
+                   "<body bgcolor=#123456>"));
     EXPECT_EQ(desktop.messages, QStringList{"スタイルシートが見つかりません: missing.css\n"
                                             "ローカルにないスタイルシートは読み込みません: "
-                                            "https://example.com/site.css"});
+                                            "https://example.com/site.css\n" +
+                                            kNoDark});
     EXPECT_EQ(Colour(ColorRole::Back), (Rgb{0x12, 0x34, 0x56}));
 }
 
 TEST_F(PageCommandTest, UnreadableFileGivesTheErrorReportAndChangesNothing) {
     Box("bgRf")->setText("1");
     const ColorScheme before = form->scheme();
-    desktop.files = {QString::fromStdString((scratch_.path() / "missing.html").string()),
-                     QString::fromStdString(scratch_.path().string())};
-    Item("KPageO1")->trigger();
-    Item("KPageO1")->trigger();
+    ReadPage(QString::fromStdString((scratch_.path() / "missing.html").string()));
+    ReadPage(QString::fromStdString(scratch_.path().string()));
     EXPECT_EQ(desktop.errors,
               (QStringList{"ﾌｧｲﾙが見つかりません.", "ﾌｧｲﾙへのｱｸｾｽが拒否されました."}));
     EXPECT_EQ(form->scheme(), before);

@@ -1,7 +1,7 @@
 // Everything modal or external that the window uses, behind one interface: message boxes, the
-// two standard dialogs, the clipboard, the web browser, the random source and the way to pick a
-// colour from the screen. The program passes a QtDesktop; tests pass a fake that answers as
-// scripted and records what was shown.
+// two standard dialogs, the clipboard, the web browser, the random source, the way to pick a
+// colour from the screen and the reading of a page's colours. The program passes a QtDesktop; tests
+// pass a fake that answers as scripted and records what was shown.
 #pragma once
 
 #include <QColor>
@@ -10,9 +10,12 @@
 #include <QStringList>
 #include <QUrl>
 #include <array>
+#include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "scheme/random_source.h"
+#include "window/page_import.h"
 #include "window/screen_picker.h"
 
 namespace colvane {
@@ -72,6 +75,12 @@ class Desktop {
     virtual void OpenUrl(const QUrl& url) = 0;
     /// The way to pick a colour from anywhere on the screen; the same one for the whole run.
     [[nodiscard]] virtual ScreenPicker& Picker() = 0;
+
+    /// Reads a page's colours on a worker thread; it must hold everything it uses, since it may
+    /// still run when the window that asked for it is gone.
+    using PageReader = std::function<PageImport(const std::filesystem::path&)>;
+    /// The page reading that ページの表示色を読み込み runs: ReadPageImport.
+    [[nodiscard]] virtual PageReader PageReading() { return ReadPageImport; }
 };
 
 }  // namespace colvane

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -12,11 +13,16 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPromise>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTextCursor>
+#include <QThreadPool>
+#include <QTimer>
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -26,6 +32,7 @@
 #include "scheme/color_operations.h"
 #include "scheme/contrast.h"
 #include "scheme/contrast_fix.h"
+#include "scheme/scheme_derivation.h"
 #include "window/build_config.h"
 #include "window/contrast_panel.h"
 #include "window/error_report.h"
@@ -74,6 +81,17 @@ constexpr Rect kContrastPanel{4, 320, 206, 152};
 
 const QString kMoveBackground = QStringLiteral(
     "この背景色では「%1」を満たす色がありません。背景色も最小限変えて調整しますか？");
+// The page command: how long a reading runs before the progress box shows, and what the notes say
+// of a page that has no dark scheme.
+constexpr int kPageProgressDelay = 500;  // ms
+const QString kNoDarkScheme =
+    QStringLiteral("このページにはダーク配色がありません。ダーク配色はそのままです");
+const QString kPageStep = QStringLiteral("ページの表示色を読み込み");
+
+/// The roles as the menus name them.
+constexpr std::array<const char*, kRoleCount> kRoleWords{"背景", "テキスト", "リンク", "Ｖリンク",
+                                                         "Ａリンク"};
+
 const QString kNoColours = QStringLiteral(
     "背景色を変えても「%1」を満たす色の組み合わせはありません。色の固定か目標の水準を見直して"
     "ください。");
@@ -91,6 +109,9 @@ TForm1::TForm1(Desktop& desktop, QWidget* parent) : QMainWindow(parent), desktop
             &TForm1::ShowScreenPickState);
     ShowScreenPickState();
     ShowHistoryState();
+    // The line below the contrast panel rates the other scheme at the fix's level.
+    connect(fixAaa_, &QAction::toggled, this, &TForm1::ShowOtherRating);
+    ShowToneState();
     // Follows the desktop's text size: a desktop set to large text gets a larger window.
     VZoomMenuClick(DesktopZoom(QApplication::font(), logicalDpiY()));
     FormCreate();
@@ -100,6 +121,8 @@ TForm1::~TForm1() {
     // The controls are deleted after this destructor, and the focus moves as they go: the
     // application must not call into the part of the window that is gone.
     disconnect(focusWatch_);
+    // A reading that still runs goes on alone; its result is dropped with its watcher.
+    if (readingPage()) QApplication::restoreOverrideCursor();
 }
 
 int TForm1::zoom() const { return ZoomOf(this); }
@@ -139,9 +162,11 @@ void TForm1::BuildControls() {
             QLineEdit* box = group->numberBox(channel);
             Slider* bar = group->slider(channel);
             Bind(
-                box, &QLineEdit::textChanged, [this, component] { txtChange(component); }, box);
+                box, &QLineEdit::textChanged, [this, component] { txtChange(component); },
+                box->accessibleName(), box);
             Bind(
-                bar, &QScrollBar::valueChanged, [this] { scBarChange(); }, bar);
+                bar, &QScrollBar::valueChanged, [this] { scBarChange(); }, bar->accessibleName(),
+                bar);
             // A press or release of the mouse ends a run of keys and begins or ends a drag or a
             // held click: each is a step of its own.
             connect(bar, &Slider::pressed, this, &TForm1::EndGesture);
@@ -149,15 +174,21 @@ void TForm1::BuildControls() {
             // The number box's own undo would take Ctrl+Z from the window's.
             box->installEventFilter(this);
         }
-        Bind(group->randomButton(), &QPushButton::clicked, [this, role] { ColorRbClick(role); });
-        Bind(group->swatch(), &Panel::clicked, [this, role] { colorPClick(role); });
+        Bind(
+            group->randomButton(), &QPushButton::clicked, [this, role] { ColorRbClick(role); },
+            group->randomButton()->accessibleName());
+        // "背景の色 (クリックで色を選択)" names its step "背景の色".
+        Bind(
+            group->swatch(), &Panel::clicked, [this, role] { colorPClick(role); },
+            group->swatch()->accessibleName().section(QLatin1Char(' '), 0, 0));
     }
 
     auto* randB = new Button(QStringLiteral("乱数設定（&R）"), client_);
     Place(randB, "randB", kRandB);
     randB->setAccessibleName(QStringLiteral("乱数設定"));
     randB->setAccessibleDescription(QStringLiteral("五つの色をすべて乱数で決めます"));
-    Bind(randB, &QPushButton::clicked, [this] { randBClick(); });
+    Bind(
+        randB, &QPushButton::clicked, [this] { randBClick(); }, randB->accessibleName());
 
     tagF_ = new TagBox(client_);
     Place(tagF_, "TagF", kTagF);
@@ -184,14 +215,16 @@ void TForm1::BuildControls() {
     Place(btMem, "btMem", kBtMem);
     btMem->setAccessibleName(QStringLiteral("記憶"));
     btMem->setAccessibleDescription(QStringLiteral("今の配色を記憶します"));
-    Bind(btMem, &QPushButton::clicked, [this] { btMemClick(); });
+    Bind(
+        btMem, &QPushButton::clicked, [this] { btMemClick(); }, btMem->accessibleName());
 
     btRecall_ = new Button(QStringLiteral("再生（&L）"), client_);
     Place(btRecall_, "btRecall", kBtRecall);
     btRecall_->setAccessibleName(QStringLiteral("再生"));
     btRecall_->setAccessibleDescription(QStringLiteral("記憶した配色に戻します"));
     btRecall_->setEnabled(false);
-    Bind(btRecall_, &QPushButton::clicked, [this] { btRecallClick(); });
+    Bind(
+        btRecall_, &QPushButton::clicked, [this] { btRecallClick(); }, btRecall_->accessibleName());
 
     for (QPushButton* button : client_->findChildren<QPushButton*>()) {
         button->setAutoDefault(false);
@@ -221,6 +254,8 @@ void TForm1::FormCreate() {
     setAcceptDrops(true);
     SetUpDialogs();
     scheme_ = ColorScheme{};
+    ClampColors(scheme_);
+    other_ = DeriveScheme(scheme_, SchemeTone::Dark, FixLevel());
     ClampAndShow();
 }
 
@@ -246,10 +281,10 @@ void TForm1::SetUpDialogs() {
 }
 
 template <class Command>
-void TForm1::Guarded(Command&& command, const QObject* gesture) noexcept {
+void TForm1::Guarded(Command&& command, const QString& name, const QObject* gesture) noexcept {
     // Commands nest (randB clicks the random buttons, which move sliders): the outermost one is
     // the step.
-    const bool outermost = history_.OpenStep(scheme_);
+    const bool outermost = history_.OpenStep(Schemes());
     try {
         command();
     } catch (...) {
@@ -262,34 +297,69 @@ void TForm1::Guarded(Command&& command, const QObject* gesture) noexcept {
     if (!outermost) return;
     try {
         // A failed command may have changed the scheme before it failed; that is undone too.
-        history_.CloseStep(scheme_, gesture);
+        history_.CloseStep(Schemes(), gesture, name.toStdString());
     } catch (...) {
         // Out of memory for one more step: the history stays as it was.
     }
     ShowHistoryState();
 }
 
-void TForm1::RunCommand(void (*command)(TForm1&)) {
-    Guarded([this, command] { command(*this); });
+void TForm1::RunCommand(void (*command)(TForm1&), const QString& name) {
+    Guarded([this, command] { command(*this); }, name);
 }
 
 template <class Sender, class Signal, class Handler>
-void TForm1::Bind(Sender* sender, Signal signal, Handler handler, const QObject* gesture) {
-    connect(sender, signal, this, [this, handler, gesture] { Guarded(handler, gesture); });
+void TForm1::Bind(Sender* sender, Signal signal, Handler handler, const QString& name,
+                  const QObject* gesture) {
+    connect(sender, signal, this,
+            [this, handler, name, gesture] { Guarded(handler, name, gesture); });
+}
+
+SchemePair TForm1::Schemes() const { return {lightScheme(), darkScheme(), shown_}; }
+
+void TForm1::SetShownTone(SchemeTone tone) {
+    if (tone == shown_) return;
+    std::swap(scheme_, other_);
+    shown_ = tone;
+    ShowToneState();
+}
+
+void TForm1::ShowToneState() {
+    const bool dark = shown_ == SchemeTone::Dark;
+    if (darkItem_->isChecked() != dark) darkItem_->setChecked(dark);
+    deriveItem_->setText(dark ? QStringLiteral("ライト配色を作成(&K)")
+                              : QStringLiteral("ダーク配色を作成(&K)"));
+    contrastPanel_->showTone(shown_);
+}
+
+ContrastLevel TForm1::FixLevel() const {
+    return fixAaa_ != nullptr && fixAaa_->isChecked() ? ContrastLevel::AAA : ContrastLevel::AA;
+}
+
+void TForm1::ShowOtherRating() {
+    const SchemeTone other = shown_ == SchemeTone::Dark ? SchemeTone::Light : SchemeTone::Dark;
+    contrastPanel_->showOtherScheme(other_.Composites, other, vision_, FixLevel());
 }
 
 // ---- Undo and redo
 
 void TForm1::UndoClick() {
-    if (const std::optional<ColorScheme> scheme = history_.Undo(scheme_)) ShowRestored(*scheme);
+    if (const std::optional<SchemePair> schemes = history_.Undo(Schemes())) ShowRestored(*schemes);
 }
 
 void TForm1::RedoClick() {
-    if (const std::optional<ColorScheme> scheme = history_.Redo(scheme_)) ShowRestored(*scheme);
+    if (const std::optional<SchemePair> schemes = history_.Redo(Schemes())) ShowRestored(*schemes);
 }
 
-void TForm1::ShowRestored(const ColorScheme& scheme) {
-    scheme_ = scheme;
+void TForm1::ShowRestored(const SchemePair& schemes) {
+    // The step's own scheme is shown: the one it changed, or, where it changed both, the one
+    // shown when it was made.
+    const bool light = schemes.light != lightScheme();
+    const bool dark = schemes.dark != darkScheme();
+    SetShownTone(light == dark ? schemes.shown : light ? SchemeTone::Light : SchemeTone::Dark);
+    const bool showsDark = shown_ == SchemeTone::Dark;
+    scheme_ = showsDark ? schemes.dark : schemes.light;
+    other_ = showsDark ? schemes.light : schemes.dark;
     ShowMode(false);
 }
 
@@ -298,6 +368,16 @@ void TForm1::ShowHistoryState() {
     const bool redo = history_.CanRedo();
     if (undoItem_->isEnabled() != undo) undoItem_->setEnabled(undo);
     if (redoItem_->isEnabled() != redo) redoItem_->setEnabled(redo);
+    // 「元に戻す（自動調整）」: the step each will take, with the item's accelerator kept.
+    auto caption = [](const char* verb, const std::string& step, const char* key) {
+        QString text = QString::fromUtf8(verb);
+        if (!step.empty()) text += QStringLiteral("（%1）").arg(QString::fromStdString(step));
+        return text + QString::fromLatin1(key);
+    };
+    const QString undoText = caption("元に戻す", history_.UndoName(), "(&U)");
+    const QString redoText = caption("やり直し", history_.RedoName(), "(&R)");
+    if (undoItem_->text() != undoText) undoItem_->setText(undoText);
+    if (redoItem_->text() != redoText) redoItem_->setText(redoText);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -379,6 +459,7 @@ void TForm1::ShowSeenColors() {
         }
     }
     contrastPanel_->showColors(scheme_.Composites, vision_);
+    ShowOtherRating();
 }
 
 void TForm1::ShowTag(std::string tag) {
@@ -439,7 +520,9 @@ void TForm1::WMDropFiles(const QMimeData& mime) {
             break;
         }
     }
-    if (!first.isEmpty()) Guarded([this, &first] { LoadBodyTag(first); });
+    if (!first.isEmpty()) {
+        Guarded([this, &first] { LoadBodyTag(first); }, QStringLiteral("HTMLファイル読み込み"));
+    }
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -463,17 +546,102 @@ void TForm1::KHTMLO1Click() {
 void TForm1::KPageO1Click() {
     const std::optional<QString> file = desktop_.ChooseFile(*pageDialog_);
     if (!file) return;
-    const PageColors page = ReadPageColors(ToPath(*file));
-    for (ColorRole role : kRoles) SetRoleHex(scheme_, role, page.colors[RoleIndex(role)]);
+    // A reading still running for an earlier choice is dropped for the new one.
+    DropPageReading();
+    // The reading runs on a worker of the application's pool, which the application waits for
+    // when it ends; it hands its result over through the promise, which outlives either side.
+    auto promise = std::make_shared<QPromise<PageImport>>();
+    auto* watcher = new QFutureWatcher<PageImport>(this);
+    pageWatcher_ = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (watcher != pageWatcher_) return;
+        DropPageReading();
+        const PageImport page = watcher->result();
+        Guarded([this, &page] { TakePageColors(page); }, kPageStep);
+    });
+    watcher->setFuture(promise->future());
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    QThreadPool::globalInstance()->start(
+        [promise, read = desktop_.PageReading(), path = ToPath(*file)] {
+            promise->start();
+            try {
+                promise->addResult(read(path));
+            } catch (...) {
+                PageImport failed;
+                failed.failure = std::current_exception();
+                promise->addResult(std::move(failed));
+            }
+            promise->finish();
+        });
+    QTimer::singleShot(kPageProgressDelay, watcher, [this, watcher] {
+        if (watcher != pageWatcher_ || pageProgress_) return;
+        auto* progress = new QProgressDialog(QStringLiteral("ページの表示色を読み込んでいます…"),
+                                             QStringLiteral("キャンセル"), 0, 0, this);
+        progress->setObjectName(QStringLiteral("PageProgress"));
+        progress->setWindowTitle(QStringLiteral("Colvane"));
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setAutoReset(false);
+        progress->setAutoClose(false);
+        progress->setMinimumDuration(0);
+        connect(progress, &QProgressDialog::canceled, this, &TForm1::DropPageReading);
+        pageProgress_ = progress;
+        progress->show();
+    });
+}
+
+void TForm1::DropPageReading() {
+    if (pageWatcher_ == nullptr) return;
+    pageWatcher_ = nullptr;
+    QApplication::restoreOverrideCursor();
+    if (pageProgress_) {
+        QProgressDialog* progress = pageProgress_;
+        pageProgress_ = nullptr;
+        progress->disconnect(this);
+        progress->hide();
+        progress->deleteLater();
+    }
+}
+
+void TForm1::TakePageColors(const PageImport& page) {
+    if (page.failure) std::rethrow_exception(page.failure);
+    if (!page.refused.empty()) {
+        // Not a page: nothing to take the colours from, and the defaults it would give are no
+        // page's colours.
+        desktop_.ShowMessage(PageNotesText(page.refused));
+        return;
+    }
+    const PageSchemes& read = page.schemes;
+    // The light reading is the light scheme's; the dark one, where the page has it, the dark
+    // scheme's. A scheme that takes nothing is not shown instead of one that does.
+    if (!read.hasDarkScheme) SetShownTone(SchemeTone::Light);
+    auto take = [](ColorScheme& scheme, const PageColors& colors) {
+        for (ColorRole role : kRoles) SetRoleHex(scheme, role, colors.colors[RoleIndex(role)]);
+        ClampColors(scheme);
+    };
+    const bool showsDark = shown_ == SchemeTone::Dark;
+    take(showsDark ? other_ : scheme_, read.light);
+    PageNotes notes = read.light.notes;
+    if (read.hasDarkScheme) {
+        take(showsDark ? scheme_ : other_, read.dark);
+        for (const PageNote& note : read.dark.notes) notes.Add(note);
+    }
     ClampAndShow();
-    if (!page.notes.empty()) desktop_.ShowMessage(PageNotesText(page.notes));
+    QStringList lines;
+    if (!notes.empty()) lines.push_back(PageNotesText(notes));
+    if (!read.hasDarkScheme) lines.push_back(kNoDarkScheme);
+    if (!lines.isEmpty()) desktop_.ShowMessage(lines.join(QLatin1Char('\n')));
 }
 
 void TForm1::Exit1Click() { close(); }
 
-void TForm1::KP1Click() { desktop_.SetClipboardText(tagF_->toPlainText()); }
+void TForm1::KP1Click() {
+    desktop_.SetClipboardText(QString::fromLatin1(BuildBodyTag(lightScheme())));
+}
 
-void TForm1::KPCssClick() { desktop_.SetClipboardText(QString::fromLatin1(BuildCss(scheme_))); }
+void TForm1::KPCssClick() {
+    desktop_.SetClipboardText(QString::fromLatin1(BuildCss(lightScheme(), darkScheme())));
+}
 
 void TForm1::U1Click() {
     BrightenBack(scheme_);
@@ -515,6 +683,18 @@ void TForm1::FixContrastClick() {
     }
     scheme_ = fixed;
     ShowColorMode();
+}
+
+void TForm1::DeriveSchemeClick() {
+    const SchemeTone tone = shown_ == SchemeTone::Dark ? SchemeTone::Light : SchemeTone::Dark;
+    other_ = DeriveScheme(scheme_, tone, FixLevel());
+    SetShownTone(tone);
+    ShowColorMode();
+}
+
+void TForm1::VDarkMenuClick() {
+    SetShownTone(darkItem_->isChecked() ? SchemeTone::Dark : SchemeTone::Light);
+    ShowMode(false);
 }
 
 void TForm1::VVisionMenuClick(ColorVision vision) {
@@ -588,17 +768,22 @@ void TForm1::ApplyRoleColor(ColorRole role, const QColor& color) {
 void TForm1::ScreenPickClick(ColorRole role) {
     // The answer comes later, from the event loop, and runs as a command of its own: a picked
     // colour is one step of the undo history.
-    desktop_.Picker().Pick(this, [form = QPointer<TForm1>(this), role](const PickResult& result) {
-        if (!form) return;
-        form->Guarded([&form, role, &result] {
-            if (result.outcome == PickResult::Outcome::Failed) {
-                form->desktop_.ShowMessage(result.message);
-            }
-            if (result.outcome == PickResult::Outcome::Picked) {
-                form->ApplyRoleColor(role, result.color);
-            }
-        });
-    });
+    const QString step =
+        QStringLiteral("画面から色を取得 %1").arg(QString::fromUtf8(kRoleWords[RoleIndex(role)]));
+    desktop_.Picker().Pick(this,
+                           [form = QPointer<TForm1>(this), role, step](const PickResult& result) {
+                               if (!form) return;
+                               form->Guarded(
+                                   [&form, role, &result] {
+                                       if (result.outcome == PickResult::Outcome::Failed) {
+                                           form->desktop_.ShowMessage(result.message);
+                                       }
+                                       if (result.outcome == PickResult::Outcome::Picked) {
+                                           form->ApplyRoleColor(role, result.color);
+                                       }
+                                   },
+                                   step);
+                           });
 }
 
 void TForm1::ShowScreenPickState() {

@@ -1,6 +1,8 @@
 // The one window of Colvane.
 //
-// TForm1 owns the current ColorScheme, the memory slot, the Updating flag and the undo history.
+// TForm1 owns a light and a dark ColorScheme, one of them shown in the controls (scheme_) and the
+// other kept aside (other_) until 表示 > ダーク配色 swaps them, the memory slot, the Updating flag
+// and the undo history of both schemes.
 // It places the preview, the tag box, the buttons, five RoleGroups (one per colour role) and the
 // ContrastPanel, takes its menu bar from the table in menus.cpp, and keeps every control in step
 // with the scheme: scBarChange and txtChange take the scheme from the sliders or number boxes,
@@ -12,8 +14,10 @@
 // through the Desktop the window was given, and every command runs under one guard that turns a
 // failure into the error report. The same guard opens and closes the SchemeHistory's step: the
 // outermost command it runs is one step when it changed the scheme, and a slider's or number
-// box's changes are one step until its gesture ends. The handlers are private; the controls and
-// the menu items reach them, as a user does.
+// box's changes are one step until its gesture ends; each step is named after its command or
+// control, and 元に戻す and やり直し say the name. A page's colours are read on a worker thread,
+// and the result is taken in as a command of its own when the reading ends. The handlers are
+// private; the controls and the menu items reach them, as a user does.
 //
 // The window's class, its controls and its handlers keep the names of the window's established
 // layout (TForm1, bgRf, Panel3, KHTMLO1Click, menNNClick, ...), so that each control can be found
@@ -22,20 +26,26 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <string>
 
 #include "scheme/color_scheme.h"
 #include "scheme/color_vision.h"
+#include "scheme/contrast.h"
 #include "scheme/scheme_history.h"
 #include "window/desktop.h"
 #include "window/layout.h"
+#include "window/page_import.h"
 
 class QAction;
 class QLineEdit;
 class QMimeData;
 class QPlainTextEdit;
+class QProgressDialog;
 class QPushButton;
+template <typename T>
+class QFutureWatcher;
 
 namespace colvane {
 
@@ -54,7 +64,18 @@ class TForm1 final : public QMainWindow {
     explicit TForm1(Desktop& desktop, QWidget* parent = nullptr);
     ~TForm1() override;
 
+    /// The scheme shown in the controls.
     [[nodiscard]] const ColorScheme& scheme() const { return scheme_; }
+    /// Which of the two schemes is shown.
+    [[nodiscard]] SchemeTone shownTone() const { return shown_; }
+    [[nodiscard]] const ColorScheme& lightScheme() const {
+        return shown_ == SchemeTone::Light ? scheme_ : other_;
+    }
+    [[nodiscard]] const ColorScheme& darkScheme() const {
+        return shown_ == SchemeTone::Dark ? scheme_ : other_;
+    }
+    /// Whether a page is being read for ページの表示色を読み込み.
+    [[nodiscard]] bool readingPage() const { return pageWatcher_ != nullptr; }
     [[nodiscard]] const ColorScheme& savedScheme() const { return saved_; }
     [[nodiscard]] bool updating() const { return updating_; }
     [[nodiscard]] ColorVision vision() const { return vision_; }
@@ -98,8 +119,13 @@ class TForm1 final : public QMainWindow {
 
     /// ファイル > HTMLファイル読み込み
     void KHTMLO1Click();
-    /// ファイル > ページの表示色を読み込み: the five colours a page shows, from its HTML and CSS
+    /// ファイル > ページの表示色を読み込み: the five colours a page shows, from its HTML and CSS,
+    /// for both schemes; read on a worker thread
     void KPageO1Click();
+    /// Takes in a page's reading that ended.
+    void TakePageColors(const PageImport& page);
+    /// Stops waiting for the page being read; its result is dropped.
+    void DropPageReading();
     /// ファイル > 終了
     void Exit1Click();
     /// 編集 > 現在の設定をコピー
@@ -114,6 +140,11 @@ class TForm1 final : public QMainWindow {
     void C2Click();
     /// 変換 > コントラストを自動調整
     void FixContrastClick();
+    /// 変換 > ダーク配色を作成 (ライト配色を作成 while the dark scheme is shown): the other
+    /// scheme made from the one shown, which is then shown
+    void DeriveSchemeClick();
+    /// 表示 > ダーク配色: shows the other scheme
+    void VDarkMenuClick();
     /// 表示 > テキスト, リンク, Ｖリンク, Ａリンク, 読み込んだBODYタグ, コントラスト比
     void VMenuClick();
     /// 表示 > 色覚シミュレーション > 通常の色覚, 1型色覚, 2型色覚, 3型色覚 or 1色覚
@@ -152,21 +183,33 @@ class TForm1 final : public QMainWindow {
     [[nodiscard]] QLineEdit* numberBox(std::size_t component) const;
     [[nodiscard]] Slider* slider(std::size_t component) const;
     /// Runs a command; a failure that ends it is shown in the error report and goes no further.
-    /// The outermost command run this way is one step of the undo history when it changed the
-    /// scheme, however many updates it ran inside; a gesture's control (a slider or a number box)
-    /// makes its changes one step until the gesture ends.
+    /// The outermost command run this way is one step of the undo history, named `name`, when it
+    /// changed a scheme, however many updates it ran inside; a gesture's control (a slider or a
+    /// number box) makes its changes one step until the gesture ends.
     template <class Command>
-    void Guarded(Command&& command, const QObject* gesture = nullptr) noexcept;
-    /// Runs a menu item's handler under Guarded.
-    void RunCommand(void (*command)(TForm1&));
-    /// Connects a signal to a handler run under Guarded, as a command or a gesture's change.
+    void Guarded(Command&& command, const QString& name, const QObject* gesture = nullptr) noexcept;
+    /// Runs a menu item's handler under Guarded; its step takes the name given.
+    void RunCommand(void (*command)(TForm1&), const QString& name);
+    /// Connects a signal to a handler run under Guarded, as a named command or a gesture's change.
     template <class Sender, class Signal, class Handler>
-    void Bind(Sender* sender, Signal signal, Handler handler, const QObject* gesture = nullptr);
+    void Bind(Sender* sender, Signal signal, Handler handler, const QString& name,
+              const QObject* gesture = nullptr);
+    /// Both schemes as the history keeps them.
+    [[nodiscard]] SchemePair Schemes() const;
+    /// Makes the scheme of the tone the one shown, without showing it yet.
+    void SetShownTone(SchemeTone tone);
+    /// Shows what depends on which scheme is shown: the menu items and the panel's heading.
+    void ShowToneState();
+    /// Rates the scheme not shown on the line below the contrast panel's rows.
+    void ShowOtherRating();
+    /// The level that the fix's settings choose.
+    [[nodiscard]] ContrastLevel FixLevel() const;
     /// The next change starts a step of its own.
     void EndGesture() { history_.EndGesture(); }
-    /// Shows a scheme from the history exactly as it was: the sliders set up for its mode, the
-    /// components not snapped again.
-    void ShowRestored(const ColorScheme& scheme);
+    /// Shows schemes from the history exactly as they were: the sliders set up for the shown
+    /// one's mode, the components not snapped again; the scheme that differs from the one it
+    /// replaces is shown.
+    void ShowRestored(const SchemePair& schemes);
     /// ShowColorMode's steps; apply false leaves the components unsnapped.
     void ShowMode(bool apply);
     /// 設定 > 色形式's item of the mode.
@@ -180,7 +223,9 @@ class TForm1 final : public QMainWindow {
     void ShowScreenPickState();
 
     Desktop& desktop_;
-    ColorScheme scheme_;
+    ColorScheme scheme_;  // the scheme shown
+    ColorScheme other_;   // the scheme not shown
+    SchemeTone shown_ = SchemeTone::Light;
     ColorScheme saved_ = ColorScheme::Zero();
     bool updating_ = false;
     ColorVision vision_ = ColorVision::Normal;
@@ -207,8 +252,12 @@ class TForm1 final : public QMainWindow {
     // 変換 > 自動調整の設定: the method, the level and the locks of the text and links.
     QAction* fixKeepHue_ = nullptr;
     QAction* fixAaa_ = nullptr;
-    std::array<QAction*, kRoleCount> fixLocks_{};  // none for Back
-    QAction* screenMenu_ = nullptr;                // 画面から色を取得
+    std::array<QAction*, kRoleCount> fixLocks_{};        // none for Back
+    QAction* screenMenu_ = nullptr;                      // 画面から色を取得
+    QAction* darkItem_ = nullptr;                        // 表示 > ダーク配色
+    QAction* deriveItem_ = nullptr;                      // 変換 > ダーク配色を作成
+    QFutureWatcher<PageImport>* pageWatcher_ = nullptr;  // the page being read, if any
+    QPointer<QProgressDialog> pageProgress_;
     OpenDialogState* openDialog_ = nullptr;
     OpenDialogState* pageDialog_ = nullptr;  // ページの表示色を読み込み keeps its own last file
     ColorDialogState* colorDialog_ = nullptr;

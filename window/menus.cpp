@@ -55,6 +55,18 @@ struct MenuRow {
 
 constexpr std::string_view kBar = "MainMenu1";
 
+/// A caption as the history names the item's step: without its accelerator, "(&A)" or "（&A）",
+/// and without the dots of an item that opens a dialog.
+QString StepName(const char* caption) {
+    QString text = QString::fromUtf8(caption);
+    for (const QString& open : {QStringLiteral("(&"), QStringLiteral("（&")}) {
+        const qsizetype at = text.indexOf(open);
+        if (at >= 0) text.remove(at, 4);  // the brackets, the ampersand and the key
+    }
+    text.remove(QStringLiteral("..."));
+    return text;
+}
+
 }  // namespace
 
 void BuildMenus(TForm1& form) {
@@ -118,6 +130,9 @@ void BuildMenus(TForm1& form) {
         {Item, "C1", "U1", "背景明度アップ(&U)", Call<&TForm1::U1Click>},
         {Item, "C1", "D1", "背景明度ダウン（&D）", Call<&TForm1::D1Click>},
         {Item, "C1", "C2", "色反転（&C）", Call<&TForm1::C2Click>},
+        // The text turns to ライト配色を作成 while the dark scheme is shown.
+        {Item, "C1", "KDeriveScheme", "ダーク配色を作成(&K)", Call<&TForm1::DeriveSchemeClick>,
+         None, nullptr, Kept<&TForm1::deriveItem_>},
         {Separator, "C1", "N2"},
         {Item, "C1", "KFixContrast", "コントラストを自動調整(&A)", Call<&TForm1::FixContrastClick>},
         // The fix's settings are read from these items when it runs; they last for the run.
@@ -153,6 +168,11 @@ void BuildMenus(TForm1& form) {
          nullptr, Kept<&TForm1::bodyMenu_>},
         {Item, "Show1", "VContrastMenu", "コントラスト比(&R)", Call<&TForm1::VMenuClick>, On,
          nullptr, Kept<&TForm1::contrastMenu_>},
+        {Separator, "Show1", "N7"},
+        // Which of the two schemes the controls show; no step of the history.
+        {Item, "Show1", "VDarkMenu", "ダーク配色(&D)", Call<&TForm1::VDarkMenuClick>, Off, nullptr,
+         Kept<&TForm1::darkItem_>, "Ctrl+D"},
+        {Separator, "Show1", "N8"},
         {Menu, "Show1", "VVisionMenu", "色覚シミュレーション(&S)"},
         {Item, "VVisionMenu", "VVisionNormal", "通常の色覚(&N)",
          CallWith<&TForm1::VVisionMenuClick, ColorVision::Normal>, On, "VVisionGroup"},
@@ -196,6 +216,7 @@ void BuildMenus(TForm1& form) {
     // The menus speak Japanese too: in the window's gothic they need no second face for kana.
     SetWindowFont(bar, kFontPixels);
     std::map<std::string_view, QMenu*> menus;
+    std::map<std::string_view, QString> submenuNames;  // the steps of a submenu's items say it
     std::map<std::string_view, QActionGroup*> groups;
     for (const MenuRow& row : kRows) {
         const QString name = QString::fromLatin1(row.name);
@@ -207,6 +228,7 @@ void BuildMenus(TForm1& form) {
             menu->setObjectName(name);
             menu->menuAction()->setObjectName(name);
             menus[row.name] = menu;
+            if (parent != nullptr) submenuNames[row.name] = StepName(row.caption) + u' ';
             if (row.keep != nullptr) row.keep(form) = menu->menuAction();
             continue;
         }
@@ -220,8 +242,12 @@ void BuildMenus(TForm1& form) {
             item->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(row.keys)));
         }
         if (row.run != nullptr) {
+            // 「元に戻す（色反転）」, 「元に戻す（色を選択 背景）」
+            const auto submenu = submenuNames.find(row.parent);
+            const QString step = (submenu != submenuNames.end() ? submenu->second : QString()) +
+                                 StepName(row.caption);
             QObject::connect(item, &QAction::triggered, &form,
-                             [&form, run = row.run] { form.RunCommand(run); });
+                             [&form, run = row.run, step] { form.RunCommand(run, step); });
         }
         if (row.check != None) {
             item->setCheckable(true);

@@ -12,7 +12,26 @@ std::filesystem::path ToPath(const QString& fileName) {
     return std::filesystem::path(QFile::encodeName(fileName).toStdString());
 }
 
-QString PageNotesText(const PageNotes& notes) {
+PageImport ReadPageImport(const std::filesystem::path& file) {
+    PageImport page;
+    try {
+        PageFile bytes;
+        (void)bytes.Read(file);
+        for (const PageNote& note : bytes.Notes()) {
+            if (note.kind == NoteKind::EmptyFile || note.kind == NoteKind::BinaryFile) {
+                page.refused.push_back(note);
+            }
+        }
+        if (page.refused.empty()) page.schemes = ReadPageSchemes(file);
+    } catch (...) {
+        page.failure = std::current_exception();
+    }
+    return page;
+}
+
+QString PageNotesText(const PageNotes& notes) { return PageNotesText(notes.list()); }
+
+QString PageNotesText(const std::vector<PageNote>& notes) {
     QStringList lines;
     for (const PageNote& note : notes) lines.push_back(QString::fromStdString(NoteText(note)));
     return lines.join(QLatin1Char('\n'));
