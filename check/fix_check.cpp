@@ -50,6 +50,16 @@ FixedColors FixScheme(const SchemeCheck& rated, const CheckOptions& options) {
         fixOptions.moveBackground = true;
         fixed = FixColors(rated.page.colors, fixOptions);
     }
+    // FixContrast keeps every link 3:1 from the text; an underlined link need not be, and keeps
+    // its own colour where that still meets the target.
+    const Colors own = ColorsOf(SchemeOf(rated.page.colors));
+    for (std::size_t link = 0; link < 3; ++link) {
+        const std::size_t role = RoleIndex(ColorRole::Link) + link;
+        if (rated.required[kFirstLinkTextPair + link] || fixed.colors[role] == own[role]) continue;
+        Colors kept = fixed.colors;
+        kept[role] = own[role];
+        if (MeetsTarget(kept, rated, options)) fixed.colors = kept;
+    }
     return fixed;
 }
 

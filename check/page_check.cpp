@@ -57,9 +57,9 @@ SchemeCheck RateScheme(PageScheme scheme, PageColors page, const CheckOptions& o
     rated.pairs = RatePairs(colors, options.vision, options.level);
     rated.passes = true;
     for (std::size_t i = 0; i < kContrastPairs.size(); ++i) {
-        // A link against the text: links 0-2 in the order of the three link pairs, 4-6.
         const bool againstText = kContrastPairs[i].background == ColorRole::Text;
-        rated.required[i] = !againstText || options.strictLinks || !page.linkUnderlined[i - 4];
+        rated.required[i] =
+            !againstText || options.strictLinks || !page.linkUnderlined[i - kFirstLinkTextPair];
         rated.passes = rated.passes && (rated.pairs[i].meets || !rated.required[i]);
     }
     rated.page = std::move(page);

@@ -30,6 +30,10 @@
 
 namespace colvane::check {
 
+/// The pair of the unvisited link against the text in kContrastPairs; the visited and the active
+/// link's follow it.
+constexpr std::size_t kFirstLinkTextPair = 4;
+
 /// The light or the dark reading of a page.
 enum class PageScheme : std::uint8_t { Light, Dark };
 

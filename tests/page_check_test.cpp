@@ -364,6 +364,26 @@ TEST(Fix, NothingToChangeForNormalVisionIsNoSuccess) {
                       "  修正案: 通常の色覚ではAAを満たしているため"));
 }
 
+TEST(Fix, UnderlinedLinksKeepTheirOwnColours) {
+    // Grey text moves to #767676; the links that meet white need not stand apart from the text.
+    const std::string grey = "<style>body{color:#aaa}</style><p>x <a href=y>y</a>";
+    CheckOptions options = Fixing();
+    options.strictLinks = false;
+    const Checked underlined(grey, options);
+    ASSERT_TRUE(underlined.check.fix.has_value());
+    const std::array<HexColor, kRoleCount>& colors = underlined.fix().colors;
+    EXPECT_EQ(colors[RoleIndex(ColorRole::Text)], 0x767676);
+    EXPECT_EQ(colors[RoleIndex(ColorRole::Link)], 0x0000EE);
+    EXPECT_EQ(colors[RoleIndex(ColorRole::Vlink)], 0x551A8B);
+    EXPECT_NE(colors[RoleIndex(ColorRole::Alink)], 0xFF0000);  // 3.99:1 on white
+    EXPECT_TRUE(underlined.check.fix->met);
+    EXPECT_TRUE(underlined.again(options).passes);
+
+    const Checked strict(grey, Fixing());
+    EXPECT_NE(strict.fix().colors[RoleIndex(ColorRole::Link)], 0x0000EE);
+    EXPECT_TRUE(strict.again(Fixing()).passes);
+}
+
 TEST(Fix, LockedColoursStay) {
     CheckOptions options = Fixing();
     options.fixOptions.locked[RoleIndex(ColorRole::Alink)] = true;
