@@ -291,5 +291,95 @@ run -- --quiet --json mixed/good.html
 expect_rc 0 "--quiet --json"
 expect_equal "$out" "" "--quiet --json prints nothing when all meet the target"
 
+# ---- Schemes, the summary and the formats -------------------------------------------------------
+run -- --scheme dark a.html
+expect_out $'a.html: AA 不適合\n  ダーク: 不適合\n' "--scheme dark rates the dark reading"
+expect_no_out "ライト" "--scheme dark leaves out the light reading"
+run -- --json --scheme DARK a.html
+expect_out '{"file":"a.html","scheme":"dark","level":"AA","vision":"normal",' "--scheme dark in JSON"
+run -- --json a.html
+expect_no_out '"scheme":"dark"' "a page without a dark scheme is rated light only"
+run -- --scheme grey a.html
+expect_rc 2 "--scheme grey"
+expect_err "--scheme の値が正しくありません: grey（both, light, dark のどれか）" "--scheme grey"
+run -- mixed
+expect_out "合計 2 ファイル: 適合 1、不適合 1、要確認 0、読めない 0" "the summary line"
+run -- --quiet mixed missing.html
+expect_equal "$(grep -c '^mixed/' <<<"$out")" 1 "--quiet prints the failing file"
+expect_out "合計 3 ファイル: 適合 1、不適合 1、要確認 0、読めない 1" "--quiet keeps the summary"
+run -- --json mixed
+expect_no_out "合計" "no summary in JSON Lines"
+run -- --format github --strict-links a.html missing.html
+expect_rc 2 "--format github"
+expect_equal "$(grep '^::' <<<"$out")" "::error file=a.html,title=コントラスト不足（ライト）::ライト AA: Ａリンク 3.99（4.5:1 に届きません）
+::error file=a.html,title=コントラスト不足（ライト）::ライト AA: リンク／テキスト 2.23（3:1 に届きません）
+::error file=a.html,title=コントラスト不足（ライト）::ライト AA: Ｖリンク／テキスト 1.90（3:1 に届きません）
+::error file=missing.html,title=読めません::ﾌｧｲﾙが見つかりません." "--format github: one error for each failing pair and each unreadable file"
+run -- --format github --fix --strict-links a.html
+expect_out "::notice file=a.html,title=修正案::修正案（AAを満たす最小の変更）:%0Abody {" "--format github gives the fix as a notice"
+run -- --format JSON a.html
+expect_out '{"file":"a.html","scheme":"light",' "--format json"
+run -- --json --format text a.html
+expect_rc 2 "--json with another --format"
+expect_err "--json は --format json と同じです。--format text と一緒には指定できません" "--json with another --format"
+
+# ---- Fixes that apply ----------------------------------------------------------------------------
+page stronger/root.html '<style>:root body{color:#aaa}</style><p>x <a href=y>y</a>'
+page stronger/attribute.html '<body style="color:#aaa"><p>x <a href=y>y</a>'
+page stronger/layer.html '<style>@layer base { body { color: #aaa !important } }</style><p>x'
+run -- --fix stronger/root.html
+expect_out "  修正案（AAを満たす最小の変更。ページの規則に勝つようセレクタを強めています）:
+    :root body { background-color: #ffffff; color: #767676; }
+    :root a:link { color: #0000ee; }" "the block gains the specificity it needs"
+run -- --json --fix stronger/attribute.html
+expect_out '"fix":{"result":"met",' "a style attribute yields to !important"
+expect_out '"css":"body { background-color: #ffffff !important; color: #767676 !important; }\n' "!important where nothing else wins"
+run -- --json --fix stronger/layer.html
+expect_out '"fix":{"result":"overridden",' "no block wins over !important in a layer"
+run -- --fix stronger/layer.html
+expect_out "  修正案（AAに届きません）: ページのより強い規則（@layer 内の !important など）が優先され" "said in words"
+
+# ---- Folders, exclusions and errors in words -----------------------------------------------------
+for name in a.html vendor/v.html vendor/deep/w.html node_modules/x/n.html sub/b.min.html \
+            sub/c.html sub/vendor/keep.html docs/d.html; do
+  page "ex/$name" "$default_page"
+done
+while IFS='|' read -r patterns expected; do
+  # shellcheck disable=SC2086
+  out=$(set -f; args=(); for p in $patterns; do args+=(--exclude "$p"); done
+        "$program" --json "${args[@]}" ex 2>/dev/null | sed 's/^{"file":"\([^"]*\)".*/\1/' | tr '\n' ' ')
+  expect_equal "$out" "$expected" "--exclude $patterns"
+done <<'EOF_CASES'
+vendor/*|ex/a.html ex/docs/d.html ex/node_modules/x/n.html ex/sub/b.min.html ex/sub/c.html ex/sub/vendor/keep.html 
+vendor|ex/a.html ex/docs/d.html ex/node_modules/x/n.html ex/sub/b.min.html ex/sub/c.html 
+/vendor/|ex/a.html ex/docs/d.html ex/node_modules/x/n.html ex/sub/b.min.html ex/sub/c.html ex/sub/vendor/keep.html 
+node_modules *.min.html|ex/a.html ex/docs/d.html ex/sub/c.html ex/sub/vendor/keep.html ex/vendor/deep/w.html ex/vendor/v.html 
+**/keep.html docs|ex/a.html ex/node_modules/x/n.html ex/sub/b.min.html ex/sub/c.html ex/vendor/deep/w.html ex/vendor/v.html 
+EOF_CASES
+run -- --exclude '*' ex
+expect_rc 2 "everything excluded"
+expect_err "colvane-check: ex: HTMLファイルもCSSファイルもありません" "everything excluded"
+mkdir sheets
+page sheets/site.css 'body { color: #777 }'
+run -- --json sheets
+expect_rc 2 "a folder of style sheets alone"
+expect_out '{"file":"sheets","error":"HTMLファイルがありません（CSSファイルは --css を付けると調べます）","code":"no-pages"}' \
+  "a folder of style sheets alone says how to rate them"
+run -- --css sheets
+expect_rc 1 "--css rates them"
+out=$(sleep 30 | timeout 10 "$program" - - 2>&1)
+rc=$?
+expect_rc 2 "standard input named twice, never waited on"
+expect_out "標準入力（-）は1回だけ指定できます" "standard input named twice"
+run -- --json https://example.com/index.html a.html
+expect_rc 2 "a URL"
+expect_out '{"file":"https://example.com/index.html","error":"URLは読めません。' "a URL in words"
+expect_out '"code":"url"}' "a URL has its code"
+expect_err "colvane-check: https://example.com/index.html: URLは読めません。サイトをローカルのフォルダに置いて" "a URL on standard error"
+run -- --json loops/loop1.html
+expect_out '{"file":"loops/loop1.html","error":"シンボリックリンクが循環しています.","code":"loop"}' "a link loop has its code"
+run -- --json nothing
+expect_out '{"file":"nothing","error":"HTMLファイルもCSSファイルもありません","code":"no-pages"}' "a folder without pages has its code"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
