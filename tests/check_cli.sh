@@ -40,6 +40,10 @@ run -- --help
 expect_rc 0 "--help"
 expect_out "使い方: colvane-check [オプション]... パス..." "--help"
 expect_out "終了ステータス" "--help"
+for option in --format --json --scheme --strict-links --css --exclude --fix --lock --quiet; do
+  expect_out " $option" "--help names $option"
+done
+expect_out "合計の行" "--help tells of the summary line"
 run -- --version
 expect_rc 0 "--version"
 expect_equal "$out" "colvane-check (Colvane) $version"$'\n' "--version"

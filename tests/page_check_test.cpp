@@ -553,6 +553,8 @@ TEST_P(HintTest, OnlyWhereTheyLeadSomewhere) {
     EXPECT_TRUE(Holds(text, c.words)) << text;
     EXPECT_EQ(Holds(text, "--move-background"), c.backgroundWouldMeet) << text;
     EXPECT_EQ(Holds(text, "--lock"), !c.lockedInTheWay.empty()) << text;
+    // Where locks stand in the way, the background is not blamed.
+    EXPECT_EQ(Holds(text, "この背景色では"), c.lockedInTheWay.empty()) << text;
     // Each hint leads to a fix that is met.
     if (c.backgroundWouldMeet) {
         CheckOptions moving = options;
