@@ -162,7 +162,7 @@ printf 'GIF89a\0\0\0\0' >site/binary.html
 run -- --json site
 expect_rc 1 "folder"
 files=$(sed 's/^{"file":"\([^"]*\)".*/\1/' <<<"$out")
-expect_equal "$files" "site/A.HTM
+pages="site/A.HTM
 site/Z/z.html
 site/b.html
 site/binary.html
@@ -172,25 +172,15 @@ site/sub/deeper/y.htm
 site/sub/x.xhtml
 site/sub-a.html
 site/with space.html
-site/日本語.html" "folder recursed in sorted order, names escaped in JSON, CSS files left out"
+site/日本語.html"
+expect_equal "$files" "$pages" "folder recursed in sorted order, names escaped in JSON, CSS files left out"
 expect_out '{"file":"site/empty.html",' "empty file"
 expect_out '"notes":["空のファイルです"]' "empty file noted"
 expect_out '"notes":["バイナリファイルのようです（NULバイトを含みます）"]' "binary file noted"
 run -- --json --css site
 files=$(sed 's/^{"file":"\([^"]*\)".*/\1/' <<<"$out")
-expect_equal "$files" "site/A.HTM
-site/Z/z.html
-site/a.css
-site/b.html
-site/binary.html
-site/empty.html
-site/line\\nbreak.html
-site/sub/deeper/y.htm
-site/sub/x.xhtml
-site/sub-a.html
-site/with space.html
-site/日本語.html
-site/$(printf '\xef\xbf\xbd\xef\xbf\xbd').css" "--css rates the CSS files of a folder too"
+expect_equal "$files" "$(printf '%s\nsite/%s.css' "${pages/site\/b.html/site\/a.css$'\n'site\/b.html}" \
+  $'\xef\xbf\xbd\xef\xbf\xbd')" "--css rates the CSS files of a folder too"
 run -- --json site/a.css
 expect_out '{"file":"site/a.css",' "a CSS file named on the command line is rated"
 run -- --css site
