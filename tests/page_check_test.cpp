@@ -432,6 +432,24 @@ TEST(Fix, OneBlockForBothSchemesWithTheDarkOneInItsMediaQuery) {
     EXPECT_TRUE(lightOnly.fix->met);
 }
 
+TEST(Fix, TheDarkHalfOfTheBlockAppliesUnderTheDarkPreference) {
+    const std::string page =
+        "<style>:root body{color:#aaa} @media (prefers-color-scheme: dark) "
+        "{ :root body { background: #121212; color: #444 } }</style><p>x <a href=y>y</a>";
+    const CheckOptions options = Fixing();
+    const Checked checked(page, options);
+    if (!checked.check.hasDarkScheme) GTEST_SKIP() << "the reading knows no dark preference";
+    ASSERT_EQ(checked.check.schemes.size(), 2u);
+    ASSERT_TRUE(checked.check.fix.has_value());
+    const PageFix& fix = *checked.check.fix;
+    EXPECT_TRUE(Holds(fix.css, "@media (prefers-color-scheme: dark)")) << fix.css;
+    EXPECT_TRUE(fix.met) << fix.css;
+    const PageSchemes again = ReadSource(checked.source, fix.css);
+    EXPECT_TRUE(RateScheme(PageScheme::Light, again.light, options).passes);
+    EXPECT_TRUE(RateScheme(PageScheme::Dark, again.dark, options).passes);
+    EXPECT_LT(again.dark.colors[RoleIndex(ColorRole::Back)], 0x404040);  // the dark stays dark
+}
+
 /// Pages whose own rules outweigh a plain `body` and `a:link`: the block is read again with the
 /// page until it wins, and is met only where that reading meets the target.
 struct StrongerCase {
