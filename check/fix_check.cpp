@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "scheme/srgb.h"
 
 namespace colvane::check {
 namespace {
@@ -38,6 +41,34 @@ FixedColors FixColors(const Colors& colors, const ContrastFixOptions& options) {
     return fixed;
 }
 
+/// The colour on the way from `from` to `to`, mixed as light channel by channel, nearest `from`
+/// for which `meets` holds; `to` where it holds nowhere nearer (or not even there). Along the way
+/// the luminance changes steadily, so the contrast against any one colour does too.
+template <typename Meets>
+HexColor NearestOnTheWay(HexColor from, HexColor to, Meets meets) {
+    const auto channel = [](HexColor hex, int shift) {
+        return LinearChannel(static_cast<std::uint32_t>(hex >> shift & 0xFF));
+    };
+    const auto mix = [&](double t) {
+        HexColor hex = 0;
+        for (int shift : {16, 8, 0}) {
+            const double linear =
+                channel(from, shift) + t * (channel(to, shift) - channel(from, shift));
+            hex |= static_cast<HexColor>(EncodeChannel(linear) << shift);
+        }
+        return hex;
+    };
+    if (meets(from)) return from;
+    if (!meets(to)) return to;
+    double near = 0.0;  // falls short
+    double far = 1.0;   // meets
+    for (int step = 0; step < 24; ++step) {
+        const double middle = (near + far) / 2;
+        (meets(mix(middle)) ? far : near) = middle;
+    }
+    return far == 1.0 ? to : mix(far);
+}
+
 /// The least change of a scheme that falls short. The background moves only where keeping it
 /// cannot meet the target: where the links are underlined, colours that meet the background
 /// alone may be enough.
@@ -50,15 +81,25 @@ FixedColors FixScheme(const SchemeCheck& rated, const CheckOptions& options) {
         fixOptions.moveBackground = true;
         fixed = FixColors(rated.page.colors, fixOptions);
     }
-    // FixContrast keeps every link 3:1 from the text; an underlined link need not be, and keeps
-    // its own colour where that still meets the target.
+    // FixContrast keeps every link 3:1 from the text. Where that distance is not asked (the link
+    // is underlined; for the text, every link is), the colour goes back towards its own as far
+    // as the target allows.
     const Colors own = ColorsOf(SchemeOf(rated.page.colors));
-    for (std::size_t link = 0; link < 3; ++link) {
-        const std::size_t role = RoleIndex(ColorRole::Link) + link;
-        if (rated.required[kFirstLinkTextPair + link] || fixed.colors[role] == own[role]) continue;
-        Colors kept = fixed.colors;
-        kept[role] = own[role];
-        if (MeetsTarget(kept, rated, options)) fixed.colors = kept;
+    const bool linksFree =
+        std::none_of(rated.required.begin() + kFirstLinkTextPair, rated.required.end(),
+                     [](bool required) { return required; });
+    for (ColorRole role : {ColorRole::Link, ColorRole::Vlink, ColorRole::Alink, ColorRole::Text}) {
+        const std::size_t index = RoleIndex(role);
+        const bool free =
+            role == ColorRole::Text
+                ? linksFree
+                : !rated.required[kFirstLinkTextPair + index - RoleIndex(ColorRole::Link)];
+        if (!free || fixed.colors[index] == own[index]) continue;
+        fixed.colors[index] = NearestOnTheWay(own[index], fixed.colors[index], [&](HexColor color) {
+            Colors trial = fixed.colors;
+            trial[index] = color;
+            return MeetsTarget(trial, rated, options);
+        });
     }
     return fixed;
 }

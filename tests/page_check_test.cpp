@@ -375,13 +375,21 @@ TEST(Fix, UnderlinedLinksKeepTheirOwnColours) {
     EXPECT_EQ(colors[RoleIndex(ColorRole::Text)], 0x767676);
     EXPECT_EQ(colors[RoleIndex(ColorRole::Link)], 0x0000EE);
     EXPECT_EQ(colors[RoleIndex(ColorRole::Vlink)], 0x551A8B);
-    EXPECT_NE(colors[RoleIndex(ColorRole::Alink)], 0xFF0000);  // 3.99:1 on white
+    // Red at 3.99:1 on white darkens only to the lightest red at 4.5:1, not as far as a red 3:1
+    // from the text would have to.
+    EXPECT_EQ(colors[RoleIndex(ColorRole::Alink)], 0xEE0000);
     EXPECT_TRUE(underlined.check.fix->met);
     EXPECT_TRUE(underlined.again(options).passes);
 
     const Checked strict(grey, Fixing());
     EXPECT_NE(strict.fix().colors[RoleIndex(ColorRole::Link)], 0x0000EE);
     EXPECT_TRUE(strict.again(Fixing()).passes);
+
+    // Grey links: 3:1 from them would take the text to near black; underlined, the text stops at
+    // the least grey that meets white.
+    const std::string greyLinks = "<body text=#aaaaaa link=#767676 vlink=#767676 alink=#767676>";
+    EXPECT_EQ(Checked(greyLinks, options).fix().colors[RoleIndex(ColorRole::Text)], 0x767676);
+    EXPECT_LT(Checked(greyLinks, Fixing()).fix().colors[RoleIndex(ColorRole::Text)], 0x404040);
 }
 
 TEST(Fix, LockedColoursStay) {
