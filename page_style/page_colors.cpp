@@ -1,7 +1,6 @@
 #include "page_style/page_colors.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <optional>
 #include <string>
@@ -20,12 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using css::BaseLocation;
 using css::StyleSheet;
-
-std::string HexText(std::uint32_t rgb) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xFFFFFFu));
-    return text;
-}
 
 /// One reading of a page: its style sources in cascade order, then the colours.
 class PageReading {
@@ -80,8 +73,9 @@ class PageReading {
         input_.vlinkAttribute = attributes.vlink;
         input_.alinkAttribute = attributes.alink;
         std::string body;
-        if (attributes.bgcolor) body += "background-color:" + HexText(*attributes.bgcolor) + ";";
-        if (attributes.text) body += "color:" + HexText(*attributes.text) + ";";
+        if (attributes.bgcolor)
+            body += "background-color:" + css::HexColorText(*attributes.bgcolor) + ";";
+        if (attributes.text) body += "color:" + css::HexColorText(*attributes.text) + ";";
         if (body.empty()) return;
         const StyleSheet& sheet =
             sheets_.Keep(css::ParseStyleSheet(":where(body){" + body + "}"), documentBase_);

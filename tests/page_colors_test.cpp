@@ -124,6 +124,10 @@ const PageCase kPages[] = {
      R"(<meta name="color-scheme" content=" "><meta name="color-scheme">)"
      R"(<meta name="color-scheme" content="dark only"><meta name="color-scheme" content="light">)",
      {0x121212, 0xffffff, 0x9e9eff, 0xd0adf0, 0xff9e9e}},
+    {"MetaReadAsTheColorSchemeProperty",
+     R"(<meta name="color-scheme" content="none"><meta name="color-scheme" content="dark, light">)"
+     R"(<meta name="color-scheme" content="\64 ark">)",
+     {0x121212, 0xffffff, 0x9e9eff, 0xd0adf0, 0xff9e9e}},
     {"UnknownSchemeNamesMakeAValidMeta",
      R"(<meta name="color-scheme" content="foo bar"><meta name="color-scheme" content="dark">)",
      kDefaults},
