@@ -141,4 +141,13 @@ PageColors ReadPageColorsFrom(std::string_view bytes, const fs::path& baseFolder
     return ReadPage(bytes, baseFolder, isStyleSheet, cache, files, "");
 }
 
+PageSchemes ReadPageSchemesFrom(std::string_view bytes, const fs::path& baseFolder,
+                                bool isStyleSheet, StyleSheetCache* cache, css::FileSystem& files) {
+    // As ReadPageSchemes: the dark reading is the light one until the dark preference is read.
+    PageSchemes schemes;
+    schemes.light = ReadPageColorsFrom(bytes, baseFolder, isStyleSheet, cache, files);
+    schemes.dark = schemes.light;
+    return schemes;
+}
+
 }  // namespace colvane
