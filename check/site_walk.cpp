@@ -58,10 +58,13 @@ void Walk(const std::filesystem::path& folder, std::vector<FolderId>& walking,
             const int error = errno;
             struct stat link {};
             const bool isLink = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
-            if (IsPageName(name) || (isLink && error == ELOOP)) visitor.Failure(path, error);
+            if ((IsPageName(name) || (isLink && error == ELOOP)) && !visitor.Skips(path, false)) {
+                visitor.Failure(path, error);
+            }
             continue;
         }
         if (S_ISDIR(status.st_mode)) {
+            if (visitor.Skips(path, true)) continue;
             const FolderId id{status.st_dev, status.st_ino};
             if (std::find(walking.begin(), walking.end(), id) != walking.end()) {
                 visitor.Cycle(path);
@@ -70,7 +73,7 @@ void Walk(const std::filesystem::path& folder, std::vector<FolderId>& walking,
             walking.push_back(id);
             Walk(path, walking, visitor);
             walking.pop_back();
-        } else if (S_ISREG(status.st_mode) && IsPageName(name)) {
+        } else if (S_ISREG(status.st_mode) && IsPageName(name) && !visitor.Skips(path, false)) {
             visitor.File(path);
         }
     }

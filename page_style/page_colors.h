@@ -74,7 +74,7 @@ struct PageSchemes {
                                             StyleSheetCache* cache = nullptr,
                                             css::FileSystem& files = css::DiskFileSystem());
 
-/// Both readings of a page in memory, as ReadPageColorsFrom reads the light one.
+/// Both readings of a page in memory, its sheets found as ReadPageColorsFrom finds them.
 [[nodiscard]] PageSchemes ReadPageSchemesFrom(std::string_view bytes,
                                               const std::filesystem::path& baseFolder,
                                               bool isStyleSheet = false,
