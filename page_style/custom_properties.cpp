@@ -37,8 +37,9 @@ std::size_t Nesting(std::span<const ComponentValue> values) {
 }  // namespace
 
 Substitution::Substitution(ElementDeclarations& declarations,
-                           std::shared_ptr<const CustomMap> inherited)
-    : inherited_(std::move(inherited)) {
+                           std::shared_ptr<const CustomMap> inherited,
+                           const PropertyRegistry* registry)
+    : inherited_(std::move(inherited)), registry_(registry) {
     if (declarations.custom.empty()) {
         computed_ = inherited_;
         return;
@@ -50,8 +51,12 @@ Substitution::Substitution(ElementDeclarations& declarations,
         Slot& slot = slots_[name];
         const Candidate* winner = Winner(candidates);
         order.emplace_back(winner ? winner->priority.order : 0, name);
+        const PropertyRegistration* registration = Registration(name);
         const WideKeyword keyword = winner ? winner->declaration->keyword : WideKeyword::Unset;
-        if (keyword == WideKeyword::Initial) {
+        if (registration != nullptr && keyword != WideKeyword::None) {
+            slot.state = State::Done;
+            slot.value = Defaulted(name, *registration, keyword);
+        } else if (keyword == WideKeyword::Initial) {
             slot.state = State::Done;
         } else if (keyword == WideKeyword::Inherit || keyword == WideKeyword::Unset) {
             slot.state = State::Done;
@@ -59,7 +64,11 @@ Substitution::Substitution(ElementDeclarations& declarations,
         } else if (!winner->declaration->hasVar) {
             slot.state = State::Done;
             const std::span<const ComponentValue> values = winner->declaration->value;
-            slot.value = CustomValue{values, nullptr, DeepSize(values), Nesting(values)};
+            if (registration != nullptr && !MatchesSyntax(registration->syntax, values)) {
+                slot.value = Defaulted(name, *registration, WideKeyword::Unset);
+            } else {
+                slot.value = CustomValue{values, nullptr, DeepSize(values), Nesting(values)};
+            }
         } else {
             slot.declared = winner->declaration->value;
         }
@@ -81,9 +90,32 @@ std::optional<ComponentValues> Substitution::Substitute(std::span<const Componen
     return out;
 }
 
+const PropertyRegistration* Substitution::Registration(std::string_view name) const {
+    return registry_ ? registry_->Find(name) : nullptr;
+}
+
+std::optional<CustomValue> Substitution::Defaulted(std::string_view name,
+                                                   const PropertyRegistration& registration,
+                                                   WideKeyword keyword) const {
+    const bool inherit = keyword == WideKeyword::Inherit ||
+                         (keyword != WideKeyword::Initial && registration.inherits);
+    if (inherit) {
+        if (const CustomValue* value = Inherited(name)) return *value;
+    }
+    if (!registration.initialValue) return std::nullopt;
+    const ComponentValues& initial = *registration.initialValue;
+    return CustomValue{initial, nullptr, DeepSize(initial), Nesting(initial)};
+}
+
 const CustomValue* Substitution::Resolve(std::string_view name) {
-    const auto it = slots_.find(name);
-    if (it == slots_.end()) return Inherited(name);
+    auto it = slots_.find(name);
+    if (it == slots_.end()) {
+        const PropertyRegistration* registration = Registration(name);
+        if (registration == nullptr) return Inherited(name);
+        it = slots_.try_emplace(name).first;
+        it->second.state = State::Done;
+        it->second.value = Defaulted(name, *registration, WideKeyword::Unset);
+    }
     Slot& slot = it->second;
     if (slot.state == State::Done) return slot.value ? &*slot.value : nullptr;
     if (slot.state == State::InProgress) {
@@ -101,12 +133,22 @@ const CustomValue* Substitution::Resolve(std::string_view name) {
     const bool valid = SubstituteInto(slot.declared, *out, 0, nesting);
     --depth_;
     slot.state = State::Done;
+    const PropertyRegistration* registration = Registration(name);
+    // Invalid at computed-value time: a registered property takes its default, as for unset.
+    const auto invalid = [&]() -> const CustomValue* {
+        if (registration == nullptr) return nullptr;
+        slot.value = Defaulted(name, *registration, WideKeyword::Unset);
+        return slot.value ? &*slot.value : nullptr;
+    };
     if (cycleFloor_ <= slot.depth) {
         // On a cycle: every property of the cycle is invalid, whatever its fallbacks.
         if (cycleFloor_ == slot.depth) cycleFloor_ = kNoCycle;
-        return nullptr;
+        return invalid();
     }
-    if (!valid) return nullptr;
+    if (!valid) return invalid();
+    if (registration != nullptr && !MatchesSyntax(registration->syntax, TrimWhitespace(*out))) {
+        return invalid();
+    }
     slot.value = CustomValue{*out, out, DeepSize(*out), nesting};
     return &*slot.value;
 }

@@ -2,7 +2,9 @@
 // declaration with its var() replaced, over the values inherited from the parent; fallbacks
 // taken where a reference finds nothing; every property of a reference cycle made invalid,
 // whatever its fallbacks; and bounds on the values substitution may produce and on how deeply it
-// may recurse, past which a value is invalid at computed-value time.
+// may recurse, past which a value is invalid at computed-value time. A registered property takes
+// its registration's initial value, inherits only where it says so, and a value that does not
+// match its syntax is invalid at computed-value time.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +17,7 @@
 #include <unordered_map>
 
 #include "page_style/cascade_order.h"
+#include "page_style/registered_properties.h"
 
 namespace colvane::css::detail {
 
@@ -47,8 +50,10 @@ struct CustomMap {
 /// Cycles, and 3 Using Cascading Variables).
 class Substitution {
   public:
-    /// Resolves the custom properties among `declarations` over `inherited` (null for the root).
-    Substitution(ElementDeclarations& declarations, std::shared_ptr<const CustomMap> inherited);
+    /// Resolves the custom properties among `declarations` over `inherited` (null for the root),
+    /// with the registrations of `registry` (null where none are known).
+    Substitution(ElementDeclarations& declarations, std::shared_ptr<const CustomMap> inherited,
+                 const PropertyRegistry* registry = nullptr);
 
     [[nodiscard]] const std::shared_ptr<const CustomMap>& computed() const { return computed_; }
 
@@ -71,6 +76,15 @@ class Substitution {
     /// The computed value of a custom property on this element; null when guaranteed-invalid.
     const CustomValue* Resolve(std::string_view name);
 
+    const PropertyRegistration* Registration(std::string_view name) const;
+
+    /// The value of a registered property set to the CSS-wide `keyword`, or to nothing valid
+    /// (as unset): the inherited value for inherit, and for unset where the registration
+    /// inherits and the parent has one; else the initial value.
+    std::optional<CustomValue> Defaulted(std::string_view name,
+                                         const PropertyRegistration& registration,
+                                         WideKeyword keyword) const;
+
     bool Count(std::size_t values);
 
     /// Appends `values` with var() replaced to `out`, which sits `level` blocks deep in the
@@ -79,6 +93,7 @@ class Substitution {
                         std::size_t level, std::size_t& nesting);
 
     std::shared_ptr<const CustomMap> inherited_;
+    const PropertyRegistry* registry_;
     std::shared_ptr<const CustomMap> computed_;
     std::unordered_map<std::string_view, Slot> slots_;
     std::size_t depth_ = 0;

@@ -234,6 +234,7 @@ class SheetWalker {
 
     std::vector<RuleEntry> entries;
     LayerTree layers;
+    PropertyRegistry registry;
 
   private:
     struct Context {
@@ -285,9 +286,11 @@ class SheetWalker {
                 if (MatchSupportsCondition(rule.prelude, hooks_)) {
                     WalkRules(Nested(rule), sheet, context, false);
                 }
+            } else if (EqualsIgnoringAsciiCase(rule.name, "property")) {
+                registry.Register(rule);
             }
-            // @container, @scope, @font-face, @keyframes, @page, @property, @namespace and the
-            // rest set nothing that the reading follows.
+            // @container, @scope, @font-face, @keyframes, @page, @namespace and the rest set
+            // nothing that the reading follows.
         }
     }
 
@@ -497,5 +500,7 @@ RuleCollection::RuleCollection(const CascadeInput& input, PageNotes& notes)
 RuleCollection::~RuleCollection() = default;
 
 const std::vector<RuleEntry>& RuleCollection::rules() const { return walker_->entries; }
+
+const PropertyRegistry& RuleCollection::registry() const { return walker_->registry; }
 
 }  // namespace colvane::css::detail

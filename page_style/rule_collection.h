@@ -2,8 +2,9 @@
 // cascade layer, to be matched against any element. The walk takes the browser's own sheet, the
 // colours of BODY's link attributes, then the author's sheets, and follows @import (bounded in
 // depth and in count, a cycle cut, each with a note), @media, @supports, @layer and style rules
-// nested in style rules. Only rules that may set something the reading needs are listed; a
-// rule's selector is parsed once, its declarations when it first matches an element.
+// nested in style rules, and registers the custom properties of @property rules. Only rules that
+// may set something the reading needs are listed; a rule's selector is parsed once, its
+// declarations when it first matches an element.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 
 #include "page_style/cascade.h"
 #include "page_style/declarations.h"
+#include "page_style/registered_properties.h"
 
 namespace colvane::css::detail {
 
@@ -106,6 +108,8 @@ class RuleCollection {
     /// Each layer's rank in the layer order, by RuleEntry::layer; the unlayered rules' is the
     /// highest.
     [[nodiscard]] const std::vector<std::int32_t>& layerRanks() const { return ranks_; }
+    /// The custom properties that the sheets' @property rules register.
+    [[nodiscard]] const PropertyRegistry& registry() const;
 
   private:
     StyleSheet linkAttributes_;

@@ -91,7 +91,7 @@ Style StyleComputer::Compute(const Element& element,
                              const Style* parent, const InteractionState& state) {
     ElementDeclarations declarations = CollectDeclarations(rules_, element, state, styleAttribute,
                                                            input_.selectors, quirks(), false);
-    Substitution substitution(declarations, parent ? parent->custom : nullptr);
+    Substitution substitution(declarations, parent ? parent->custom : nullptr, &rules_.registry());
     Style style;
     style.custom = substitution.computed();
     auto& longhands = declarations.longhands;
@@ -165,7 +165,7 @@ ComputedColor StyleComputer::VisitedColor(const Element& link,
                                           const InteractionState& state) {
     ElementDeclarations declarations =
         CollectDeclarations(rules_, link, state, styleAttribute, input_.selectors, quirks(), true);
-    Substitution substitution(declarations, unvisited.custom);
+    Substitution substitution(declarations, unvisited.custom, &rules_.registry());
     return ComputeColor(declarations.longhands[Index(Property::Color)], substitution,
                         unvisited.dark, &parent, true);
 }
