@@ -172,6 +172,7 @@ class ColorParser {
         if (value.isFunction("color")) return PredefinedColor(value.children, depth);
         if (value.isFunction("color-mix")) return ColorMix(value.children, depth);
         if (value.isFunction("light-dark")) return LightDark(value.children, depth);
+        if (value.isFunction("alpha")) return RelativeAlpha(value.children, depth);
         return std::nullopt;
     }
 
@@ -251,6 +252,23 @@ class ColorParser {
         }
         keywords[3] = {"alpha", converted.alpha};
         return Channels(function, cursor, &keywords, &converted, depth);
+    }
+
+    /// alpha(from <color> / [<alpha-value> | none]): the origin colour, in its own space, with the
+    /// alpha given, whose math may take the origin's as the keyword `alpha`.
+    std::optional<SpaceColor> RelativeAlpha(Values args, int depth) const {
+        ComponentCursor cursor(args);
+        if (!cursor.takeIdent("from")) return std::nullopt;
+        auto color = Parse(cursor.next(), depth + 1);
+        if (!color) return std::nullopt;
+        // The browser takes no alpha() without an alpha, though the grammar allows it.
+        if (!cursor.takeDelim('/')) return std::nullopt;
+        const Keywords keywords{MathKeyword{"alpha", color->alpha}};
+        const auto alpha = ParseChannel(cursor.next(), kAlphaRule, &keywords, depth);
+        if (!alpha || !cursor.atEnd()) return std::nullopt;
+        color->alpha = alpha->value;
+        color->missing[3] = alpha->none;
+        return color;
     }
 
     /// The space-separated form: three channels and an optional "/ alpha".

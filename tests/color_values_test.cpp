@@ -282,6 +282,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ColorCase{"color(from red rec2020 r g calc(b + 0.3))", 0xFE006D, 1},
                     ColorCase{"rgb(from color-mix(in srgb, red, blue) r g b)", 0x800080, 0}));
 
+// alpha(): the origin colour with another alpha, `alpha` standing for the origin's.
+INSTANTIATE_TEST_SUITE_P(
+    RelativeAlpha, CssColorTest,
+    testing::Values(ColorCase{"alpha(from red / 0.5)", 0xFF7F7F, 0},
+                    ColorCase{"alpha(from rgb(0 0 255 / 0.5) / calc(alpha * 2))", 0x0000FF, 0},
+                    ColorCase{"alpha(from alpha(from red / 0.5) / calc(alpha / 2))", 0xFFBFBF, 0},
+                    ColorCase{"alpha(from red / none)", 0xFFFFFF, 0},
+                    ColorCase{"alpha(from hsl(120 100% 25%) / 40%)", 0x99CC99, 0},
+                    ColorCase{"alpha(from oklch(0.6 0.15 250) / 0.3)", 0xBEDAF2, 1},
+                    ColorCase{"ALPHA(FROM red / 0.5)", 0xFF7F7F, 0}));
+
 // Math functions in channels.
 INSTANTIATE_TEST_SUITE_P(
     Calc, CssColorTest,
@@ -440,6 +451,11 @@ INSTANTIATE_TEST_SUITE_P(
         "#123456789", "red blue", "red,", "none", "url(x)", "\"red\"",
         "color-mix(in srgb, red blue, lime)", "color-mix(in srgb, 10% red 20%, blue)", "", "  ",
         "inherit", "currentcolor currentcolor", "rgb(", "rgb(0 0 0 /)", "rgb(0 0 0 / 1 / 1)"));
+
+INSTANTIATE_TEST_SUITE_P(RejectedAlpha, InvalidColorTest,
+                         testing::Values("alpha(red / 0.5)", "alpha(from red 0.5)",
+                                         "alpha(from rgb(0 0 255 / 0.5))", "alpha(from red / r)",
+                                         "alpha(from red / 0.5 / 0.5)", "alpha(from / 0.5)"));
 
 // The hashless hex colour quirk, as Chromium applies it to a quirks-mode page's background.
 struct QuirkCase {
