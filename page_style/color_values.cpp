@@ -23,9 +23,23 @@ namespace {
 
 using Values = std::span<const ComponentValue>;
 
+/// The font size that em and rem stand for in a colour: the initial one. The page's own font size
+/// is not read.
+constexpr double kFontSizePx = 16.0;
+
+/// A length in a channel's math, where it only counts once divided by another (1em / 1px).
+std::optional<double> ChannelLengthInPx(double number, std::string_view unit) {
+    if (EqualsIgnoringAsciiCase(unit, "px")) return number;
+    if (EqualsIgnoringAsciiCase(unit, "em") || EqualsIgnoringAsciiCase(unit, "rem")) {
+        return number * kFontSizePx;
+    }
+    return std::nullopt;
+}
+
 // What a channel's math may hold; the channel keywords of relative colour syntax come on top.
 // Colour functions and calc() nest into each other within kMaxMathNesting.
-constexpr MathGrammar kColorMath{.percentages = true, .angles = true};
+constexpr MathGrammar kColorMath{
+    .percentages = true, .angles = true, .lengthInPx = ChannelLengthInPx};
 
 // ---------------------------------------------------------------------------------------------
 // Channels.

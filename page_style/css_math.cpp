@@ -240,11 +240,14 @@ class Calculation {
                 result = MathValue{result->value * rhs->value,
                                    result->type == MathType::Number ? rhs->type : result->type};
             } else {
-                if (rhs->type != MathType::Number) return std::nullopt;
+                if (rhs->type != MathType::Number && rhs->type != result->type) return std::nullopt;
                 // Before calc() had infinity, a division by zero made it invalid.
                 if (rhs->value == 0.0 && grammar_.functions == MathFunctions::Comparison)
                     return std::nullopt;
-                result->value /= rhs->value;
+                // A quotient of two values of one type (1em / 1px) is a number.
+                const MathType type =
+                    rhs->type == MathType::Number ? result->type : MathType::Number;
+                result = MathValue{result->value / rhs->value, type};
             }
         }
         return result;

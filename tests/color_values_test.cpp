@@ -293,6 +293,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ColorCase{"alpha(from oklch(0.6 0.15 250) / 0.3)", 0xBEDAF2, 1},
                     ColorCase{"ALPHA(FROM red / 0.5)", 0xFF7F7F, 0}));
 
+// Lengths in channels, divided out to numbers: em and rem at the initial font size of 16px.
+INSTANTIATE_TEST_SUITE_P(LengthQuotients, CssColorTest,
+                         testing::Values(ColorCase{"rgb(calc(1em / 1px * 10) 0 0)", 0xA00000, 0},
+                                         ColorCase{"rgb(calc(1rem / 1px * 10) 0 0)", 0xA00000, 0},
+                                         ColorCase{"rgb(calc(10em / 1em * 16) 0 0)", 0xA00000, 0},
+                                         ColorCase{"rgb(calc(abs(-200)) calc(sign(-3) * -100) 0)",
+                                                   0xC86400, 0}));
+
 // Math functions in channels.
 INSTANTIATE_TEST_SUITE_P(
     Calc, CssColorTest,
@@ -456,6 +464,11 @@ INSTANTIATE_TEST_SUITE_P(RejectedAlpha, InvalidColorTest,
                          testing::Values("alpha(red / 0.5)", "alpha(from red 0.5)",
                                          "alpha(from rgb(0 0 255 / 0.5))", "alpha(from red / r)",
                                          "alpha(from red / 0.5 / 0.5)", "alpha(from / 0.5)"));
+
+INSTANTIATE_TEST_SUITE_P(RejectedLengths, InvalidColorTest,
+                         testing::Values("rgb(calc(1em) 0 0)", "rgb(calc(1em * 1px) 0 0)",
+                                         "rgb(calc(1em / 1deg) 0 0)", "rgb(1em 0 0)",
+                                         "rgb(calc(1em / 1px + 1px) 0 0)"));
 
 // The hashless hex colour quirk, as Chromium applies it to a quirks-mode page's background.
 struct QuirkCase {
