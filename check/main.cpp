@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "check/site_walk.h"
 #include "html_import/body_tag_reader.h"
 #include "page_style/page_colors.h"
+#include "page_style/site_files.h"
 
 namespace colvane::check {
 namespace {
@@ -52,6 +54,9 @@ HTMLページを1つ読みます（相対パスのスタイルシートは現在
       --lock 色,...    変えない色: text, link, vlink, alink をコンマで区切る
       --move-background
                        背景色のままでは目標に届かないとき、背景色も最小限変える
+      --root フォルダ  サイトのルート。リンクと @import のスタイルシートはこの中
+                       からだけ読み、「/」で始まるアドレスはここから探す（既定:
+                       指定したフォルダ、ファイルや「-」では現在のフォルダ）
   -q, --quiet          目標に届かないファイルだけを出力する
   -h, --help           この説明を表示して終了する
       --version        バージョンを表示して終了する
@@ -91,6 +96,7 @@ struct Settings {
     CheckOptions check;
     bool json = false;
     bool quiet = false;
+    std::string root;  // --root; empty for none
     std::vector<std::string> paths;
 };
 
@@ -100,14 +106,21 @@ class Checker : public WalkVisitor {
         : settings_(settings), colored_(!settings.json && ColorsWanted()) {}
 
     void CheckPath(const std::string& path) {
+        std::error_code error;
+        const bool folder = path != "-" && std::filesystem::is_directory(path, error);
+        try {
+            site_ = SiteOf(folder ? path : std::string());
+        } catch (...) {
+            Report(settings_.root.empty() ? path : settings_.root, std::current_exception());
+            return;
+        }
         if (path == "-") {
             CheckBytes(
                 path, [this] { return file_.ReadStandardInput(); }, std::filesystem::current_path(),
                 false);
             return;
         }
-        std::error_code error;
-        if (std::filesystem::is_directory(path, error)) {
+        if (folder) {
             const std::size_t before = found_;
             WalkFolder(path, *this);
             if (found_ == before) Complain(path, "HTMLファイルもCSSファイルもありません");
@@ -143,10 +156,10 @@ class Checker : public WalkVisitor {
                     bool isStyleSheet) {
         try {
             const std::string_view bytes = read();
-            PageColors page = ReadPageColorsFrom(bytes, base, isStyleSheet, &cache_);
+            PageColors page = ReadPageColorsFrom(bytes, base, isStyleSheet, &cache_, *site_);
             PageNotes notes;
             for (const PageNote& note : file_.Notes()) notes.Add(note);
-            for (const PageNote& note : page.notes) notes.Add(note);
+            notes.Add(page.notes);
             page.notes = std::move(notes);
             const PageCheck check = CheckPage(std::move(page), settings_.check);
             fallsShort_ = fallsShort_ || !check.passes;
@@ -165,8 +178,19 @@ class Checker : public WalkVisitor {
         Complain(name, text);
     }
 
+    /// The files a page may have read: below --root, else below the folder named, else below the
+    /// current folder.
+    std::unique_ptr<css::SiteFileSystem> SiteOf(const std::string& folder) const {
+        if (!settings_.root.empty()) {
+            return std::make_unique<css::SiteFileSystem>(settings_.root,
+                                                         css::SiteFileSystem::Slash::FromRoot);
+        }
+        return std::make_unique<css::SiteFileSystem>(folder.empty() ? "." : folder);
+    }
+
     const Settings& settings_;
     const bool colored_;
+    std::unique_ptr<css::SiteFileSystem> site_;
     PageFile file_;
     StyleSheetCache cache_;
     std::size_t found_ = 0;  // files and failures met in folders
@@ -243,6 +267,7 @@ int Run(int argc, char** argv) {
     app.add_option("--fix-method", method);
     app.add_option("--lock", locks)->delimiter(',')->allow_extra_args(false);
     app.add_flag("--move-background", settings.check.fixOptions.moveBackground);
+    app.add_option("--root", settings.root);
     app.add_option("paths", settings.paths);
     app.allow_extras();
     try {

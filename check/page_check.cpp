@@ -276,6 +276,8 @@ std::string TextReport(std::string_view file, const PageCheck& check, const Chec
         out += PrintableText(NoteText(note));
         out += '\n';
     }
+    if (page.notes.unlisted() > 0)
+        out += "  注記: " + UnlistedNotesText(page.notes.unlisted()) + '\n';
 
     if (check.fix) out += FixText(*check.fix, options);
     return out;
@@ -303,6 +305,9 @@ std::string JsonReport(std::string_view file, const PageCheck& check) {
     json["pass"] = check.passes;
     Json notes = Json::array();
     for (const PageNote& note : check.page.notes) notes.push_back(NoteText(note));
+    if (check.page.notes.unlisted() > 0) {
+        notes.push_back(UnlistedNotesText(check.page.notes.unlisted()));
+    }
     json["notes"] = std::move(notes);
     if (check.fix) {
         Json fix = Json::object();

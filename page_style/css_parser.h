@@ -81,8 +81,10 @@ inline constexpr std::size_t kMaxSheetValues = std::size_t{4} << 20;
 struct StyleSheet {
     std::unique_ptr<SheetStorage> storage;
     std::vector<Rule> rules;
-    /// The sheet held more than kMaxSheetValues values: it was parsed as if it ended there.
+    /// The sheet held more values than it was allowed: it was parsed as if it ended there.
     bool cut = false;
+    /// The component values it keeps.
+    std::size_t values = 0;
 };
 
 /// Parses a whole style sheet (the "parse a stylesheet" entry point). Never fails.

@@ -13,6 +13,7 @@
 #include "page_style/media_queries.h"
 #include "page_style/page_document.h"
 #include "page_style/page_result.h"
+#include "page_style/site_files.h"
 
 namespace colvane {
 namespace {
@@ -38,15 +39,16 @@ class PageReading {
 
     void Note(NoteKind kind, std::string subject = {}) { notes_.Add(kind, std::move(subject)); }
 
-    PageColors ReadStyleSheet(std::string text) {
+    PageColors ReadStyleSheet(std::string text, std::string_view name) {
         const css::PageDocument document;
-        const StyleSheet& sheet =
-            sheets_.Keep(css::ParseStyleSheet(css::DecodeByBom(std::move(text))), pageBase_);
+        sheets_.CountInput(text.size());
+        const StyleSheet& sheet = sheets_.Parse(std::move(text), pageBase_, name);
         input_.sheets.push_back({&sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet});
         return Compute(document);
     }
 
     PageColors ReadHtml(std::string bytes) {
+        sheets_.CountInput(bytes.size());
         css::PageDocument document(std::move(bytes));
         if (document.cut()) Note(NoteKind::PageCut);
         input_.quirks = document.quirks();
@@ -56,12 +58,16 @@ class PageReading {
             documentBase_ = css::ResolveBaseLocation(*document.baseAddress(), pageBase_);
         }
         AddBodyAttributes(document.bodyAttributes());
+        std::size_t styles = 0;
         for (css::StyleSource& source : document.styles()) {
+            const bool isStyle = source.kind == css::StyleSource::Kind::Style;
+            styles += isStyle ? 1 : 0;
             if (source.media && !css::MatchMediaQueryList(*source.media)) continue;
-            const StyleSheet* sheet =
-                source.kind == css::StyleSource::Kind::Link
-                    ? sheets_.Load(source.text, documentBase_)
-                    : &sheets_.Keep(css::ParseStyleSheet(std::move(source.text)), documentBase_);
+            // The page's text already counted the style's.
+            const StyleSheet* sheet = !isStyle
+                                          ? sheets_.Load(source.text, documentBase_)
+                                          : &sheets_.Parse(std::move(source.text), documentBase_,
+                                                           "<style> " + std::to_string(styles));
             if (sheet != nullptr) {
                 input_.sheets.push_back(
                     {sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet});
@@ -84,7 +90,7 @@ class PageReading {
         if (attributes.text) body += "color:" + HexText(*attributes.text) + ";";
         if (body.empty()) return;
         const StyleSheet& sheet =
-            sheets_.Keep(css::ParseStyleSheet(":where(body){" + body + "}"), documentBase_);
+            sheets_.Parse(":where(body){" + body + "}", documentBase_, "<body>");
         input_.sheets.push_back({&sheet, css::CascadeOrigin::Author, ColorOrigin::BodyAttribute});
     }
 
@@ -99,8 +105,10 @@ class PageReading {
         input_.resolveImport = [this](std::string_view url, const StyleSheet& from) {
             return sheets_.Import(url, from, documentBase_);
         };
+        input_.selectors.budget = &matchBudget_;
         const css::CascadeResult result =
             css::ComputePageColors(input_, document.html(), document.body(), document.link());
+        if (matchBudget_.cut) Note(NoteKind::MatchingCut);
         return css::ComposePageColors(result, notes_);
     }
 
@@ -111,6 +119,7 @@ class PageReading {
     css::CascadeInput input_;
     std::deque<std::string> styleTexts_;
     css::TextArena styleArena_;
+    css::MatchBudget matchBudget_;
 };
 
 bool IsStyleSheetName(const fs::path& file) {
@@ -120,9 +129,9 @@ bool IsStyleSheetName(const fs::path& file) {
 PageColors ReadPage(std::string_view bytes, const fs::path& baseFolder, bool isStyleSheet,
                     StyleSheetCache* cache, css::FileSystem& files, std::string name) {
     PageReading reading(baseFolder, cache, files);
-    if (bytes.size() > kMaxPageFileSize) reading.Note(NoteKind::FileCut, std::move(name));
+    if (bytes.size() > kMaxPageFileSize) reading.Note(NoteKind::FileCut, name);
     std::string text(bytes.substr(0, kMaxPageFileSize));
-    return isStyleSheet ? reading.ReadStyleSheet(std::move(text))
+    return isStyleSheet ? reading.ReadStyleSheet(std::move(text), name)
                         : reading.ReadHtml(std::move(text));
 }
 
@@ -130,8 +139,11 @@ PageColors ReadPage(std::string_view bytes, const fs::path& baseFolder, bool isS
 
 PageColors ReadPageColors(const fs::path& file, StyleSheetCache* cache) {
     PageFile pageFile;
-    return ReadPage(pageFile.Read(file), file.parent_path(), IsStyleSheetName(file), cache,
-                    css::DiskFileSystem(), file.filename().string());
+    const std::string_view bytes = pageFile.Read(file);
+    css::SiteFileSystem site(
+        css::WindowSiteRoot(file.parent_path().empty() ? fs::path(".") : file.parent_path()));
+    return ReadPage(bytes, file.parent_path(), IsStyleSheetName(file), cache, site,
+                    file.filename().string());
 }
 
 PageSchemes ReadPageSchemes(const fs::path& file, StyleSheetCache* cache) {

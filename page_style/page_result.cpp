@@ -45,7 +45,7 @@ PageColors ComposePageColors(const CascadeResult& result, PageNotes notes) {
         colors.colors[role] = ToHexColor(roles[role].first);
         colors.origins[role] = roles[role].second;
     }
-    for (const PageNote& note : result.notes) notes.Add(note);
+    notes.Add(result.notes);
     colors.notes = std::move(notes);
     return colors;
 }
