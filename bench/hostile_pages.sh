@@ -17,7 +17,14 @@ trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
 
 # COUNT copies of TEXT, "%d" in it replaced by the copy's number from 1.
 numbered() {
-  awk -v n="$2" -v t="$1" 'BEGIN { for (i = 1; i <= n; i++) { s = t; gsub(/%d/, i, s); printf "%s", s } }'
+  # Split once: gsub for each copy takes mawk minutes for a million copies.
+  awk -v n="$2" -v t="$1" 'BEGIN {
+    parts = split(t, part, "%d")
+    for (i = 1; i <= n; i++) {
+      for (j = 1; j < parts; j++) printf "%s%d", part[j], i
+      printf "%s", part[parts]
+    }
+  }'
 }
 # COUNT bytes of the character CHAR.
 bytes() { head -c "$2" /dev/zero | tr '\0' "$1"; }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -17,7 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "check/exclude.h"
 #include "check/page_check.h"
+#include "check/report.h"
 #include "check/site_walk.h"
 #include "html_import/body_tag_reader.h"
 #include "page_style/page_colors.h"
@@ -33,21 +36,39 @@ enum ExitStatus { kAllMet = 0, kFallsShort = 1, kTrouble = 2 };
 constexpr std::string_view kHelp =
     R"(使い方: colvane-check [オプション]... パス...
 Webページ（HTML）とスタイルシート（CSS）が実際に表示する背景・テキスト・リンク・
-Ｖリンク・Ａリンクの5色を読み、Colvaneのコントラスト比パネルと同じ7組の
-コントラスト比を判定します。
+Ｖリンク・Ａリンクの5色を、ライトとダークの配色ごとに読み、Colvaneのコントラスト比
+パネルと同じ7組のコントラスト比を判定します。
 
 パスにはHTMLかCSSのファイル、またはフォルダを指定します。フォルダは中を再帰的に
-たどり、*.html *.htm *.xhtml *.css を名前順に調べます。「-」は標準入力から
-HTMLページを1つ読みます（相対パスのスタイルシートは現在のフォルダから探します）。
+たどり、*.html *.htm *.xhtml を名前順に調べます（*.css は --css を付けたときだけ。
+パスに直接指定したCSSファイルは常に調べます）。「-」は標準入力からHTMLページを1つ
+読みます（1回だけ。相対パスのスタイルシートは現在のフォルダから探します）。
+
+判定:
+  テキストとリンクは背景に対してAAで4.5:1、AAAで7:1。リンクはテキストに対して3:1
+  （その状態のリンクに下線がないときだけ。下線があれば「参考」として示すだけ）。
+  ページにダークの配色があれば両方を判定し、どちらかが届かなければ不適合です。
+  背景画像・不透明度・フィルターなどで色を読み切れないページは、届いていても
+  「要確認」とし、別に数えます。最後に合計の行（ファイル数、適合、不適合、要確認、
+  読めない）を出力します。
 
 オプション:
-      --json           1ファイルにつき1行のJSONオブジェクトを出力する（JSON Lines）
-      --level AA|AAA   目標の水準（既定: AA）。テキストとリンクは背景に対して
-                       AAで4.5:1、AAAで7:1。リンクはテキストに対して常に3:1
+      --format 形式    text（既定）, json（1ファイル・1配色につき1行のJSON、JSON Lines）,
+                       github（GitHub Actions の ::error 注釈）で出力する
+      --json           --format json と同じ
+      --level AA|AAA   目標の水準（既定: AA）
       --vision 色覚    normal（既定）, protan（1型色覚）, deutan（2型色覚）,
                        tritan（3型色覚）, achromat（1色覚）の見え方で判定する
+      --scheme 配色    both（既定。ダークの配色がないページはライトだけ）, light, dark
+      --strict-links   下線のあるリンクにもテキストとの3:1を求める
+      --css            フォルダの中のCSSファイルも調べる
+      --exclude パターン
+                       フォルダからの相対パスがパターンに合うファイルとフォルダを除く
+                       （.gitignore と同じ書き方。例: 'vendor/*' '*.min.css'。繰り返し可）
       --fix            目標に届かないファイルに、目標を満たす最小の変更を
-                       CSSのルールとして示す（背景色は変えない）
+                       CSSのルールとして示す。ページに加えて読み直し、ページの規則に
+                       負けるときはセレクタを強めます（最後の手段として !important）。
+                       ダークの配色があるページには両方の配色を1つのブロックで示す
       --fix-method hue|least
                        hue（既定）は色相を保つ、least は最小の変化
                        （色相も変わりうる）で調整する
@@ -57,14 +78,15 @@ HTMLページを1つ読みます（相対パスのスタイルシートは現在
       --root フォルダ  サイトのルート。リンクと @import のスタイルシートはこの中
                        からだけ読み、「/」で始まるアドレスはここから探す（既定:
                        指定したフォルダ、ファイルや「-」では現在のフォルダ）
-  -q, --quiet          目標に届かないファイルだけを出力する
+  -q, --quiet          目標に届かないファイルと合計の行だけを出力する
   -h, --help           この説明を表示して終了する
       --version        バージョンを表示して終了する
 
 終了ステータス:
-  0  すべてのファイルが目標を満たした
+  0  すべてのファイルが目標を満たした（要確認を含む）
   1  目標に届かないファイルがあった
-  2  読めないファイルがあった、またはオプションが正しくない
+  2  読めないファイルがあった、ページのないフォルダがあった、
+     またはオプションが正しくない
 
 端末への出力は色分けします（環境変数 NO_COLOR があるときはしません）。
 詳しくは man colvane-check をご覧ください。
@@ -92,26 +114,39 @@ bool ColorsWanted() {
     return term == nullptr || std::string_view(term) != "dumb";
 }
 
+enum class Format : std::uint8_t { Text, Json, Github };
+
 struct Settings {
     CheckOptions check;
-    bool json = false;
+    Format format = Format::Text;
     bool quiet = false;
+    bool styleSheets = false;  // rate the CSS files found in folders
+    ExcludePatterns excludes;
     std::string root;  // --root; empty for none
     std::vector<std::string> paths;
 };
 
+/// Whether a path that does not exist is written as a URL: a scheme, then "://".
+bool LooksLikeUrl(std::string_view path) {
+    const std::size_t colon = path.find("://");
+    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(path[0])) return false;
+    return std::all_of(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+}
+
 class Checker : public WalkVisitor {
   public:
     explicit Checker(const Settings& settings)
-        : settings_(settings), colored_(!settings.json && ColorsWanted()) {}
+        : settings_(settings), colored_(settings.format == Format::Text && ColorsWanted()) {}
 
     void CheckPath(const std::string& path) {
-        std::error_code error;
-        const bool folder = path != "-" && std::filesystem::is_directory(path, error);
+        std::error_code folderError;
+        const bool folder = path != "-" && std::filesystem::is_directory(path, folderError);
         try {
             site_ = SiteOf(folder ? path : std::string());
         } catch (...) {
-            Report(settings_.root.empty() ? path : settings_.root, std::current_exception());
+            ReportFailure(settings_.root.empty() ? path : settings_.root, std::current_exception());
             return;
         }
         if (path == "-") {
@@ -120,62 +155,104 @@ class Checker : public WalkVisitor {
                 false);
             return;
         }
-        if (folder) {
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(path, error);
+        if (!std::filesystem::exists(status) && LooksLikeUrl(path)) {
+            ReportError(path, {"url",
+                               "URLは読めません。サイトをローカルのフォルダに置いて、その"
+                               "フォルダかファイルを指定してください"});
+        } else if (std::filesystem::is_directory(status)) {
+            folder_ = path;
             const std::size_t before = found_;
+            skippedSheets_ = 0;
             WalkFolder(path, *this);
-            if (found_ == before) Complain(path, "HTMLファイルもCSSファイルもありません");
+            if (found_ == before) {
+                ReportError(path, {"no-pages", skippedSheets_ > 0
+                                                   ? "HTMLファイルがありません（CSSファイルは "
+                                                     "--css を付けると調べます）"
+                                                   : "HTMLファイルもCSSファイルもありません"});
+            }
         } else {
-            File(path);
+            Check(path);
         }
     }
 
     void File(const std::filesystem::path& file) override {
+        if (!settings_.styleSheets && IsStyleSheetName(file.filename().native())) {
+            ++skippedSheets_;
+            return;
+        }
         ++found_;
-        CheckBytes(
-            file.native(), [this, &file] { return file_.Read(file); }, file.parent_path(),
-            IsStyleSheetName(file.filename().native()));
+        Check(file);
     }
 
     void Failure(const std::filesystem::path& path, int error) override {
         ++found_;
-        Report(path.native(), std::make_exception_ptr(FileError(error, path)));
+        ReportFailure(path.native(), std::make_exception_ptr(FileError(error, path)));
     }
 
     void Cycle(const std::filesystem::path& link) override {
         Complain(link.native(), "フォルダへの循環するリンクのため読み飛ばしました");
     }
 
-    [[nodiscard]] int Status() const {
+    bool Skips(const std::filesystem::path& path, bool folder) override {
+        if (settings_.excludes.empty()) return false;
+        std::string_view relative = path.native();
+        relative.remove_prefix(std::min(relative.size(), folder_.size()));
+        while (relative.starts_with('/')) relative.remove_prefix(1);
+        return settings_.excludes.Excludes(relative, folder);
+    }
+
+    /// Writes the summary line (not into JSON Lines); the exit status.
+    int Finish() {
+        if (settings_.format != Format::Json) Print(SummaryText(summary_));
         if (trouble_) return kTrouble;
-        return fallsShort_ ? kFallsShort : kAllMet;
+        return summary_.failed > 0 ? kFallsShort : kAllMet;
     }
 
   private:
+    void Check(const std::filesystem::path& file) {
+        CheckBytes(
+            file.native(), [this, &file] { return file_.Read(file); }, file.parent_path(),
+            IsStyleSheetName(file.filename().native()));
+    }
+
     template <typename ReadBytes>
     void CheckBytes(const std::string& name, ReadBytes read, const std::filesystem::path& base,
                     bool isStyleSheet) {
         try {
-            const std::string_view bytes = read();
-            PageColors page = ReadPageColorsFrom(bytes, base, isStyleSheet, &cache_, *site_);
-            PageNotes notes;
-            for (const PageNote& note : file_.Notes()) notes.Add(note);
-            notes.Add(page.notes);
-            page.notes = std::move(notes);
-            const PageCheck check = CheckPage(std::move(page), settings_.check);
-            fallsShort_ = fallsShort_ || !check.passes;
-            if (settings_.quiet && check.passes) return;
-            Print(settings_.json ? JsonReport(name, check)
-                                 : TextReport(name, check, settings_.check, colored_));
+            PageSource source;
+            source.bytes = read();
+            source.baseFolder = base;
+            source.isStyleSheet = isStyleSheet;
+            source.cache = &cache_;
+            source.files = site_.get();
+            source.fileNotes = file_.Notes();
+            const PageCheck check = CheckPage(source, settings_.check);
+            const Verdict verdict = check.verdict();
+            summary_.Add(verdict);
+            if (settings_.quiet && verdict != Verdict::Fail) return;
+            switch (settings_.format) {
+                case Format::Text: Print(TextReport(name, check, settings_.check, colored_)); break;
+                case Format::Json: Print(JsonReport(name, check, settings_.check)); break;
+                case Format::Github: Print(GithubReport(name, check, settings_.check)); break;
+            }
         } catch (...) {
-            Report(name, std::current_exception());
+            ReportFailure(name, std::current_exception());
         }
     }
 
-    void Report(const std::string& name, std::exception_ptr failure) {
+    void ReportFailure(const std::string& name, std::exception_ptr failure) {
+        ++summary_.files;
+        ++summary_.unreadable;
+        ReportError(name, ErrorOf(std::move(failure)));
+    }
+
+    void ReportError(const std::string& name, const CheckError& error) {
         trouble_ = true;
-        const std::string text = FailureReportText(std::move(failure));
-        if (settings_.json) Print(JsonError(name, text));
-        Complain(name, text);
+        if (settings_.format == Format::Json) Print(JsonError(name, error));
+        if (settings_.format == Format::Github) Print(GithubError(name, error));
+        Complain(name, error.text);
     }
 
     /// The files a page may have read: below --root, else below the folder named, else below the
@@ -193,9 +270,11 @@ class Checker : public WalkVisitor {
     std::unique_ptr<css::SiteFileSystem> site_;
     PageFile file_;
     StyleSheetCache cache_;
-    std::size_t found_ = 0;  // files and failures met in folders
+    std::string folder_;             // the folder being walked, as it was named
+    std::size_t found_ = 0;          // files and failures met in folders
+    std::size_t skippedSheets_ = 0;  // CSS files left out of the folder being walked
+    Summary summary_;
     bool trouble_ = false;
-    bool fallsShort_ = false;
 };
 
 /// The message for options that CLI11 could not take, in the program's Japanese.
@@ -226,6 +305,16 @@ constexpr std::array<std::pair<std::string_view, ContrastLevel>, 2> kLevels{{
     {"AA", ContrastLevel::AA},
     {"AAA", ContrastLevel::AAA},
 }};
+constexpr std::array<std::pair<std::string_view, Format>, 3> kFormats{{
+    {"text", Format::Text},
+    {"json", Format::Json},
+    {"github", Format::Github},
+}};
+constexpr std::array<std::pair<std::string_view, SchemeChoice>, 3> kSchemes{{
+    {"both", SchemeChoice::Both},
+    {"light", SchemeChoice::Light},
+    {"dark", SchemeChoice::Dark},
+}};
 constexpr std::array<std::pair<std::string_view, FixMethod>, 2> kMethods{{
     {"hue", FixMethod::KeepHue},
     {"least", FixMethod::LeastChange},
@@ -255,15 +344,24 @@ int Run(int argc, char** argv) {
     bool version = false;
     app.add_flag("-h,--help", help);
     app.add_flag("--version", version);
-    app.add_flag("--json", settings.json);
+    bool json = false;
+    app.add_flag("--json", json);
     app.add_flag("-q,--quiet", settings.quiet);
     app.add_flag("--fix", settings.check.fix);
+    app.add_flag("--strict-links", settings.check.strictLinks);
+    app.add_flag("--css", settings.styleSheets);
+    std::string format = "text";
     std::string level = "AA";
     std::string vision = "normal";
+    std::string scheme = "both";
     std::string method = "hue";
     std::vector<std::string> locks;
+    std::vector<std::string> excludes;
+    app.add_option("--format", format);
     app.add_option("--level", level);
     app.add_option("--vision", vision);
+    app.add_option("--scheme", scheme);
+    app.add_option("--exclude", excludes)->allow_extra_args(false);
     app.add_option("--fix-method", method);
     app.add_option("--lock", locks)->delimiter(',')->allow_extra_args(false);
     app.add_flag("--move-background", settings.check.fixOptions.moveBackground);
@@ -293,7 +391,14 @@ int Run(int argc, char** argv) {
     const std::optional<ContrastLevel> levelValue = WordValue("--level", level, kLevels);
     const std::optional<ColorVision> visionValue = WordValue("--vision", vision, kVisions);
     const std::optional<FixMethod> methodValue = WordValue("--fix-method", method, kMethods);
-    bool wrong = !levelValue || !visionValue || !methodValue;
+    const std::optional<Format> formatValue = WordValue("--format", format, kFormats);
+    const std::optional<SchemeChoice> schemeValue = WordValue("--scheme", scheme, kSchemes);
+    bool wrong = !levelValue || !visionValue || !methodValue || !formatValue || !schemeValue;
+    if (json && formatValue && app.count("--format") > 0 && *formatValue != Format::Json) {
+        Complain({}, "--json は --format json と同じです。--format " + PrintableText(format) +
+                         " と一緒には指定できません");
+        wrong = true;
+    }
     for (const std::string& lock : locks) {
         const std::optional<ColorRole> role = WordValue("--lock", lock, kLockable);
         if (role) settings.check.fixOptions.locked[RoleIndex(*role)] = true;
@@ -311,6 +416,9 @@ int Run(int argc, char** argv) {
     settings.check.level = *levelValue;
     settings.check.vision = *visionValue;
     settings.check.fixOptions.method = *methodValue;
+    settings.check.schemes = *schemeValue;
+    settings.format = json ? Format::Json : *formatValue;
+    settings.excludes = ExcludePatterns(excludes);
     if (help) {
         Print(std::string(kHelp));
         return kAllMet;
@@ -324,13 +432,19 @@ int Run(int argc, char** argv) {
         HintAtHelp();
         return kTrouble;
     }
+    if (std::count(settings.paths.begin(), settings.paths.end(), "-") > 1) {
+        Complain({}, "標準入力（-）は1回だけ指定できます");
+        HintAtHelp();
+        return kTrouble;
+    }
     Checker checker(settings);
     for (const std::string& path : settings.paths) checker.CheckPath(path);
+    const int status = checker.Finish();
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         Complain({}, FailureReportText(std::make_exception_ptr(FileError(errno, "-"))));
         return kTrouble;
     }
-    return checker.Status();
+    return status;
 }
 
 }  // namespace

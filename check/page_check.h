@@ -1,18 +1,25 @@
 // colvane-check: the contrast workbench from the command line, for whole sites and CI.
 //
 // The program (main.cpp) parses its options with CLI11 and goes through its paths one file after
-// another: site_walk finds the pages and style sheets of a folder in sorted order, the page
-// reader's PageFile reads one file (or standard input) into a buffer that is reused from file to
-// file, the page_style library reads the page's five colours (with one StyleSheetCache for the
-// run, so a shared sheet is parsed once), scheme's RatePairs rates them as the window's contrast
-// panel does, and this file writes the result as text for people or as one JSON object per line
-// for machines. Nothing here holds more than one page at a time.
+// another: site_walk finds the pages (and, when asked, the style sheets) of a folder in sorted
+// order, leaving out what the exclude patterns name (exclude), the page reader's PageFile reads
+// one file (or standard input) into a buffer that is reused from file to file, the page_style
+// library reads the page's five colours under the light and the dark preference (with one
+// StyleSheetCache for the run, so a shared sheet is parsed once), and this file rates each scheme
+// with scheme's RatePairs as the window's contrast panel does, links against the text only where
+// no underline tells them apart. With --fix, fix_check finds the least change, writes it as one
+// CSS block for both schemes and reads the page again with the block added, strengthening its
+// selectors until they win; report writes the results as text, JSON Lines or GitHub annotations.
+// Nothing here holds more than one page at a time.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "page_style/page_colors.h"
 #include "scheme/color_scheme.h"
@@ -23,50 +30,117 @@
 
 namespace colvane::check {
 
+/// The pair of the unvisited link against the text in kContrastPairs; the visited and the active
+/// link's follow it.
+constexpr std::size_t kFirstLinkTextPair = 4;
+
+/// The light or the dark reading of a page.
+enum class PageScheme : std::uint8_t { Light, Dark };
+
+/// Which readings are rated: both (the dark one where the page has a dark scheme), or one.
+enum class SchemeChoice : std::uint8_t { Both, Light, Dark };
+
 struct CheckOptions {
     /// The target: text and links against the background 4.5:1 (AA) or 7:1 (AAA); links against
-    /// the text 3:1 at both levels. The fix aims at the same target.
+    /// the text 3:1 at both levels, where they have no underline. The fix aims at the same target.
     ContrastLevel level = ContrastLevel::AA;
     ColorVision vision = ColorVision::Normal;
+    SchemeChoice schemes = SchemeChoice::Both;
+    /// Links against the text 3:1 even where they are underlined.
+    bool strictLinks = false;
     bool fix = false;
     /// How the fix moves colours: its level is taken from `level`.
     ContrastFixOptions fixOptions;
 };
 
-/// The least change that meets the target, as FixContrast finds it for the page's colours.
-struct FixSuggestion {
-    ContrastFixResult result;
-    std::array<HexColor, kRoleCount> colors{};
-};
+/// How a page or one of its schemes comes out: ordered from the best to the worst.
+enum class Verdict : std::uint8_t { Pass, Review, Fail };
 
-/// A page's colours rated against the target.
-struct PageCheck {
+/// One reading of a page rated against the target.
+struct SchemeCheck {
+    PageScheme scheme = PageScheme::Light;
     PageColors page;
     PairRatings pairs{};
+    /// Whether each pair counts: a link against the text only where the link has no underline.
+    std::array<bool, kContrastPairs.size()> required{};
+    /// Every pair that counts meets the target.
     bool passes = false;
-    std::optional<FixSuggestion> fix;  // only when asked for and the page falls short
+
+    /// Fail where a pair that counts falls short, else Review where the reading cannot be sure of
+    /// the colours, else Pass.
+    [[nodiscard]] Verdict verdict() const;
 };
 
-/// Rates the page's colours as the contrast panel does (under the colour vision of the options)
-/// and, with options.fix and a page that falls short, finds the least change that meets the target.
-[[nodiscard]] PageCheck CheckPage(PageColors page, const CheckOptions& options);
+/// The fix of one scheme that falls short.
+struct SchemeFix {
+    PageScheme scheme = PageScheme::Light;
+    /// What FixContrast found for the scheme's colours.
+    ContrastFixResult result;
+    std::array<HexColor, kRoleCount> colors{};
+    /// The page read again with the block meets the target in this scheme.
+    bool met = false;
+    /// Locked colours whose release lets the target be met (where it is not).
+    std::vector<ColorRole> lockedInTheWay;
+    /// --move-background would meet the target (where it is not, and it was not given).
+    bool backgroundWouldMeet = false;
+};
 
-/// How a file's result is written for people; `colored` adds terminal colours (SGR sequences).
-[[nodiscard]] std::string TextReport(std::string_view file, const PageCheck& check,
-                                     const CheckOptions& options, bool colored);
+/// The least change that meets the target, as one CSS block for the schemes of the page, checked
+/// by reading the page again with the block added.
+struct PageFix {
+    /// No fix is offered: a scheme that falls short has colours to review (an image, opacity,
+    /// a filter), which a change of colours could make worse.
+    bool withheld = false;
+    std::vector<SchemeFix> schemes;  // the rated schemes that fall short, in order
+    /// The block as the reports give it; empty where nothing changes.
+    std::string css;
+    /// The page read again shows the block's colours: its rules win over the page's.
+    bool applies = false;
+    /// The selectors were made stronger than body and a:link, or `!important` added, to win.
+    bool strengthened = false;
+    bool important = false;
+    /// Every rated scheme of the page read again meets the target.
+    bool met = false;
+};
 
-/// The result as one line of JSON (ending in a line feed), keys in a fixed order.
-[[nodiscard]] std::string JsonReport(std::string_view file, const PageCheck& check);
+/// A page rated in the schemes that the options ask for.
+struct PageCheck {
+    std::vector<SchemeCheck> schemes;  // light first
+    bool hasDarkScheme = false;
+    std::optional<PageFix> fix;  // only when asked for and the page falls short
 
-/// A file that could not be read, as one line of JSON: {"file": ..., "error": ...}.
-[[nodiscard]] std::string JsonError(std::string_view file, std::string_view error);
+    /// The worst verdict of the schemes.
+    [[nodiscard]] Verdict verdict() const;
+};
 
-/// The text shown for a name or a note: control characters and bytes that are no UTF-8 written as
-/// escapes (\n, \t, \x1b, \xff), so that no name can move the cursor or split a line.
-[[nodiscard]] std::string PrintableText(std::string_view text);
+/// A page's bytes and where its sheets are found: enough to read it again with more CSS.
+struct PageSource {
+    std::string_view bytes;
+    std::filesystem::path baseFolder;
+    bool isStyleSheet = false;
+    StyleSheetCache* cache = nullptr;
+    css::FileSystem* files = nullptr;  // the disk where null
+    /// What reading the file said of it (empty, binary), put before each reading's own notes.
+    std::vector<PageNote> fileNotes;
+};
 
-/// The columns a UTF-8 text takes in a terminal: 2 for wide (CJK, full-width) characters, 1 for
-/// half-width katakana and the rest.
-[[nodiscard]] std::size_t DisplayWidth(std::string_view text);
+/// Both readings of the page, with `css` added at its end: in a `<style>` element for a page, as
+/// more text for a style sheet.
+[[nodiscard]] PageSchemes ReadSource(const PageSource& source, std::string_view css = {});
+
+/// One reading rated: each pair under the colour vision of the options, against the target of
+/// its level where it counts.
+[[nodiscard]] SchemeCheck RateScheme(PageScheme scheme, PageColors page,
+                                     const CheckOptions& options);
+
+/// The schemes of a page read that the options ask for, rated as the contrast panel rates them
+/// (under the colour vision of the options), without a fix.
+[[nodiscard]] PageCheck RatePage(const PageSchemes& read, const CheckOptions& options);
+
+/// Reads the page, rates it and, with options.fix and a page that falls short, adds the fix.
+[[nodiscard]] PageCheck CheckPage(const PageSource& source, const CheckOptions& options);
+
+/// The scheme's colours as a colour scheme, clamped.
+[[nodiscard]] ColorScheme SchemeOf(const std::array<HexColor, kRoleCount>& colors);
 
 }  // namespace colvane::check

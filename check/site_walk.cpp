@@ -59,12 +59,14 @@ void Walk(const std::filesystem::path& folder, std::vector<FolderId>& walking,
             struct stat link {};
             const bool isLink = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
             // A path past the system's limit may hold pages below it: it is reported, not skipped.
-            if (IsPageName(name) || (isLink && error == ELOOP) || error == ENAMETOOLONG) {
+            if ((IsPageName(name) || (isLink && error == ELOOP) || error == ENAMETOOLONG) &&
+                !visitor.Skips(path, false)) {
                 visitor.Failure(path, error);
             }
             continue;
         }
         if (S_ISDIR(status.st_mode)) {
+            if (visitor.Skips(path, true)) continue;
             const FolderId id{status.st_dev, status.st_ino};
             if (std::find(walking.begin(), walking.end(), id) != walking.end()) {
                 visitor.Cycle(path);
@@ -73,7 +75,7 @@ void Walk(const std::filesystem::path& folder, std::vector<FolderId>& walking,
             walking.push_back(id);
             Walk(path, walking, visitor);
             walking.pop_back();
-        } else if (S_ISREG(status.st_mode) && IsPageName(name)) {
+        } else if (S_ISREG(status.st_mode) && IsPageName(name) && !visitor.Skips(path, false)) {
             visitor.File(path);
         }
     }

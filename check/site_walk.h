@@ -25,6 +25,9 @@ class WalkVisitor {
     virtual void Failure(const std::filesystem::path& path, int error) = 0;
     /// A link to a folder that is being walked already; it is not followed.
     virtual void Cycle(const std::filesystem::path& link) = 0;
+    /// Whether a folder, or an entry with a page's name, is left out of the walk (a folder with
+    /// all it holds).
+    virtual bool Skips(const std::filesystem::path& /*path*/, bool /*folder*/) { return false; }
 };
 
 /// Walks the folder; paths handed to the visitor begin with `folder` as it was given. Holds one

@@ -26,4 +26,11 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
     }
 }
 
+std::string HexColorText(std::uint32_t rgb) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text = "#";
+    for (int shift = 20; shift >= 0; shift -= 4) text += kDigits[(rgb >> shift) & 0xFu];
+    return text;
+}
+
 }  // namespace colvane::css

@@ -1,5 +1,6 @@
 // ASCII text helpers for CSS, markup and addresses, where the standards compare, split and
-// fold case by ASCII rules only, and read hex digits and write UTF-8 for escapes and decoding.
+// fold case by ASCII rules only, read hex digits and write UTF-8 for escapes and decoding, and
+// write colours as hex for the sheets the reading makes of HTML attributes.
 #pragma once
 
 #include <algorithm>
@@ -53,6 +54,9 @@ constexpr char AsciiLower(char c) {
 
 /// Appends the code point `cp` (at most U+10FFFF) in UTF-8.
 void AppendUtf8(std::string& out, std::uint32_t cp);
+
+/// A colour packed as 0xRRGGBB as CSS writes it: "#rrggbb" in lower case; higher bits ignored.
+[[nodiscard]] std::string HexColorText(std::uint32_t rgb);
 
 [[nodiscard]] constexpr std::string_view TrimAsciiWhitespace(std::string_view text) {
     while (!text.empty() && IsAsciiWhitespace(text.front())) text.remove_prefix(1);

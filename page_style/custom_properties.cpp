@@ -119,7 +119,7 @@ bool Substitution::Count(std::size_t values) {
 bool Substitution::SubstituteInto(std::span<const ComponentValue> values, ComponentValues& out,
                                   std::size_t level, std::size_t& nesting) {
     for (const ComponentValue& value : values) {
-        if (IsFunction(value, "var")) {
+        if (value.isFunction("var")) {
             const std::optional<VarReference> reference = ParseVarFunction(value);
             if (!reference) return false;
             if (const CustomValue* resolved = Resolve(reference->name)) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "page_style/color_values.h"
+#include "page_style/component_cursor.h"
 
 namespace colvane::css::detail {
 namespace {
@@ -46,74 +48,70 @@ bool IsLengthUnit(std::string_view unit) {
                        [&](std::string_view u) { return EqualsIgnoringAsciiCase(unit, u); });
 }
 
-std::optional<Property> LonghandNamed(std::string_view name) {
-    if (EqualsIgnoringAsciiCase(name, "color")) return Property::Color;
-    if (EqualsIgnoringAsciiCase(name, "background-color")) return Property::BackgroundColor;
-    if (EqualsIgnoringAsciiCase(name, "background-image")) return Property::BackgroundImage;
-    if (EqualsIgnoringAsciiCase(name, "display")) return Property::Display;
-    if (EqualsIgnoringAsciiCase(name, "contain")) return Property::Contain;
-    if (EqualsIgnoringAsciiCase(name, "color-scheme")) return Property::ColorScheme;
+/// The value that `table` pairs with `name`, compared ASCII case-insensitively.
+template <class T, std::size_t N>
+std::optional<T> Named(const std::pair<std::string_view, T> (&table)[N], std::string_view name) {
+    for (const auto& [known, value] : table) {
+        if (EqualsIgnoringAsciiCase(name, known)) return value;
+    }
     return std::nullopt;
+}
+
+std::optional<Property> LonghandNamed(std::string_view name) {
+    static constexpr std::pair<std::string_view, Property> kLonghands[]{
+        {"color", Property::Color},
+        {"background-color", Property::BackgroundColor},
+        {"background-image", Property::BackgroundImage},
+        {"display", Property::Display},
+        {"contain", Property::Contain},
+        {"color-scheme", Property::ColorScheme}};
+    return Named(kLonghands, name);
+}
+
+/// A name of a colour scheme: an identifier that is no keyword of the grammar, CSS-wide keyword
+/// or reserved word.
+bool IsSchemeName(const ComponentValue& word) {
+    return word.is(TokenType::Ident) && !word.isIdent("normal") && !word.isIdent("only") &&
+           !word.isIdent("none") && !word.isIdent("default") &&
+           WideKeywordOf({&word, 1}) == WideKeyword::None;
 }
 
 }  // namespace
 
-std::vector<const ComponentValue*> NonWhitespace(std::span<const ComponentValue> values) {
-    std::vector<const ComponentValue*> result;
-    for (const ComponentValue& value : values) {
-        if (!value.is(TokenType::Whitespace)) result.push_back(&value);
-    }
-    return result;
-}
-
-std::vector<std::span<const ComponentValue>> SplitAtCommas(std::span<const ComponentValue> values) {
-    std::vector<std::span<const ComponentValue>> parts;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (values[i].is(TokenType::Comma)) {
-            parts.push_back(values.subspan(start, i - start));
-            start = i + 1;
-        }
-    }
-    parts.push_back(values.subspan(start));
-    return parts;
-}
-
+// CSS Cascade 5 § 7.3 Explicit Defaulting
 WideKeyword WideKeywordOf(std::span<const ComponentValue> value) {
-    const std::span<const ComponentValue> trimmed = TrimWhitespace(value);
-    if (trimmed.size() != 1 || !trimmed[0].is(TokenType::Ident)) return WideKeyword::None;
-    const std::string_view name = trimmed[0].token.value;
-    if (EqualsIgnoringAsciiCase(name, "inherit")) return WideKeyword::Inherit;
-    if (EqualsIgnoringAsciiCase(name, "initial")) return WideKeyword::Initial;
-    if (EqualsIgnoringAsciiCase(name, "unset")) return WideKeyword::Unset;
-    if (EqualsIgnoringAsciiCase(name, "revert")) return WideKeyword::Revert;
-    if (EqualsIgnoringAsciiCase(name, "revert-layer")) return WideKeyword::RevertLayer;
-    return WideKeyword::None;
+    static constexpr std::pair<std::string_view, WideKeyword> kKeywords[]{
+        {"inherit", WideKeyword::Inherit},
+        {"initial", WideKeyword::Initial},
+        {"unset", WideKeyword::Unset},
+        {"revert", WideKeyword::Revert},
+        {"revert-layer", WideKeyword::RevertLayer}};
+    ComponentCursor cursor(value);
+    const ComponentValue& word = cursor.next();
+    if (!word.is(TokenType::Ident) || !cursor.atEnd()) return WideKeyword::None;
+    return Named(kKeywords, word.token.value).value_or(WideKeyword::None);
 }
 
+// CSS Variables 1 § 3 Using Cascading Variables: the var() notation
 std::optional<VarReference> ParseVarFunction(const ComponentValue& function) {
-    const std::span<const ComponentValue> arguments = function.children;
-    std::size_t i = 0;
-    while (i < arguments.size() && arguments[i].is(TokenType::Whitespace)) ++i;
-    if (i == arguments.size() || !arguments[i].is(TokenType::Ident) ||
-        !IsCustomPropertyName(arguments[i].token.value)) {
+    ComponentCursor cursor(function.children);
+    const ComponentValue& name = cursor.next();
+    if (!name.is(TokenType::Ident) || !IsCustomPropertyName(name.token.value)) {
         return std::nullopt;
     }
     VarReference reference;
-    reference.name = arguments[i].token.value;
-    ++i;
-    while (i < arguments.size() && arguments[i].is(TokenType::Whitespace)) ++i;
-    if (i == arguments.size()) return reference;
-    if (!arguments[i].is(TokenType::Comma)) return std::nullopt;
+    reference.name = name.token.value;
+    if (cursor.atEnd()) return reference;
+    if (!cursor.takeComma()) return std::nullopt;
     reference.hasFallback = true;
-    reference.fallback = arguments.subspan(i + 1);
+    reference.fallback = cursor.rest();
     return reference;
 }
 
 VarUse FindVar(std::span<const ComponentValue> values) {
     VarUse found = VarUse::None;
     for (const ComponentValue& value : values) {
-        if (IsFunction(value, "var")) {
+        if (value.isFunction("var")) {
             const std::optional<VarReference> reference = ParseVarFunction(value);
             if (!reference) return VarUse::Malformed;
             found = VarUse::Valid;
@@ -127,30 +125,28 @@ VarUse FindVar(std::span<const ComponentValue> values) {
     return found;
 }
 
+// CSS Color Adjustment 1 § 2.1 Opting Into a Preferred Color Scheme: the color-scheme property
 std::optional<SchemeList> ParseColorScheme(std::span<const ComponentValue> value) {
-    const std::vector<const ComponentValue*> words = NonWhitespace(value);
-    if (words.empty()) return std::nullopt;
-    if (words.size() == 1 && words[0]->isIdent("normal")) return SchemeList{};
-    SchemeList list{false};
-    int only = 0;
-    int schemes = 0;
-    for (const ComponentValue* word : words) {
-        if (!word->is(TokenType::Ident)) return std::nullopt;
-        if (word->isIdent("only")) {
-            // before or after the list of schemes, not inside it
-            if (word != words.front() && word != words.back()) return std::nullopt;
-            ++only;
-            continue;
-        }
-        if (word->isIdent("normal") || word->isIdent("none") || word->isIdent("default") ||
-            WideKeywordOf({word, 1}) != WideKeyword::None) {
-            return std::nullopt;
-        }
-        ++schemes;
-        list.light = list.light || word->isIdent("light");
-        list.dark = list.dark || word->isIdent("dark");
+    ComponentCursor cursor(value);
+    if (cursor.takeIdent("normal")) {
+        return cursor.atEnd() ? std::optional(SchemeList{}) : std::nullopt;
     }
-    if (only > 1 || schemes == 0) return std::nullopt;
+    // "only" stands before or after the names of the schemes, not among them.
+    bool only = cursor.takeIdent("only");
+    bool named = false;
+    SchemeList list{false};
+    while (!cursor.atEnd()) {
+        if (named && !only && cursor.takeIdent("only")) {
+            only = true;
+            break;
+        }
+        const ComponentValue& word = cursor.next();
+        if (!IsSchemeName(word)) return std::nullopt;
+        named = true;
+        list.light = list.light || word.isIdent("light");
+        list.dark = list.dark || word.isIdent("dark");
+    }
+    if (!named || !cursor.atEnd()) return std::nullopt;
     return list;
 }
 
@@ -185,41 +181,42 @@ std::optional<Display> ParseDisplay(std::span<const ComponentValue> value) {
     static constexpr std::array<std::string_view, 11> kCombinable{
         "block", "inline", "run-in", "flow",      "flow-root", "table",
         "flex",  "grid",   "ruby",   "list-item", "math"};
-    const std::vector<const ComponentValue*> words = NonWhitespace(value);
-    if (words.empty() || words.size() > 3) return std::nullopt;
-    for (const ComponentValue* word : words) {
-        if (!word->is(TokenType::Ident)) return std::nullopt;
-    }
-    if (words.size() == 1) {
-        if (words[0]->isIdent("none")) return Display::None;
-        if (words[0]->isIdent("contents")) return Display::Contents;
+    ComponentCursor cursor(value);
+    const std::size_t words = cursor.remaining();
+    if (words == 1) {
+        const ComponentValue& word = cursor.next();
+        if (word.isIdent("none")) return Display::None;
+        if (word.isIdent("contents")) return Display::Contents;
         for (std::string_view keyword : kSingle) {
-            if (words[0]->isIdent(keyword)) return Display::Other;
+            if (word.isIdent(keyword)) return Display::Other;
         }
         return std::nullopt;
     }
-    for (const ComponentValue* word : words) {
+    if (words == 0 || words > 3) return std::nullopt;
+    while (!cursor.atEnd()) {
+        const ComponentValue& word = cursor.next();
         const bool known = std::any_of(kCombinable.begin(), kCombinable.end(),
-                                       [&](std::string_view k) { return word->isIdent(k); });
+                                       [&](std::string_view k) { return word.isIdent(k); });
         if (!known) return std::nullopt;
     }
     return Display::Other;
 }
 
 std::optional<bool> ParseContain(std::span<const ComponentValue> value) {
-    const std::vector<const ComponentValue*> words = NonWhitespace(value);
-    if (words.empty()) return std::nullopt;
-    if (words.size() == 1) {
-        if (words[0]->isIdent("none")) return false;
-        if (words[0]->isIdent("strict") || words[0]->isIdent("content")) return true;
+    ComponentCursor cursor(value);
+    if (cursor.atEnd()) return std::nullopt;
+    if (cursor.remaining() == 1) {
+        if (cursor.peekIdent("none")) return false;
+        if (cursor.peekIdent("strict") || cursor.peekIdent("content")) return true;
     }
     static constexpr std::array<std::string_view, 5> kKeywords{"size", "inline-size", "layout",
                                                                "style", "paint"};
     unsigned seen = 0;
-    for (const ComponentValue* word : words) {
+    while (!cursor.atEnd()) {
+        const ComponentValue& word = cursor.next();
         unsigned bit = 0;
         for (std::size_t k = 0; k < kKeywords.size(); ++k) {
-            if (word->isIdent(kKeywords[k])) bit = 1u << k;
+            if (word.isIdent(kKeywords[k])) bit = 1u << k;
         }
         if (bit == 0 || (seen & bit) != 0) return std::nullopt;
         seen |= bit;
@@ -231,18 +228,20 @@ std::optional<bool> ParseContain(std::span<const ComponentValue> value) {
 
 std::optional<bool> ParseBackgroundImage(std::span<const ComponentValue> value) {
     bool image = false;
-    for (std::span<const ComponentValue> layer : SplitAtCommas(value)) {
-        const std::vector<const ComponentValue*> words = NonWhitespace(layer);
-        if (words.size() != 1) return std::nullopt;
-        if (IsImage(*words[0])) {
+    for (const std::span<const ComponentValue> layer : CommaSeparated(value)) {
+        ComponentCursor cursor(layer);
+        if (cursor.remaining() != 1) return std::nullopt;
+        const ComponentValue& word = cursor.next();
+        if (IsImage(word)) {
             image = true;
-        } else if (!words[0]->isIdent("none")) {
+        } else if (!word.isIdent("none")) {
             return std::nullopt;
         }
     }
     return image;
 }
 
+// CSS Backgrounds 3 § 2.10 Backgrounds Shorthand: the background property
 std::optional<BackgroundValue> ParseBackground(std::span<const ComponentValue> value) {
     static constexpr std::array<std::string_view, 19> kKeywords{
         "left",    "right",  "top",      "bottom",     "center",     "auto",  "cover",
@@ -257,16 +256,17 @@ std::optional<BackgroundValue> ParseBackground(std::span<const ComponentValue> v
                            [&](std::string_view k) { return word.isIdent(k); });
     };
     BackgroundValue result;
-    const std::vector<std::span<const ComponentValue>> layers = SplitAtCommas(value);
-    for (std::size_t l = 0; l < layers.size(); ++l) {
-        const bool finalLayer = l + 1 == layers.size();
-        const std::vector<const ComponentValue*> words = NonWhitespace(layers[l]);
-        if (words.empty()) return std::nullopt;
+    const CommaSeparated layers(value);
+    for (auto next = layers.begin(); next != layers.end();) {
+        ComponentCursor cursor(*next);
+        const bool finalLayer = ++next == layers.end();
+        if (cursor.atEnd()) return std::nullopt;
         bool layerImage = false;
         int axisRepeats = 0;  // repeat-x, repeat-y: alone
         int repeats = 0;      // repeat, space, round, no-repeat: one or two
         int attachments = 0;
-        for (const ComponentValue* word : words) {
+        while (!cursor.atEnd()) {
+            const ComponentValue* word = &cursor.next();
             const auto takeColor = [&]() {
                 if (!finalLayer || result.color != nullptr) return false;
                 if (!ParseColor({word, 1})) return false;
@@ -292,8 +292,8 @@ std::optional<BackgroundValue> ParseBackground(std::span<const ComponentValue> v
                 // a position or size
             } else if (word->is(TokenType::Delim)) {
                 if (word->token.value != "/") return std::nullopt;
-            } else if (IsFunction(*word, "calc") || IsFunction(*word, "min") ||
-                       IsFunction(*word, "max") || IsFunction(*word, "clamp")) {
+            } else if (word->isFunction("calc") || word->isFunction("min") ||
+                       word->isFunction("max") || word->isFunction("clamp")) {
                 // a position or size
             } else if (!takeColor()) {
                 return std::nullopt;

@@ -17,17 +17,6 @@
 
 namespace colvane::css::detail {
 
-inline bool IsFunction(const ComponentValue& value, std::string_view lower) {
-    return value.kind == ComponentValue::Kind::Function &&
-           EqualsIgnoringAsciiCase(value.token.value, lower);
-}
-
-/// The values without whitespace tokens, for keyword lists.
-std::vector<const ComponentValue*> NonWhitespace(std::span<const ComponentValue> values);
-
-/// The values split at top-level commas.
-std::vector<std::span<const ComponentValue>> SplitAtCommas(std::span<const ComponentValue> values);
-
 [[nodiscard]] inline bool IsCustomPropertyName(std::string_view name) {
     return name.size() > 2 && name.starts_with("--");
 }

@@ -1,7 +1,6 @@
 #include "page_style/page_colors.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <optional>
 #include <string>
@@ -21,12 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using css::BaseLocation;
 using css::StyleSheet;
-
-std::string HexText(std::uint32_t rgb) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xFFFFFFu));
-    return text;
-}
 
 /// One reading of a page: its style sources in cascade order, then the colours.
 class PageReading {
@@ -86,8 +79,9 @@ class PageReading {
         input_.vlinkAttribute = attributes.vlink;
         input_.alinkAttribute = attributes.alink;
         std::string body;
-        if (attributes.bgcolor) body += "background-color:" + HexText(*attributes.bgcolor) + ";";
-        if (attributes.text) body += "color:" + HexText(*attributes.text) + ";";
+        if (attributes.bgcolor)
+            body += "background-color:" + css::HexColorText(*attributes.bgcolor) + ";";
+        if (attributes.text) body += "color:" + css::HexColorText(*attributes.text) + ";";
         if (body.empty()) return;
         const StyleSheet& sheet =
             sheets_.Parse(":where(body){" + body + "}", documentBase_, "<body>");
@@ -157,6 +151,15 @@ PageSchemes ReadPageSchemes(const fs::path& file, StyleSheetCache* cache) {
 PageColors ReadPageColorsFrom(std::string_view bytes, const fs::path& baseFolder, bool isStyleSheet,
                               StyleSheetCache* cache, css::FileSystem& files) {
     return ReadPage(bytes, baseFolder, isStyleSheet, cache, files, "");
+}
+
+PageSchemes ReadPageSchemesFrom(std::string_view bytes, const fs::path& baseFolder,
+                                bool isStyleSheet, StyleSheetCache* cache, css::FileSystem& files) {
+    // As ReadPageSchemes: the dark reading is the light one until the dark preference is read.
+    PageSchemes schemes;
+    schemes.light = ReadPageColorsFrom(bytes, baseFolder, isStyleSheet, cache, files);
+    schemes.dark = schemes.light;
+    return schemes;
 }
 
 }  // namespace colvane

@@ -72,4 +72,11 @@ struct PageSchemes {
                                             StyleSheetCache* cache = nullptr,
                                             css::FileSystem& files = css::DiskFileSystem());
 
+/// Both readings of a page in memory, its sheets found as ReadPageColorsFrom finds them.
+[[nodiscard]] PageSchemes ReadPageSchemesFrom(std::string_view bytes,
+                                              const std::filesystem::path& baseFolder,
+                                              bool isStyleSheet = false,
+                                              StyleSheetCache* cache = nullptr,
+                                              css::FileSystem& files = css::DiskFileSystem());
+
 }  // namespace colvane

@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "page_style/ascii.h"
+#include "page_style/css_parser.h"
 #include "page_style/css_tokenizer.h"
+#include "page_style/declarations.h"
 #include "page_style/html_document.h"
 #include "page_style/legacy_colors.h"
 #include "page_style/markup_filter.h"
@@ -15,14 +17,6 @@
 
 namespace colvane::css {
 namespace {
-
-bool EqualsLower(std::string_view text, std::string_view lower) {
-    return EqualsIgnoringAsciiCase(text, lower);
-}
-
-/// Words that cannot name a colour scheme.
-constexpr std::string_view kNotSchemeNames[] = {"normal", "only",   "initial",      "inherit",
-                                                "unset",  "revert", "revert-layer", "default"};
 
 const GumboVector& ChildrenOf(const GumboNode& node) {
     return node.type == GUMBO_NODE_DOCUMENT ? node.v.document.children : node.v.element.children;
@@ -82,33 +76,14 @@ void ForEachElement(const GumboNode& root, Visit&& visit) {
     }
 }
 
-bool IsIdentifier(std::string_view word) {
-    const auto nameChar = [](char c) {
-        return IsAsciiAlpha(c) || IsAsciiDigit(c) || c == '-' || c == '_' ||
-               static_cast<unsigned char>(c) >= 0x80;
-    };
-    std::string_view rest = word.starts_with('-') ? word.substr(1) : word;
-    if (rest.empty() || IsAsciiDigit(rest[0])) return false;
-    return std::all_of(rest.begin(), rest.end(), nameChar);
-}
-
-/// Whether a <meta name="color-scheme"> content parses as the color-scheme property: "normal",
-/// or names of schemes with "only" at either end.
+/// Whether a <meta name="color-scheme"> content parses as a value of the color-scheme property.
 bool IsColorSchemeList(std::string_view content) {
-    std::vector<std::string_view> words = SplitAsciiWhitespace(content);
-    if (words.size() == 1 && EqualsLower(words[0], "normal")) return true;
-    if (!words.empty() && EqualsLower(words.front(), "only")) words.erase(words.begin());
-    if (!words.empty() && EqualsLower(words.back(), "only")) words.pop_back();
-    if (words.empty()) return false;
-    return std::all_of(words.begin(), words.end(), [](std::string_view word) {
-        return IsIdentifier(word) &&
-               !std::any_of(std::begin(kNotSchemeNames), std::end(kNotSchemeNames),
-                            [&](std::string_view name) { return EqualsLower(word, name); });
-    });
+    TextArena arena;
+    return detail::ParseColorScheme(ParseComponentValues(content, arena)).has_value();
 }
 
 bool IsCssType(const char* type) {
-    return type == nullptr || *type == '\0' || EqualsLower(type, "text/css");
+    return type == nullptr || *type == '\0' || EqualsIgnoringAsciiCase(type, "text/css");
 }
 
 bool HasRel(const GumboNode& node, std::string_view token) {
@@ -116,7 +91,7 @@ bool HasRel(const GumboNode& node, std::string_view token) {
     if (rel == nullptr) return false;
     const auto tokens = SplitAsciiWhitespace(rel);
     return std::any_of(tokens.begin(), tokens.end(),
-                       [&](std::string_view t) { return EqualsLower(t, token); });
+                       [&](std::string_view t) { return EqualsIgnoringAsciiCase(t, token); });
 }
 
 std::optional<std::uint32_t> LegacyColorOf(const Element& element, std::string_view name) {
@@ -172,7 +147,7 @@ class DocumentBuilder {
                 const char* name = AttributeOf(node, "name");
                 const char* content = AttributeOf(node, "content");
                 if (name != nullptr && content != nullptr &&
-                    EqualsLower(TrimAsciiWhitespace(name), "color-scheme") &&
+                    EqualsIgnoringAsciiCase(TrimAsciiWhitespace(name), "color-scheme") &&
                     IsColorSchemeList(content)) {
                     document_.metaColorScheme_ = content;
                 }

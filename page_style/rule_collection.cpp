@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <string>
 #include <unordered_map>
 
 #include "page_style/ascii.h"
+#include "page_style/component_cursor.h"
 #include "page_style/media_queries.h"
 #include "page_style/supports.h"
 
@@ -56,9 +56,10 @@ BlockScan ScanBlock(const ComponentValues& block) {
 
 /// A nested rule's selector as the browser reads it: "&" stands for the parent's selectors, as
 /// :is() of them, and a selector without "&" is relative to the parent, as if it began "& "
-/// (CSS Nesting 1, the nesting selector).
-ComponentValues DesugarNestedSelector(std::span<const ComponentValue> nested,
-                                      std::span<const ComponentValue> parent) {
+/// (CSS Nesting 1 § 3.1 Syntax, § 4 Nesting Selector). None where an item of the list is empty:
+/// that makes the whole list invalid, and the rule is dropped.
+std::optional<ComponentValues> DesugarNestedSelector(std::span<const ComponentValue> nested,
+                                                     std::span<const ComponentValue> parent) {
     ComponentValue parentSelectors;
     parentSelectors.kind = ComponentValue::Kind::Function;
     parentSelectors.token.type = TokenType::Function;
@@ -95,11 +96,12 @@ ComponentValues DesugarNestedSelector(std::span<const ComponentValue> nested,
     };
     ComponentValues result;
     bool first = true;
-    for (std::span<const ComponentValue> part : SplitAtCommas(nested)) {
+    for (const std::span<const ComponentValue> part : CommaSeparated(nested)) {
+        if (part.empty()) return std::nullopt;
         if (!first) result.push_back(comma);
         first = false;
         ComponentValues replaced;
-        if (!replace(replace, TrimWhitespace(part), replaced)) {
+        if (!replace(replace, part, replaced)) {
             result.push_back(colon);
             result.push_back(parentSelectors);
             result.push_back(space);
@@ -137,12 +139,9 @@ bool IsKnownAtRule(std::string_view name) {
 /// The browser's link rules again with the colours of BODY's link attributes, or an empty sheet.
 StyleSheet LinkAttributeSheet(const CascadeInput& input) {
     std::string css;
-    const auto add = [&css](const char* selector, std::optional<std::uint32_t> color) {
+    const auto add = [&css](std::string_view selector, std::optional<std::uint32_t> color) {
         if (!color) return;
-        char rule[64];
-        std::snprintf(rule, sizeof rule, "%s { color: #%06x }\n", selector,
-                      static_cast<unsigned>(*color & 0xFFFFFFu));
-        css += rule;
+        css.append(selector).append(" { color: ").append(HexColorText(*color)).append(" }\n");
     };
     add("a:link", input.linkAttribute);
     add("a:visited", input.vlinkAttribute);
@@ -184,19 +183,20 @@ std::vector<std::int32_t> LayerTree::Ranks() const {
     return ranks;
 }
 
+// CSS Cascade 5 § 6.4 Cascade Layers
 std::optional<std::vector<std::string_view>> ParseLayerName(std::span<const ComponentValue> value) {
-    const std::span<const ComponentValue> name = TrimWhitespace(value);
+    ComponentCursor cursor(value);
+    cursor.skipWhitespace();
     std::vector<std::string_view> parts;
-    for (std::size_t i = 0; i < name.size(); i += 2) {
-        if (!name[i].is(TokenType::Ident)) return std::nullopt;
-        parts.push_back(name[i].token.value);
-        if (i + 1 < name.size() &&
-            !(name[i + 1].is(TokenType::Delim) && name[i + 1].token.value == ".")) {
-            return std::nullopt;
-        }
-        if (i + 1 == name.size() - 1) return std::nullopt;  // a trailing "."
+    for (;;) {
+        const ComponentValue& part = cursor.lookAhead();
+        if (!part.is(TokenType::Ident)) return std::nullopt;
+        parts.push_back(part.token.value);
+        cursor.advance();
+        if (!cursor.lookAhead().isDelim('.')) break;
+        cursor.advance();
     }
-    if (parts.empty()) return std::nullopt;
+    if (!cursor.atEnd()) return std::nullopt;
     return parts;
 }
 
@@ -244,12 +244,8 @@ class SheetWalker {
                 continue;
             }
             if (EqualsIgnoringAsciiCase(rule.name, "layer")) {
-                if (!rule.hasBlock) {
-                    DeclareLayers(rule.prelude, context.layer);
-                    continue;
-                }
-                importsAllowed = false;
-                const std::optional<std::uint32_t> layer = BlockLayer(rule, context.layer);
+                importsAllowed = importsAllowed && !rule.hasBlock;
+                const std::optional<std::uint32_t> layer = LayerOf(rule, context.layer);
                 if (!layer) continue;
                 Context inner = context;
                 inner.layer = *layer;
@@ -315,17 +311,13 @@ class SheetWalker {
             if (rule.kind == Rule::Kind::Qualified) {
                 auto [it, added] = desugared_.try_emplace(&rule.prelude);
                 if (added) it->second = DesugarNestedSelector(rule.prelude, parsed.prelude);
-                AddStyleRule(Parsed(it->second, rule.block, false), context);
+                if (it->second) AddStyleRule(Parsed(*it->second, rule.block, false), context);
                 continue;
             }
             // A nested group rule: its declarations belong to the parent's selectors.
             Context inner = context;
             if (EqualsIgnoringAsciiCase(rule.name, "layer")) {
-                if (!rule.hasBlock) {
-                    DeclareLayers(rule.prelude, context.layer);
-                    continue;
-                }
-                const std::optional<std::uint32_t> layer = BlockLayer(rule, context.layer);
+                const std::optional<std::uint32_t> layer = LayerOf(rule, context.layer);
                 if (!layer) continue;
                 inner.layer = *layer;
             } else if (!rule.hasBlock ||
@@ -377,17 +369,21 @@ class SheetWalker {
     }
 
     /// The layer a @layer block's contents go in: a new anonymous one where it has no name, else
-    /// the named one, declared; none where the name is invalid (the block is dropped).
-    std::optional<std::uint32_t> BlockLayer(const Rule& rule, std::uint32_t parent) {
-        const std::span<const ComponentValue> prelude = TrimWhitespace(rule.prelude);
-        if (prelude.empty()) return layers.Anonymous(parent);
-        if (const auto name = ParseLayerName(prelude)) return Declare(*name, parent);
+    /// the named one, declared; none for a statement, which only declares its names, and where
+    /// the name is invalid (the block is dropped).
+    std::optional<std::uint32_t> LayerOf(const Rule& rule, std::uint32_t parent) {
+        if (!rule.hasBlock) {
+            DeclareLayers(rule.prelude, parent);
+            return std::nullopt;
+        }
+        if (ComponentCursor(rule.prelude).atEnd()) return layers.Anonymous(parent);
+        if (const auto name = ParseLayerName(rule.prelude)) return Declare(*name, parent);
         return std::nullopt;
     }
 
     void DeclareLayers(std::span<const ComponentValue> prelude, std::uint32_t parent) {
         std::vector<std::vector<std::string_view>> names;
-        for (std::span<const ComponentValue> part : SplitAtCommas(prelude)) {
+        for (const std::span<const ComponentValue> part : CommaSeparated(prelude)) {
             auto name = ParseLayerName(part);
             if (!name) return;  // an invalid statement declares nothing
             names.push_back(std::move(*name));
@@ -398,38 +394,34 @@ class SheetWalker {
     /// @import [ <url> | <string> ] [ layer | layer(<layer-name>) ]? [ supports(...) ]?
     /// <media-query-list>? (CSS Cascade 5, 2 Importing Style Sheets)
     void Import(const Rule& rule, const StyleSheet& sheet, const Context& context) {
-        std::span<const ComponentValue> prelude = TrimWhitespace(rule.prelude);
-        if (prelude.empty()) return;
+        ComponentCursor prelude(rule.prelude);
         std::string_view url;
-        const ComponentValue& first = prelude[0];
+        const ComponentValue& first = prelude.next();
         if (first.is(TokenType::String) || first.is(TokenType::Url)) {
             url = first.token.value;
-        } else if (IsFunction(first, "url")) {
-            const std::span<const ComponentValue> argument = TrimWhitespace(first.children);
-            if (argument.size() != 1 || !argument[0].is(TokenType::String)) return;
-            url = argument[0].token.value;
+        } else if (first.isFunction("url")) {
+            ComponentCursor argument(first.children);
+            const ComponentValue& address = argument.next();
+            if (!address.is(TokenType::String) || !argument.atEnd()) return;
+            url = address.token.value;
         } else {
             return;
         }
-        prelude = TrimWhitespace(prelude.subspan(1));
         Context inner = context;
         bool layered = false;
         std::vector<std::string_view> layerName;
-        if (!prelude.empty() && prelude[0].isIdent("layer")) {
+        if (prelude.takeIdent("layer")) {
             layered = true;
-            prelude = TrimWhitespace(prelude.subspan(1));
-        } else if (!prelude.empty() && IsFunction(prelude[0], "layer")) {
-            auto name = ParseLayerName(prelude[0].children);
+        } else if (prelude.peek().isFunction("layer")) {
+            auto name = ParseLayerName(prelude.next().children);
             if (!name) return;
             layered = true;
             layerName = std::move(*name);
-            prelude = TrimWhitespace(prelude.subspan(1));
         }
-        if (!prelude.empty() && IsFunction(prelude[0], "supports")) {
-            if (!MatchImportSupports(prelude[0].children, hooks_)) return;
-            prelude = TrimWhitespace(prelude.subspan(1));
+        if (prelude.peek().isFunction("supports")) {
+            if (!MatchImportSupports(prelude.next().children, hooks_)) return;
         }
-        if (!MatchMediaQueryList(prelude)) return;
+        if (!MatchMediaQueryList(prelude.rest())) return;
         // The layer exists even when the sheet cannot be read.
         if (layered) {
             inner.layer = layerName.empty() ? layers.Anonymous(context.layer)
@@ -462,7 +454,8 @@ class SheetWalker {
     std::unordered_map<const ComponentValues*, ParsedRule> parsed_;  // by the rule's block
     std::unordered_map<const Rule*, std::vector<Rule>> nested_;
     std::unordered_map<const ComponentValues*, BlockContents> contents_;
-    std::unordered_map<const ComponentValues*, ComponentValues> desugared_;  // by prelude
+    /// Nested rules' selectors with "&" replaced, by prelude; none where the list is invalid.
+    std::unordered_map<const ComponentValues*, std::optional<ComponentValues>> desugared_;
     /// Runs of declarations of rules with nested rules, by block and first declaration.
     std::map<std::pair<const ComponentValues*, std::size_t>, ParsedRule> runs_;
     std::vector<const StyleSheet*> importChain_;

@@ -71,5 +71,17 @@ TEST(AppendUtf8Test, WritesEachLengthUpToItsLastCodePoint) {
     }
 }
 
+TEST(HexColorTextTest, WritesSixDigitsRedFirst) {
+    const struct {
+        std::uint32_t rgb;
+        std::string_view text;
+    } cases[] = {{0x000000, "#000000"},
+                 {0x123456, "#123456"},
+                 {0xABCDEF, "#abcdef"},
+                 {0x00000F, "#00000f"},
+                 {0xFF102030, "#102030"}};
+    for (const auto& c : cases) EXPECT_EQ(HexColorText(c.rgb), c.text) << std::hex << c.rgb;
+}
+
 }  // namespace
 }  // namespace colvane::css

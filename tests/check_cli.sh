@@ -40,6 +40,10 @@ run -- --help
 expect_rc 0 "--help"
 expect_out "使い方: colvane-check [オプション]... パス..." "--help"
 expect_out "終了ステータス" "--help"
+for option in --format --json --scheme --strict-links --css --exclude --fix --lock --quiet; do
+  expect_out " $option" "--help names $option"
+done
+expect_out "合計の行" "--help tells of the summary line"
 run -- --version
 expect_rc 0 "--version"
 expect_equal "$out" "colvane-check (Colvane) $version"$'\n' "--version"
@@ -68,46 +72,60 @@ expect_out '{"file":"-dash.html",' "a name after --"
 # ---- Text output -----------------------------------------------------------------------------
 run -- a.html
 expect_rc 1 "browser defaults fall short of AA"
-expect_out "a.html: AA 不適合
-  背景      #ffffff  初期値
-  テキスト  #000000  初期値
-  リンク    #0000ee  初期値
-  Ｖリンク  #551a8b  初期値
-  Ａリンク  #ff0000  初期値
-  コントラスト比
-    テキスト            21.00  AAA
-    リンク               9.39  AAA
-    Ｖリンク            11.01  AAA
-    Ａリンク             3.99  大きな文字
-    リンク／テキスト     2.23  不適合
-    Ｖリンク／テキスト   1.90  不適合
-    Ａリンク／テキスト   5.25  適合
+expect_equal "$out" "a.html: AA 不適合
+  ライト: 不適合
+    背景      #ffffff  初期値
+    テキスト  #000000  初期値
+    リンク    #0000ee  初期値
+    Ｖリンク  #551a8b  初期値
+    Ａリンク  #ff0000  初期値
+    コントラスト比
+      テキスト            21.00  AAA
+      リンク               9.39  AAA
+      Ｖリンク            11.01  AAA
+      Ａリンク             3.99  大きな文字
+      リンク／テキスト     2.23  参考（下線あり）
+      Ｖリンク／テキスト   1.90  参考（下線あり）
+      Ａリンク／テキスト   5.25  参考（下線あり）
+合計 1 ファイル: 適合 0、不適合 1、要確認 0、読めない 0
 " "text report"
+run -- --strict-links a.html
+expect_out "      リンク／テキスト     2.23  不適合
+      Ｖリンク／テキスト   1.90  不適合
+      Ａリンク／テキスト   5.25  適合
+" "--strict-links requires underlined links to stand apart from the text"
 expect_equal "$err" "" "a page that falls short is no error"
 run -- --level AAA a.html
 expect_out "a.html: AAA 不適合" "--level AAA"
 run -- --vision deutan a.html
-expect_out "  コントラスト比（2型色覚）
-    テキスト            21.00  AAA
-    リンク               9.39  AAA
-    Ｖリンク            10.50  AAA" "--vision deutan rates what a deutan sees"
+expect_out "    コントラスト比（2型色覚）
+      テキスト            21.00  AAA
+      リンク               9.39  AAA
+      Ｖリンク            10.50  AAA" "--vision deutan rates what a deutan sees"
 run -- --fix a.html
 expect_out "  修正案（AAを満たす最小の変更）:
     body { background-color: #ffffff; color: #" "--fix"
 expect_out "    a:active { color: #" "--fix gives four rules"
 run -- a.html
 expect_no_out "修正案" "no fix without --fix"
-run -- --fix --lock alink a.html
-expect_out "    a:active { color: #ff0000; }" "--lock keeps a colour"
+run -- --strict-links --fix --lock alink a.html
+expect_no_out "a:active" "--lock keeps a colour"
+expect_out "固定した色（Ａリンク）が妨げです。--lock から外せば満たせます。" "--lock named where it stands in the way"
 run -- --fix --lock text --lock=link,vlink --fix-method least a.html
 expect_rc 1 "--lock more than once"
 expect_out "    a:link { color: #0000ee; }
     a:visited { color: #551a8b; }" "--lock takes lists and repeats"
-run -- --fix --level AAA a.html
-expect_out "  修正案（この背景色では「リンク／テキスト 3:1」を満たす色がありません。" \
+run -- --strict-links --fix --level AAA a.html
+expect_out "  修正案（AAAに届きません）: この背景色では「リンク／テキスト 3:1」を満たす色がありません。" \
   "--fix at AAA says what blocks"
+expect_no_out "--move-background" "no hint at --move-background where moving the background cannot help"
+expect_no_out "--lock" "no hint at --lock without locks"
 printf '%s' '<body bgcolor="#808080" text="#000000" link="#0000ff">' >grey.html
-run -- --json --fix --move-background grey.html
+run -- --json --strict-links --fix grey.html
+expect_out '"fix":{"result":"links-not-distinct"' "links on mid grey cannot stand apart from the text"
+run -- --strict-links --fix grey.html
+expect_out "--move-background で背景色も変えれば満たせます" "a hint at --move-background where it helps"
+run -- --json --strict-links --fix --move-background grey.html
 expect_out '"fix":{"result":"met","colors":{"back":"#' "--move-background"
 expect_no_out '"fix":{"result":"met","colors":{"back":"#808080"' "--move-background moves it"
 
@@ -120,9 +138,9 @@ number='[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?'
 pairs=""
 for key in text/back link/back vlink/back alink/back link/text vlink/text alink/text; do
   case $key in */back) verdicts='(AAA|AA|large|fail)' ;; *) verdicts='(pass|fail)' ;; esac
-  pairs+="${pairs:+,}\{\"pair\":\"${key//\//\\/}\",\"ratio\":$number,\"shown\":\"[0-9]+\.[0-9]{2}\",\"verdict\":\"$verdicts\"\}"
+  pairs+="${pairs:+,}\{\"pair\":\"${key//\//\\/}\",\"ratio\":$number,\"shown\":\"[0-9]+\.[0-9]{2}\",\"verdict\":\"$verdicts\",\"required\":(true|false)\}"
 done
-line="^\{\"file\":\"[^\"]*\",\"colors\":$colors,\"origins\":$origins,\"pairs\":\[$pairs\],\"pass\":(true|false),\"notes\":\[[^]]*\](,\"fix\":\{\"result\":\"(met|links-not-distinct)\",\"colors\":$colors\})?\}$"
+line="^\{\"file\":\"[^\"]*\",\"scheme\":\"(light|dark)\",\"level\":\"(AA|AAA)\",\"vision\":\"[a-z]+\",\"colors\":$colors,\"origins\":$origins,\"pairs\":\[$pairs\],\"pass\":(true|false),\"review\":(true|false),\"reasons\":\[[^]]*\],\"notes\":\[[^]]*\](,\"fix\":\{\"result\":\"[a-z-]+\",\"colors\":$colors,\"css\":\"[^\"]*\"\})?\}$"
 run -- --json a.html
 expect_rc 1 "--json"
 grep -Eq "$line" <<<"$out" && ok || bad "--json keys and order: $out"
@@ -144,9 +162,8 @@ printf 'GIF89a\0\0\0\0' >site/binary.html
 run -- --json site
 expect_rc 1 "folder"
 files=$(sed 's/^{"file":"\([^"]*\)".*/\1/' <<<"$out")
-expect_equal "$files" "site/A.HTM
+pages="site/A.HTM
 site/Z/z.html
-site/a.css
 site/b.html
 site/binary.html
 site/empty.html
@@ -155,12 +172,18 @@ site/sub/deeper/y.htm
 site/sub/x.xhtml
 site/sub-a.html
 site/with space.html
-site/日本語.html
-site/$(printf '\xef\xbf\xbd\xef\xbf\xbd').css" "folder recursed in sorted order, names escaped in JSON"
+site/日本語.html"
+expect_equal "$files" "$pages" "folder recursed in sorted order, names escaped in JSON, CSS files left out"
 expect_out '{"file":"site/empty.html",' "empty file"
 expect_out '"notes":["空のファイルです"]' "empty file noted"
 expect_out '"notes":["バイナリファイルのようです（NULバイトを含みます）"]' "binary file noted"
-run -- site
+run -- --json --css site
+files=$(sed 's/^{"file":"\([^"]*\)".*/\1/' <<<"$out")
+expect_equal "$files" "$(printf '%s\nsite/%s.css' "${pages/site\/b.html/site\/a.css$'\n'site\/b.html}" \
+  $'\xef\xbf\xbd\xef\xbf\xbd')" "--css rates the CSS files of a folder too"
+run -- --json site/a.css
+expect_out '{"file":"site/a.css",' "a CSS file named on the command line is rated"
+run -- --css site
 expect_out $'site/line\\nbreak.html: AA 不適合\n' "text escapes a line break in a name"
 expect_out 'site/\xff\xfe.css: AA 不適合' "text escapes bytes that are no UTF-8"
 expect_out "site/日本語.html: AA 不適合" "Japanese names as they are"
@@ -168,7 +191,7 @@ expect_out "  注記: 空のファイルです" "empty file noted in text"
 out=$(printf '%s' "$default_page" | "$program" --json - 2>&1)
 rc=$?
 expect_rc 1 "standard input"
-expect_out '{"file":"-","colors":' "standard input is named -"
+expect_out '{"file":"-","scheme":"light","level":"AA","vision":"normal","colors":' "standard input is named -"
 
 # ---- Terminal colours --------------------------------------------------------------------------
 if script -qec true /dev/null >/dev/null 2>&1; then
@@ -187,7 +210,7 @@ expect_no_out $'\e[' "no colours into a pipe"
 mkdir nothing
 touch nothing/readme.txt
 run -- nothing
-expect_rc 0 "a folder without pages"
+expect_rc 2 "a folder without pages"
 expect_err "colvane-check: nothing: HTMLファイルもCSSファイルもありません" "a folder without pages"
 
 # ---- Bad input -------------------------------------------------------------------------------
@@ -197,8 +220,8 @@ expect_err "colvane-check: missing.html: ﾌｧｲﾙが見つかりません." 
 expect_out "a.html: AA 不適合" "the run goes on after a missing file"
 expect_no_out "missing.html" "nothing on standard output for a missing file"
 run -- --json missing/page.html a.html
-expect_out '{"file":"missing/page.html","error":"不正なﾌｧｲﾙ名です."}' "JSON error object"
-expect_out '{"file":"a.html","colors"' "JSON goes on after an error"
+expect_out '{"file":"missing/page.html","error":"不正なﾌｧｲﾙ名です.","code":"not-found"}' "JSON error object"
+expect_out '{"file":"a.html","scheme":"light",' "JSON goes on after an error"
 mkdir loops
 ln -s loop2.html loops/loop1.html
 ln -s loop1.html loops/loop2.html
@@ -206,7 +229,7 @@ ln -s .. loops/up
 page loops/z.html "$default_page"
 run -- loops
 expect_rc 2 "link loops"
-expect_err "colvane-check: loops/loop1.html: I/O ｴﾗｰ (40)" "a link loop"
+expect_err "colvane-check: loops/loop1.html: シンボリックリンクが循環しています." "a link loop in words"
 expect_err "colvane-check: loops/up/loops: フォルダへの循環するリンクのため読み飛ばしました" \
   "a link back to a folder being walked"
 expect_out "loops/z.html: AA 不適合" "the run goes on after link loops"
@@ -261,6 +284,96 @@ rm big.css
 run -- --quiet --json mixed/good.html
 expect_rc 0 "--quiet --json"
 expect_equal "$out" "" "--quiet --json prints nothing when all meet the target"
+
+# ---- Schemes, the summary and the formats -------------------------------------------------------
+run -- --scheme dark a.html
+expect_out $'a.html: AA 不適合\n  ダーク: 不適合\n' "--scheme dark rates the dark reading"
+expect_no_out "ライト" "--scheme dark leaves out the light reading"
+run -- --json --scheme DARK a.html
+expect_out '{"file":"a.html","scheme":"dark","level":"AA","vision":"normal",' "--scheme dark in JSON"
+run -- --json a.html
+expect_no_out '"scheme":"dark"' "a page without a dark scheme is rated light only"
+run -- --scheme grey a.html
+expect_rc 2 "--scheme grey"
+expect_err "--scheme の値が正しくありません: grey（both, light, dark のどれか）" "--scheme grey"
+run -- mixed
+expect_out "合計 2 ファイル: 適合 1、不適合 1、要確認 0、読めない 0" "the summary line"
+run -- --quiet mixed missing.html
+expect_equal "$(grep -c '^mixed/' <<<"$out")" 1 "--quiet prints the failing file"
+expect_out "合計 3 ファイル: 適合 1、不適合 1、要確認 0、読めない 1" "--quiet keeps the summary"
+run -- --json mixed
+expect_no_out "合計" "no summary in JSON Lines"
+run -- --format github --strict-links a.html missing.html
+expect_rc 2 "--format github"
+expect_equal "$(grep '^::' <<<"$out")" "::error file=a.html,title=コントラスト不足（ライト）::ライト AA: Ａリンク 3.99（4.5:1 に届きません）
+::error file=a.html,title=コントラスト不足（ライト）::ライト AA: リンク／テキスト 2.23（3:1 に届きません）
+::error file=a.html,title=コントラスト不足（ライト）::ライト AA: Ｖリンク／テキスト 1.90（3:1 に届きません）
+::error file=missing.html,title=読めません::ﾌｧｲﾙが見つかりません." "--format github: one error for each failing pair and each unreadable file"
+run -- --format github --fix --strict-links a.html
+expect_out "::notice file=a.html,title=修正案::修正案（AAを満たす最小の変更）:%0Abody {" "--format github gives the fix as a notice"
+run -- --format JSON a.html
+expect_out '{"file":"a.html","scheme":"light",' "--format json"
+run -- --json --format text a.html
+expect_rc 2 "--json with another --format"
+expect_err "--json は --format json と同じです。--format text と一緒には指定できません" "--json with another --format"
+
+# ---- Fixes that apply ----------------------------------------------------------------------------
+page stronger/root.html '<style>:root body{color:#aaa}</style><p>x <a href=y>y</a>'
+page stronger/attribute.html '<body style="color:#aaa"><p>x <a href=y>y</a>'
+page stronger/layer.html '<style>@layer base { body { color: #aaa !important } }</style><p>x'
+run -- --fix stronger/root.html
+expect_out "  修正案（AAを満たす最小の変更。ページの規則に勝つようセレクタを強めています）:
+    :root body { background-color: #ffffff; color: #767676; }
+    :root a:link { color: #0000ee; }" "the block gains the specificity it needs"
+run -- --json --fix stronger/attribute.html
+expect_out '"fix":{"result":"met",' "a style attribute yields to !important"
+expect_out '"css":"body { background-color: #ffffff !important; color: #767676 !important; }\n' "!important where nothing else wins"
+run -- --json --fix stronger/layer.html
+expect_out '"fix":{"result":"overridden",' "no block wins over !important in a layer"
+run -- --fix stronger/layer.html
+expect_out "  修正案（AAに届きません）: ページのより強い規則（@layer 内の !important など）が優先され" "said in words"
+
+# ---- Folders, exclusions and errors in words -----------------------------------------------------
+for name in a.html vendor/v.html vendor/deep/w.html node_modules/x/n.html sub/b.min.html \
+            sub/c.html sub/vendor/keep.html docs/d.html; do
+  page "ex/$name" "$default_page"
+done
+while IFS='|' read -r patterns expected; do
+  # shellcheck disable=SC2086
+  out=$(set -f; args=(); for p in $patterns; do args+=(--exclude "$p"); done
+        "$program" --json "${args[@]}" ex 2>/dev/null | sed 's/^{"file":"\([^"]*\)".*/\1/' | tr '\n' ' ')
+  expect_equal "$out" "$expected" "--exclude $patterns"
+done <<'EOF_CASES'
+vendor/*|ex/a.html ex/docs/d.html ex/node_modules/x/n.html ex/sub/b.min.html ex/sub/c.html ex/sub/vendor/keep.html 
+vendor|ex/a.html ex/docs/d.html ex/node_modules/x/n.html ex/sub/b.min.html ex/sub/c.html 
+/vendor/|ex/a.html ex/docs/d.html ex/node_modules/x/n.html ex/sub/b.min.html ex/sub/c.html ex/sub/vendor/keep.html 
+node_modules *.min.html|ex/a.html ex/docs/d.html ex/sub/c.html ex/sub/vendor/keep.html ex/vendor/deep/w.html ex/vendor/v.html 
+**/keep.html docs|ex/a.html ex/node_modules/x/n.html ex/sub/b.min.html ex/sub/c.html ex/vendor/deep/w.html ex/vendor/v.html 
+EOF_CASES
+run -- --exclude '*' ex
+expect_rc 2 "everything excluded"
+expect_err "colvane-check: ex: HTMLファイルもCSSファイルもありません" "everything excluded"
+mkdir sheets
+page sheets/site.css 'body { color: #777 }'
+run -- --json sheets
+expect_rc 2 "a folder of style sheets alone"
+expect_out '{"file":"sheets","error":"HTMLファイルがありません（CSSファイルは --css を付けると調べます）","code":"no-pages"}' \
+  "a folder of style sheets alone says how to rate them"
+run -- --css sheets
+expect_rc 1 "--css rates them"
+out=$(sleep 30 | timeout 10 "$program" - - 2>&1)
+rc=$?
+expect_rc 2 "standard input named twice, never waited on"
+expect_out "標準入力（-）は1回だけ指定できます" "standard input named twice"
+run -- --json https://example.com/index.html a.html
+expect_rc 2 "a URL"
+expect_out '{"file":"https://example.com/index.html","error":"URLは読めません。' "a URL in words"
+expect_out '"code":"url"}' "a URL has its code"
+expect_err "colvane-check: https://example.com/index.html: URLは読めません。サイトをローカルのフォルダに置いて" "a URL on standard error"
+run -- --json loops/loop1.html
+expect_out '{"file":"loops/loop1.html","error":"シンボリックリンクが循環しています.","code":"loop"}' "a link loop has its code"
+run -- --json nothing
+expect_out '{"file":"nothing","error":"HTMLファイルもCSSファイルもありません","code":"no-pages"}' "a folder without pages has its code"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

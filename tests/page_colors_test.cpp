@@ -124,6 +124,10 @@ const PageCase kPages[] = {
      R"(<meta name="color-scheme" content=" "><meta name="color-scheme">)"
      R"(<meta name="color-scheme" content="dark only"><meta name="color-scheme" content="light">)",
      {0x121212, 0xffffff, 0x9e9eff, 0xd0adf0, 0xff9e9e}},
+    {"MetaReadAsTheColorSchemeProperty",
+     R"(<meta name="color-scheme" content="none"><meta name="color-scheme" content="dark, light">)"
+     R"(<meta name="color-scheme" content="\64 ark">)",
+     {0x121212, 0xffffff, 0x9e9eff, 0xd0adf0, 0xff9e9e}},
     {"UnknownSchemeNamesMakeAValidMeta",
      R"(<meta name="color-scheme" content="foo bar"><meta name="color-scheme" content="dark">)",
      kDefaults},
@@ -163,7 +167,7 @@ TEST_P(PageTest, ReadsWhatChromiumShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageTest, ::testing::ValuesIn(kPages),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(PageOrigins, EachColourSaysWhereItCameFrom) {
     const PageColors read =
@@ -252,7 +256,7 @@ TEST_P(HostilePage, EndsWithTheRightNotes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, HostilePage,
-    testing::Values(
+    ::testing::Values(
         HostileCase{"HasNestedOf200",
                     "<style>body:has(> :nth-child(200 of :nth-child(n of :nth-child(n of "
                     ":nth-child(n of :nth-child(n of *)))))) { color: #123456 }</style><body>" +
@@ -275,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0x000000,
                     std::vector<NoteKind>(kMaxListedNotes, NoteKind::SheetMissing),
                     100000 - kMaxListedNotes}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(PageParse, InvalidUtf8DoesNotDisturbTheReading) {
     const PageColors read = Read(

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "page_style/page_colors.h"
+#include "page_style/site_files.h"
 #include "tests/page_expectations.h"
 
 namespace colvane {
@@ -59,7 +60,11 @@ class PageFixture : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(PageFixture, ReadsWhatChromiumShows) {
     const PageCase& page = GetParam();
-    const PageColors read = ReadPageColors(kPages / page.file);
+    // The pages link sheets elsewhere in the source tree: it is their site.
+    PageFile file;
+    css::SiteFileSystem site(COLVANE_SOURCE_DIR);
+    const PageColors read = ReadPageColorsFrom(
+        file.Read(kPages / page.file), (kPages / page.file).parent_path(), false, nullptr, site);
     constexpr std::array<const char*, kRoleCount> kNames{"back", "text", "link", "vlink", "alink"};
     for (std::size_t role = 0; role < kRoleCount; ++role) {
         EXPECT_LE(ChannelDistance(read.colors[role], page.colors[role]), page.tolerance)

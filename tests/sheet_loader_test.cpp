@@ -149,29 +149,29 @@ TEST_P(ReadingBudget, SheetsShareOneBudgetNamedInTheNotes) {
     EXPECT_EQ(read.notes.list(), c.notes);
 }
 
-/// Values that take all of the budget by themselves.
-std::string Semicolons() { return std::string(kReadingSheetMemory / kBytesPerValue + 1000, ';'); }
+/// Values beyond the budget: the page's own bytes add to it, so twice what the base allows.
+std::string Semicolons() { return std::string(2 * kReadingSheetMemory / kBytesPerValue, ';'); }
 
 INSTANTIATE_TEST_SUITE_P(
     Sheets, ReadingBudget,
-    testing::Values(BudgetCase{"OneHugeStyleIsCut",
-                               "<style>body{color:#010101}body{" + Semicolons() + "}</style>",
-                               {},
-                               0x010101,
-                               {{NoteKind::SheetValuesCut, "<style> 1"}}},
-                    BudgetCase{"LaterStylesFindTheBudgetSpent",
-                               "<style>body{color:#010101}" + Semicolons() +
-                                   "</style><style>body{color:#020202}</style>",
-                               {},
-                               0x010101,
-                               {{NoteKind::SheetValuesCut, "<style> 1"},
-                                {NoteKind::SheetValuesCut, "<style> 2"}}},
-                    BudgetCase{"LinkedSheetIsNamed",
-                               "<link rel=stylesheet href=big.css>",
-                               {{"big.css", "body{color:#030303}" + Semicolons()}},
-                               0x030303,
-                               {{NoteKind::SheetValuesCut, "big.css"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(BudgetCase{"OneHugeStyleIsCut",
+                                 "<style>body{color:#010101}body{" + Semicolons() + "}</style>",
+                                 {},
+                                 0x010101,
+                                 {{NoteKind::SheetValuesCut, "<style> 1"}}},
+                      BudgetCase{"LaterStylesFindTheBudgetSpent",
+                                 "<style>body{color:#010101}" + Semicolons() +
+                                     "</style><style>body{color:#020202}</style>",
+                                 {},
+                                 0x010101,
+                                 {{NoteKind::SheetValuesCut, "<style> 1"},
+                                  {NoteKind::SheetValuesCut, "<style> 2"}}},
+                      BudgetCase{"LinkedSheetIsNamed",
+                                 "<link rel=stylesheet href=big.css>",
+                                 {{"big.css", "body{color:#030303}" + Semicolons()}},
+                                 0x030303,
+                                 {{NoteKind::SheetValuesCut, "big.css"}}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SheetLoader, EachUseOfASheetCountsAgainstTheBudget) {
     MemoryFileSystem files;

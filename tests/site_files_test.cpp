@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -46,9 +47,9 @@ class SiteFiles : public ::testing::Test {
 };
 
 TEST_F(SiteFiles, SheetsInsideTheRootAreRead) {
-    for (const std::string href :
-         {"../in.css", "deeper.css", "../link-in.css", "file://" + (site() / "in.css").string(),
-          (site() / "sub/../in.css").string(), "..%2fin.css", "..\\in.css"}) {
+    for (const std::string& href : std::vector<std::string>{
+             "../in.css", "deeper.css", "../link-in.css", "file://" + (site() / "in.css").string(),
+             (site() / "sub/../in.css").string(), "..%2fin.css", "..\\in.css"}) {
         const PageColors read = Read(href);
         EXPECT_NE(read.colors[1], 0x000000) << href;
         EXPECT_TRUE(read.notes.empty()) << href;
@@ -73,7 +74,9 @@ TEST_F(SiteFiles, EverythingOutsideGetsOneNoteWhetherItExistsOrNot) {
         "/dev/zero",
         "file:///etc/passwd",
     };
-    if (::getuid() != 0) EXPECT_NE(::access("/etc/shadow", R_OK), 0);
+    if (::getuid() != 0) {
+        EXPECT_NE(::access("/etc/shadow", R_OK), 0);
+    }
     for (const std::string& href : hrefs) {
         const PageColors read = Read(href);
         EXPECT_EQ(read.colors[1], 0x000000) << href;
