@@ -3,12 +3,14 @@
 # 100, each linking one shared style sheet of about 30 KB (and a second, small one per folder), as
 # the program runs in CI (--json into /dev/null, and the text output into /dev/null). Prints the
 # medians of ROUNDS runs, by the clock and by the processor time the program used (the figure that
-# other work on a shared machine disturbs least), and the largest resident memory of a run.
-#   bench/check_site.sh [BUILD_DIR] [PAGES] [ROUNDS]
+# other work on a shared machine disturbs least), and the largest resident memory of a run. With
+# SHEET=bootstrap the shared sheet is Bootstrap 5.3 from bench/data (about 230 KB) instead.
+#   bench/check_site.sh [BUILD_DIR] [PAGES] [ROUNDS] [SHEET]
 set -euo pipefail
 build=${1:-build}
 pages=${2:-10000}
 rounds=${3:-5}
+sheet=${4:-generated}
 program=$(realpath "$build/check/colvane-check")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,6 +28,9 @@ mkdir -p "$site/css"
   echo '@media (prefers-color-scheme: dark) { body { color: #eee; background: #111; } }'
   echo '@media print { a:link { color: black; } }'
 } >"$site/css/site.css"
+if [ "$sheet" = bootstrap ]; then
+  cp "$(dirname "$0")/data/bootstrap-5.3.9/bootstrap.min.css" "$site/css/site.css"
+fi
 
 # The page: a header, a navigation of links, text in several sections.
 paragraph='<p>Colour contrast decides whether a page can be read at all. This paragraph stands in for the text of a real article, with <a href="other.html">a link</a>, <em>emphasis</em> and <code>code</code>, long enough to weigh what pages weigh.</p>'

@@ -1,7 +1,8 @@
 // Speed of reading a page's colours: a 200 KB page that links Bootstrap 5.3's style sheet
 // (bench/data/), read whole each time (HTML parse, both sheets parsed, the cascade for the five
 // states), and the same with the sheet kept in a StyleSheetCache between readings, as the
-// command-line checker keeps it for a whole site.
+// command-line checker keeps it for a whole site; each under the light preference alone and
+// under both preferences (the page and its sheets parsed once, the cascade run twice).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -63,6 +64,39 @@ void BM_ReadPageWithCachedBootstrap(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadPageWithCachedBootstrap)->Unit(benchmark::kMillisecond);
+
+void BM_ReadPageSchemesWithBootstrap(benchmark::State& state) {
+    const PageFile page;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(colvane::ReadPageSchemes(page.path()));
+    }
+}
+BENCHMARK(BM_ReadPageSchemesWithBootstrap)->Unit(benchmark::kMillisecond);
+
+void BM_ReadPageSchemesWithCachedBootstrap(benchmark::State& state) {
+    const PageFile page;
+    colvane::StyleSheetCache cache;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(colvane::ReadPageSchemes(page.path(), &cache));
+    }
+}
+BENCHMARK(BM_ReadPageSchemesWithCachedBootstrap)->Unit(benchmark::kMillisecond);
+
+/// A site's small page (about 4 KB) that links Bootstrap, read with the sheet kept in a cache as
+/// the checker keeps it for a whole site: pages per second of CPU time.
+void BM_SitePageSchemesWithCachedBootstrap(benchmark::State& state) {
+    std::string page = MakePage(0);
+    const std::string paragraph =
+        "<p>Colour contrast decides whether a page can be read at all, with <a "
+        "href=\"other.html\">a link</a>, <em>emphasis</em> and <code>code</code>.</p>\n";
+    while (page.size() < 4 * 1024) page += paragraph;
+    colvane::StyleSheetCache cache;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(colvane::ReadPageSchemesFrom(page, "/", false, &cache));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SitePageSchemesWithCachedBootstrap)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -23,6 +23,8 @@ std::string_view Words(NoteKind kind) {
         case NoteKind::BackgroundImage: return "背景画像は色として扱いません";
         case NoteKind::EmptyFile: return "空のファイルです";
         case NoteKind::BinaryFile: return "バイナリファイルのようです（NULバイトを含みます）";
+        case NoteKind::BodyOverCanvas:
+            return "body は html と別の背景色を塗っています（テキストは body の背景で評価）";
         case NoteKind::MatchingCut:
             static_assert(css::kMaxMatchSteps == 25'000'000, "the note names the limit");
             return "セレクタの照合が上限（2500万手順）に達したため、残りの照合を打ち切りました";

@@ -8,8 +8,11 @@ namespace colvane::css {
 namespace {
 
 ElementColors ColorsOf(const detail::Style& style) {
+    const PaintEffects effects{style.translucent, style.filtered || style.backdropFiltered,
+                               style.blended};
     return {style.color,   style.backgroundColor, style.hasBackgroundImage,
-            style.display, style.contained,       style.dark};
+            style.display, style.contained,       style.dark,
+            effects};
 }
 
 }  // namespace
@@ -54,6 +57,10 @@ CascadeResult ComputePageColors(const CascadeInput& input, const Element& html, 
     const Chain pressed =
         computeChain({.link = &link, .hover = true, .active = true, .focus = true});
     result.active = pressed.link.color;
+    // :visited changes colours only: a visited link is decorated as an unvisited one.
+    result.linkUnderlined = {normal.link.decorated, normal.link.decorated, pressed.link.decorated};
+    result.linkEffects = ColorsOf(normal.link).effects;
+    result.linkEffects |= ColorsOf(pressed.link).effects;
     return result;
 }
 

@@ -11,6 +11,7 @@
 // invalid at computed-value time. :visited rules change colours only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "page_style/color_values.h"
 #include "page_style/css_parser.h"
 #include "page_style/element_tree.h"
+#include "page_style/media_queries.h"
 #include "page_style/page_notes.h"
 #include "page_style/selectors.h"
 
@@ -52,6 +54,9 @@ struct CascadeInput {
     bool quirks = false;
     /// The content of <meta name="color-scheme">, empty when there is none.
     std::string metaColorScheme;
+    /// The reader's preferred colour scheme: @media and @import conditions, and which scheme an
+    /// element that offers both uses.
+    ColorSchemePreference preference = ColorSchemePreference::Light;
     /// The colours (0xRRGGBB) of BODY's link, vlink and alink attributes. They are no
     /// presentational hints: the browser's own sheet paints links in them instead of its defaults,
     /// so `link` alone leaves a pressed link in the pressed colour, and `revert` finds them.
@@ -65,6 +70,20 @@ struct ComputedColor {
     ColorOrigin source = ColorOrigin::BrowserDefault;
 };
 
+/// What paints an element otherwise than in its colours alone.
+struct PaintEffects {
+    bool translucent = false;  // opacity below 1
+    bool filtered = false;     // filter or backdrop-filter other than none
+    bool blended = false;      // mix-blend-mode other than normal
+
+    PaintEffects& operator|=(const PaintEffects& other) {
+        translucent = translucent || other.translucent;
+        filtered = filtered || other.filtered;
+        blended = blended || other.blended;
+        return *this;
+    }
+};
+
 /// What the reading needs of one element's computed style.
 struct ElementColors {
     ComputedColor color;
@@ -73,6 +92,7 @@ struct ElementColors {
     Display display = Display::Other;
     bool contained = false;   // contain: paint, layout, strict or content
     bool darkScheme = false;  // the used colour scheme is dark
+    PaintEffects effects;
 };
 
 struct CascadeResult {
@@ -81,6 +101,10 @@ struct CascadeResult {
     ComputedColor link;     // the link, unvisited, not hovered, not focused
     ComputedColor visited;  // visited: its rgb from the visited style, its alpha from `link`
     ComputedColor active;   // pressed: :active, :hover and :focus, unvisited
+    /// Whether the link's text is underlined, unvisited, visited and pressed: by its own
+    /// text-decoration or by one that an ancestor's propagates to it.
+    std::array<bool, 3> linkUnderlined{};
+    PaintEffects linkEffects;  // the link's, unvisited or pressed
     PageNotes notes;
 };
 

@@ -43,6 +43,11 @@ void ElementDeclarations::Add(const CascadeDeclaration& declaration, const Prior
                 longhands[Index(Property::BackgroundImage)].push_back(candidate);
             }
             break;
+        case DeclarationKind::TextDecoration:
+            if (!visitedColorsOnly) {
+                longhands[Index(Property::TextDecorationLine)].push_back(candidate);
+            }
+            break;
         case DeclarationKind::All:
             for (std::size_t p = 0; p < kPropertyCount; ++p) {
                 if (!visitedColorsOnly || IsVisitedDependent(static_cast<Property>(p))) {

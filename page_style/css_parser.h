@@ -7,6 +7,7 @@
 // fine, the storage is on the heap).
 #pragma once
 
+#include <array>
 #include <memory>
 #include <span>
 #include <string>
@@ -78,6 +79,10 @@ struct SheetStorage {
 /// the large development builds of utility frameworks under 2 million.
 inline constexpr std::size_t kMaxSheetValues = std::size_t{4} << 20;
 
+namespace detail {
+struct SheetRules;
+}
+
 struct StyleSheet {
     std::unique_ptr<SheetStorage> storage;
     std::vector<Rule> rules;
@@ -85,6 +90,10 @@ struct StyleSheet {
     bool cut = false;
     /// The component values it keeps.
     std::size_t values = 0;
+    /// What the cascade made of the rules (selectors parsed, declarations classified), kept with
+    /// the sheet so that every cascade that reads it, in standards and in quirks mode, does that
+    /// once. One thread at a time may read a sheet.
+    mutable std::array<std::shared_ptr<detail::SheetRules>, 2> cascadeRules;
 };
 
 /// Parses a whole style sheet (the "parse a stylesheet" entry point). Never fails.

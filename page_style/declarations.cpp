@@ -6,6 +6,7 @@
 
 #include "page_style/color_values.h"
 #include "page_style/component_cursor.h"
+#include "page_style/paint_values.h"
 
 namespace colvane::css::detail {
 namespace {
@@ -40,14 +41,6 @@ bool IsImage(const ComponentValue& value) {
     return value.is(TokenType::Url) || IsImageFunction(value);
 }
 
-bool IsLengthUnit(std::string_view unit) {
-    static constexpr std::array<std::string_view, 20> kUnits{
-        "px", "em", "rem",  "ex",   "rex", "ch", "rch", "ic", "lh", "rlh",
-        "vw", "vh", "vmin", "vmax", "cm",  "mm", "q",   "in", "pt", "pc"};
-    return std::any_of(kUnits.begin(), kUnits.end(),
-                       [&](std::string_view u) { return EqualsIgnoringAsciiCase(unit, u); });
-}
-
 /// The value that `table` pairs with `name`, compared ASCII case-insensitively.
 template <class T, std::size_t N>
 std::optional<T> Named(const std::pair<std::string_view, T> (&table)[N], std::string_view name) {
@@ -64,7 +57,12 @@ std::optional<Property> LonghandNamed(std::string_view name) {
         {"background-image", Property::BackgroundImage},
         {"display", Property::Display},
         {"contain", Property::Contain},
-        {"color-scheme", Property::ColorScheme}};
+        {"color-scheme", Property::ColorScheme},
+        {"opacity", Property::Opacity},
+        {"filter", Property::Filter},
+        {"backdrop-filter", Property::BackdropFilter},
+        {"mix-blend-mode", Property::MixBlendMode},
+        {"text-decoration-line", Property::TextDecorationLine}};
     return Named(kLonghands, name);
 }
 
@@ -77,6 +75,14 @@ bool IsSchemeName(const ComponentValue& word) {
 }
 
 }  // namespace
+
+bool IsLengthUnit(std::string_view unit) {
+    static constexpr std::array<std::string_view, 20> kUnits{
+        "px", "em", "rem",  "ex",   "rex", "ch", "rch", "ic", "lh", "rlh",
+        "vw", "vh", "vmin", "vmax", "cm",  "mm", "q",   "in", "pt", "pc"};
+    return std::any_of(kUnits.begin(), kUnits.end(),
+                       [&](std::string_view u) { return EqualsIgnoringAsciiCase(unit, u); });
+}
 
 // CSS Cascade 5 § 7.3 Explicit Defaulting
 WideKeyword WideKeywordOf(std::span<const ComponentValue> value) {
@@ -307,12 +313,17 @@ std::optional<BackgroundValue> ParseBackground(std::span<const ComponentValue> v
 }
 
 bool IsRelevantName(std::string_view name) {
-    // Every name that matters starts with "-", a, b, c or d: most names are passed over at once.
+    // Every name that matters starts with "-", a, b, c, d, f, m, o or t: most names are passed
+    // over at once.
     if (name.empty()) return false;
     const char first = static_cast<char>(name[0] | 0x20);
-    if (name[0] != '-' && (first < 'a' || first > 'd')) return false;
+    if (name[0] != '-' && (first < 'a' || first > 'd') && first != 'f' && first != 'm' &&
+        first != 'o' && first != 't') {
+        return false;
+    }
     return IsCustomPropertyName(name) || LonghandNamed(name) ||
-           EqualsIgnoringAsciiCase(name, "background") || EqualsIgnoringAsciiCase(name, "all");
+           EqualsIgnoringAsciiCase(name, "background") ||
+           EqualsIgnoringAsciiCase(name, "text-decoration") || EqualsIgnoringAsciiCase(name, "all");
 }
 
 bool IsValidLonghand(Property property, std::span<const ComponentValue> value, bool quirks) {
@@ -324,6 +335,11 @@ bool IsValidLonghand(Property property, std::span<const ComponentValue> value, b
         case Property::Display: return ParseDisplay(value).has_value();
         case Property::Contain: return ParseContain(value).has_value();
         case Property::ColorScheme: return ParseColorScheme(value).has_value();
+        case Property::Opacity: return ParseOpacity(value).has_value();
+        case Property::Filter:
+        case Property::BackdropFilter: return ParseFilter(value).has_value();
+        case Property::MixBlendMode: return ParseBlendMode(value).has_value();
+        case Property::TextDecorationLine: return ParseTextDecorationLine(value).has_value();
     }
     return false;
 }
@@ -341,6 +357,9 @@ std::optional<CascadeDeclaration> Classify(std::string_view name,
         declaration.property = *longhand;
     } else if (EqualsIgnoringAsciiCase(name, "background")) {
         declaration.kind = DeclarationKind::Background;
+    } else if (EqualsIgnoringAsciiCase(name, "text-decoration")) {
+        declaration.kind = DeclarationKind::TextDecoration;
+        declaration.property = Property::TextDecorationLine;
     } else if (EqualsIgnoringAsciiCase(name, "all")) {
         declaration.kind = DeclarationKind::All;
     } else {
@@ -358,6 +377,9 @@ std::optional<CascadeDeclaration> Classify(std::string_view name,
         case DeclarationKind::All: return std::nullopt;
         case DeclarationKind::Background:
             if (!ParseBackground(value)) return std::nullopt;
+            return declaration;
+        case DeclarationKind::TextDecoration:
+            if (!ParseTextDecoration(value)) return std::nullopt;
             return declaration;
         case DeclarationKind::Longhand:
             if (!IsValidLonghand(declaration.property, value, quirks)) return std::nullopt;

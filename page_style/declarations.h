@@ -17,6 +17,9 @@
 
 namespace colvane::css::detail {
 
+/// Whether `unit` is a unit of length (px, em, vw, cm, ...), ASCII case-insensitive.
+[[nodiscard]] bool IsLengthUnit(std::string_view unit);
+
 [[nodiscard]] inline bool IsCustomPropertyName(std::string_view name) {
     return name.size() > 2 && name.starts_with("--");
 }
@@ -27,9 +30,14 @@ enum class Property : std::uint8_t {
     BackgroundImage,
     Display,
     Contain,
-    ColorScheme
+    ColorScheme,
+    Opacity,
+    Filter,
+    BackdropFilter,
+    MixBlendMode,
+    TextDecorationLine
 };
-inline constexpr std::size_t kPropertyCount = 6;
+inline constexpr std::size_t kPropertyCount = 11;
 
 constexpr std::size_t Index(Property property) { return static_cast<std::size_t>(property); }
 
@@ -40,8 +48,9 @@ constexpr bool IsVisitedDependent(Property property) {
 }
 
 /// How a relevant declaration reaches the properties: one longhand, the background shorthand
-/// (background-color and background-image), `all` (every longhand here), or a custom property.
-enum class DeclarationKind : std::uint8_t { Longhand, Background, All, Custom };
+/// (background-color and background-image), the text-decoration shorthand (its line), `all`
+/// (every longhand here), or a custom property.
+enum class DeclarationKind : std::uint8_t { Longhand, Background, TextDecoration, All, Custom };
 
 enum class WideKeyword : std::uint8_t { None, Inherit, Initial, Unset, Revert, RevertLayer };
 

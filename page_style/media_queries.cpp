@@ -320,7 +320,8 @@ Truth EvaluateBoolean(std::string_view lowerName) {
 }
 
 /// <mf-plain>: "name: value", with the min- and max- prefixes of range features.
-Truth EvaluatePlain(std::string_view lowerName, const MediaValue& value) {
+Truth EvaluatePlain(std::string_view lowerName, const MediaValue& value,
+                    ColorSchemePreference preference) {
     Comparison c = Comparison::Equal;
     std::string_view name = lowerName;
     if (name.starts_with("min-")) {
@@ -348,11 +349,15 @@ Truth EvaluatePlain(std::string_view lowerName, const MediaValue& value) {
     if (f == nullptr || value.kind != MediaValue::Kind::Ident) return Truth::Unknown;
     const std::string keyword = AsciiLower(value.ident);
     if (!IsValidKeyword(*f, keyword)) return Truth::Unknown;
+    if (name == "prefers-color-scheme") {
+        return FromBool(keyword == (preference == ColorSchemePreference::Dark ? "dark" : "light"));
+    }
     return FromBool(keyword == f->actual);
 }
 
 /// The contents of parentheses as a <media-feature>; unknown when they are none.
-Truth EvaluateMediaFeature(std::span<const ComponentValue> contents) {
+Truth EvaluateMediaFeature(std::span<const ComponentValue> contents,
+                           ColorSchemePreference preference) {
     ComponentCursor cursor(contents);
     if (cursor.atEnd()) return Truth::Unknown;
 
@@ -366,7 +371,7 @@ Truth EvaluateMediaFeature(std::span<const ComponentValue> contents) {
         }
         if (rest.next().is(TokenType::Colon)) {
             const auto value = ParseMediaValue(rest.rest());
-            return value ? EvaluatePlain(name, *value) : Truth::Unknown;
+            return value ? EvaluatePlain(name, *value, preference) : Truth::Unknown;
         }
     }
 
@@ -438,10 +443,11 @@ Truth EvaluateMediaFeature(std::span<const ComponentValue> contents) {
                EvaluateRange(*f, comparisons[1], *high));
 }
 
-std::optional<Truth> ParseMediaCondition(ComponentCursor& cursor, bool allowOr);
+std::optional<Truth> ParseMediaCondition(ComponentCursor& cursor, bool allowOr,
+                                         ColorSchemePreference preference);
 
 /// <media-in-parens>: none when the next value is no parenthesised block or function.
-std::optional<Truth> ParseMediaInParens(ComponentCursor& cursor) {
+std::optional<Truth> ParseMediaInParens(ComponentCursor& cursor, ColorSchemePreference preference) {
     const ComponentValue& v = cursor.next();
     if (v.kind == ComponentValue::Kind::Function) {
         if (!IsAnyValue(v.children)) return std::nullopt;
@@ -449,28 +455,30 @@ std::optional<Truth> ParseMediaInParens(ComponentCursor& cursor) {
     }
     if (!v.isBlock(TokenType::LeftParen)) return std::nullopt;
     ComponentCursor inner(v.children);
-    if (const auto condition = ParseMediaCondition(inner, true); condition && inner.atEnd()) {
+    if (const auto condition = ParseMediaCondition(inner, true, preference);
+        condition && inner.atEnd()) {
         return condition;
     }
     if (!IsAnyValue(v.children)) return std::nullopt;
-    return EvaluateMediaFeature(v.children);
+    return EvaluateMediaFeature(v.children, preference);
 }
 
 /// <media-condition>, or <media-condition-without-or> when `allowOr` is false. The caller checks
 /// that nothing follows it.
-std::optional<Truth> ParseMediaCondition(ComponentCursor& cursor, bool allowOr) {
+std::optional<Truth> ParseMediaCondition(ComponentCursor& cursor, bool allowOr,
+                                         ColorSchemePreference preference) {
     if (cursor.takeIdent("not")) {
-        const auto operand = ParseMediaInParens(cursor);
+        const auto operand = ParseMediaInParens(cursor, preference);
         if (!operand) return std::nullopt;
         return Not(*operand);
     }
-    auto result = ParseMediaInParens(cursor);
+    auto result = ParseMediaInParens(cursor, preference);
     if (!result) return std::nullopt;
     const bool isAnd = cursor.peekIdent("and");
     if (!isAnd && !(allowOr && cursor.peekIdent("or"))) return result;
     const std::string_view keyword = isAnd ? "and" : "or";
     while (cursor.takeIdent(keyword)) {
-        const auto operand = ParseMediaInParens(cursor);
+        const auto operand = ParseMediaInParens(cursor, preference);
         if (!operand) return std::nullopt;
         result = isAnd ? And(*result, *operand) : Or(*result, *operand);
     }
@@ -478,13 +486,15 @@ std::optional<Truth> ParseMediaCondition(ComponentCursor& cursor, bool allowOr) 
 }
 
 /// One <media-query>; none when it does not match the grammar (it is then "not all").
-std::optional<Truth> EvaluateMediaQuery(std::span<const ComponentValue> query) {
+std::optional<Truth> EvaluateMediaQuery(std::span<const ComponentValue> query,
+                                        ColorSchemePreference preference) {
     ComponentCursor cursor(query);
     // A condition on its own, or a media type after an optional "not" or "only".
-    if (const auto whole = cursor.tryParse([](ComponentCursor& c) -> std::optional<Truth> {
-            const auto condition = ParseMediaCondition(c, true);
-            return condition && c.atEnd() ? condition : std::nullopt;
-        })) {
+    if (const auto whole =
+            cursor.tryParse([preference](ComponentCursor& c) -> std::optional<Truth> {
+                const auto condition = ParseMediaCondition(c, true, preference);
+                return condition && c.atEnd() ? condition : std::nullopt;
+            })) {
         return whole;
     }
     const bool negate = cursor.takeIdent("not");
@@ -499,7 +509,7 @@ std::optional<Truth> EvaluateMediaQuery(std::span<const ComponentValue> query) {
     Truth result = FromBool(typeName == "all" || typeName == "screen");
     if (!cursor.atEnd()) {
         if (!cursor.takeIdent("and")) return std::nullopt;
-        const auto condition = ParseMediaCondition(cursor, false);
+        const auto condition = ParseMediaCondition(cursor, false, preference);
         if (!condition || !cursor.atEnd()) return std::nullopt;
         result = And(result, *condition);
     }
@@ -508,18 +518,19 @@ std::optional<Truth> EvaluateMediaQuery(std::span<const ComponentValue> query) {
 
 }  // namespace
 
-bool MatchMediaQueryList(std::span<const ComponentValue> queries) {
+bool MatchMediaQueryList(std::span<const ComponentValue> queries,
+                         ColorSchemePreference preference) {
     if (ComponentCursor(queries).atEnd()) return true;
     for (std::span<const ComponentValue> query : CommaSeparated(queries)) {
-        if (EvaluateMediaQuery(query) == Truth::True) return true;
+        if (EvaluateMediaQuery(query, preference) == Truth::True) return true;
     }
     return false;
 }
 
-bool MatchMediaQueryList(std::string_view text) {
+bool MatchMediaQueryList(std::string_view text, ColorSchemePreference preference) {
     TextArena arena;
     const ComponentValues values = ParseComponentValues(text, arena);
-    return MatchMediaQueryList(values);
+    return MatchMediaQueryList(values, preference);
 }
 
 }  // namespace colvane::css

@@ -1,8 +1,9 @@
-// Media queries Level 5, evaluated for the one environment the page is read in: a colour screen
-// of 1280 x 800 CSS pixels at 1 dppx, light colour scheme preferred, a fine pointer that can
-// hover, no print. Unknown features and malformed queries are false, as the standard says.
+// Media queries Level 5, evaluated for the environment the page is read in: a colour screen of
+// 1280 x 800 CSS pixels at 1 dppx, the light or the dark colour scheme preferred, a fine pointer
+// that can hover, no print. Unknown features and malformed queries are false, as the standard says.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -13,10 +14,16 @@ namespace colvane::css {
 inline constexpr double kViewportWidth = 1280.0;
 inline constexpr double kViewportHeight = 800.0;
 
+/// The colour scheme the reader prefers, as prefers-color-scheme asks it.
+enum class ColorSchemePreference : std::uint8_t { Light, Dark };
+
 /// Whether a media query list matches (an empty list matches), as in @media and @import.
-[[nodiscard]] bool MatchMediaQueryList(std::span<const ComponentValue> queries);
+[[nodiscard]] bool MatchMediaQueryList(
+    std::span<const ComponentValue> queries,
+    ColorSchemePreference preference = ColorSchemePreference::Light);
 
 /// The same for the text of a media attribute.
-[[nodiscard]] bool MatchMediaQueryList(std::string_view text);
+[[nodiscard]] bool MatchMediaQueryList(
+    std::string_view text, ColorSchemePreference preference = ColorSchemePreference::Light);
 
 }  // namespace colvane::css

@@ -1,5 +1,6 @@
 #include "page_style/page_colors.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -21,7 +22,8 @@ namespace fs = std::filesystem;
 using css::BaseLocation;
 using css::StyleSheet;
 
-/// One reading of a page: its style sources in cascade order, then the colours.
+/// One reading of a page: its document and style sources, parsed once, then its colours under
+/// either colour scheme preference.
 class PageReading {
   public:
     PageReading(const fs::path& baseFolder, StyleSheetCache* cache, css::FileSystem& files)
@@ -32,17 +34,16 @@ class PageReading {
 
     void Note(NoteKind kind, std::string subject = {}) { notes_.Add(kind, std::move(subject)); }
 
-    PageColors ReadStyleSheet(std::string text, std::string_view name) {
-        const css::PageDocument document;
+    void ReadStyleSheet(std::string text, std::string_view name) {
+        document_.emplace();
         sheets_.CountInput(text.size());
         const StyleSheet& sheet = sheets_.Parse(std::move(text), pageBase_, name);
-        input_.sheets.push_back({&sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet});
-        return Compute(document);
+        Add({&sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet});
     }
 
-    PageColors ReadHtml(std::string bytes) {
+    void ReadHtml(std::string bytes) {
         sheets_.CountInput(bytes.size());
-        css::PageDocument document(std::move(bytes));
+        css::PageDocument& document = document_.emplace(std::move(bytes));
         if (document.cut()) Note(NoteKind::PageCut);
         input_.quirks = document.quirks();
         input_.selectors.quirks = input_.quirks;
@@ -55,23 +56,56 @@ class PageReading {
         for (css::StyleSource& source : document.styles()) {
             const bool isStyle = source.kind == css::StyleSource::Kind::Style;
             styles += isStyle ? 1 : 0;
-            if (source.media && !css::MatchMediaQueryList(*source.media)) continue;
+            const std::array<bool, 2> applies =
+                source.media ? std::array{css::MatchMediaQueryList(*source.media, kLight),
+                                          css::MatchMediaQueryList(*source.media, kDark)}
+                             : std::array{true, true};
+            if (!applies[0] && !applies[1]) continue;
             // The page's text already counted the style's.
             const StyleSheet* sheet = !isStyle
                                           ? sheets_.Load(source.text, documentBase_)
                                           : &sheets_.Parse(std::move(source.text), documentBase_,
                                                            "<style> " + std::to_string(styles));
             if (sheet != nullptr) {
-                input_.sheets.push_back(
-                    {sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet});
+                Add({sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet}, applies);
             }
         }
         input_.htmlStyle = StyleAttribute(document.html());
         input_.bodyStyle = StyleAttribute(document.body());
-        return Compute(document);
+    }
+
+    /// The colours under `preference`; the document must have been read.
+    PageColors Compute(css::ColorSchemePreference preference) {
+        const std::size_t scheme = preference == kDark ? 1 : 0;
+        input_.sheets.clear();
+        for (const ReadingSheet& sheet : readingSheets_) {
+            if (sheet.applies[scheme]) input_.sheets.push_back(sheet.sheet);
+        }
+        input_.preference = preference;
+        input_.resolveImport = [this](std::string_view url, const StyleSheet& from) {
+            return sheets_.Import(url, from, documentBase_);
+        };
+        input_.selectors.budget = &matchBudget_;
+        const css::CascadeResult result =
+            css::ComputePageColors(input_, document_->html(), document_->body(), document_->link());
+        if (matchBudget_.cut) Note(NoteKind::MatchingCut);
+        return css::ComposePageColors(result, notes_);
     }
 
   private:
+    static constexpr css::ColorSchemePreference kLight = css::ColorSchemePreference::Light;
+    static constexpr css::ColorSchemePreference kDark = css::ColorSchemePreference::Dark;
+
+    /// A sheet of the page and the preferences under which its media attribute lets it apply.
+    struct ReadingSheet {
+        css::CascadeSheet sheet;
+        std::array<bool, 2> applies{true, true};  // light, dark
+    };
+
+    void Add(const css::CascadeSheet& sheet, std::array<bool, 2> applies = {true, true}) {
+        readingSheets_.push_back({sheet, applies});
+    }
+
     /// BODY's bgcolor and text as presentational hints: a sheet of zero specificity before the
     /// author's sheets. Its link colours go to the browser's own sheet.
     void AddBodyAttributes(const css::BodyAttributes& attributes) {
@@ -85,7 +119,7 @@ class PageReading {
         if (body.empty()) return;
         const StyleSheet& sheet =
             sheets_.Parse(":where(body){" + body + "}", documentBase_, "<body>");
-        input_.sheets.push_back({&sheet, css::CascadeOrigin::Author, ColorOrigin::BodyAttribute});
+        Add({&sheet, css::CascadeOrigin::Author, ColorOrigin::BodyAttribute});
     }
 
     std::vector<css::Declaration> StyleAttribute(const css::Element& element) {
@@ -95,21 +129,12 @@ class PageReading {
         return css::ParseDeclarationList(css::ParseComponentValues(text, styleArena_));
     }
 
-    PageColors Compute(const css::PageDocument& document) {
-        input_.resolveImport = [this](std::string_view url, const StyleSheet& from) {
-            return sheets_.Import(url, from, documentBase_);
-        };
-        input_.selectors.budget = &matchBudget_;
-        const css::CascadeResult result =
-            css::ComputePageColors(input_, document.html(), document.body(), document.link());
-        if (matchBudget_.cut) Note(NoteKind::MatchingCut);
-        return css::ComposePageColors(result, notes_);
-    }
-
     BaseLocation pageBase_;
     BaseLocation documentBase_ = pageBase_;
     PageNotes notes_;
     css::SheetLoader sheets_;
+    std::optional<css::PageDocument> document_;
+    std::vector<ReadingSheet> readingSheets_;
     css::CascadeInput input_;
     std::deque<std::string> styleTexts_;
     css::TextArena styleArena_;
@@ -120,46 +145,55 @@ bool IsStyleSheetName(const fs::path& file) {
     return css::EqualsIgnoringAsciiCase(file.extension().string(), ".css");
 }
 
-PageColors ReadPage(std::string_view bytes, const fs::path& baseFolder, bool isStyleSheet,
-                    StyleSheetCache* cache, css::FileSystem& files, std::string name) {
+/// Reads the page once and computes its colours under the light preference, and under the dark
+/// one too when `bothSchemes`.
+PageSchemes ReadPage(std::string_view bytes, const fs::path& baseFolder, bool isStyleSheet,
+                     StyleSheetCache* cache, css::FileSystem& files, std::string name,
+                     bool bothSchemes) {
     PageReading reading(baseFolder, cache, files);
     if (bytes.size() > kMaxPageFileSize) reading.Note(NoteKind::FileCut, name);
     std::string text(bytes.substr(0, kMaxPageFileSize));
-    return isStyleSheet ? reading.ReadStyleSheet(std::move(text), name)
-                        : reading.ReadHtml(std::move(text));
+    if (isStyleSheet) {
+        reading.ReadStyleSheet(std::move(text), name);
+    } else {
+        reading.ReadHtml(std::move(text));
+    }
+    PageSchemes schemes;
+    schemes.light = reading.Compute(css::ColorSchemePreference::Light);
+    if (!bothSchemes) return schemes;
+    schemes.dark = reading.Compute(css::ColorSchemePreference::Dark);
+    schemes.hasDarkScheme = schemes.dark.colors != schemes.light.colors;
+    return schemes;
 }
 
-}  // namespace
-
-PageColors ReadPageColors(const fs::path& file, StyleSheetCache* cache) {
+/// A file's page read with the sheets it links from inside the window's site root.
+PageSchemes ReadPageFile(const fs::path& file, StyleSheetCache* cache, bool bothSchemes) {
     PageFile pageFile;
     const std::string_view bytes = pageFile.Read(file);
     css::SiteFileSystem site(
         css::WindowSiteRoot(file.parent_path().empty() ? fs::path(".") : file.parent_path()));
     return ReadPage(bytes, file.parent_path(), IsStyleSheetName(file), cache, site,
-                    file.filename().string());
+                    file.filename().string(), bothSchemes);
+}
+
+}  // namespace
+
+PageColors ReadPageColors(const fs::path& file, StyleSheetCache* cache) {
+    return ReadPageFile(file, cache, false).light;
 }
 
 PageSchemes ReadPageSchemes(const fs::path& file, StyleSheetCache* cache) {
-    // The reading knows the light preference only so far: the dark one is the same.
-    PageSchemes schemes;
-    schemes.light = ReadPageColors(file, cache);
-    schemes.dark = schemes.light;
-    return schemes;
+    return ReadPageFile(file, cache, true);
 }
 
 PageColors ReadPageColorsFrom(std::string_view bytes, const fs::path& baseFolder, bool isStyleSheet,
                               StyleSheetCache* cache, css::FileSystem& files) {
-    return ReadPage(bytes, baseFolder, isStyleSheet, cache, files, "");
+    return ReadPage(bytes, baseFolder, isStyleSheet, cache, files, "", false).light;
 }
 
 PageSchemes ReadPageSchemesFrom(std::string_view bytes, const fs::path& baseFolder,
                                 bool isStyleSheet, StyleSheetCache* cache, css::FileSystem& files) {
-    // As ReadPageSchemes: the dark reading is the light one until the dark preference is read.
-    PageSchemes schemes;
-    schemes.light = ReadPageColorsFrom(bytes, baseFolder, isStyleSheet, cache, files);
-    schemes.dark = schemes.light;
-    return schemes;
+    return ReadPage(bytes, baseFolder, isStyleSheet, cache, files, "", true);
 }
 
 }  // namespace colvane

@@ -1,13 +1,15 @@
 // The colours a page really shows: its five colours read from the HTML and CSS as a browser
-// computes them, for the light colour scheme on a 1280 x 800 screen with scripts off.
+// computes them on a 1280 x 800 screen with scripts off, for a reader who prefers the light
+// colour scheme and for one who prefers the dark one.
 //
 // The pieces: page_file reads the page's file, page_document takes the elements and the style
 // sources out of the parsed HTML, sheet_loader reads the sheets the page links and imports
 // (through a FileSystem, with a StyleSheetCache between readings), cascade decides which
 // declarations win (with css_tokenizer and css_parser for the syntax; selectors, media_queries
 // and supports for the conditions; color_values, named_colors and legacy_colors for colours),
-// and page_result puts the five colours together (background propagation to the canvas, alpha
-// composited over the background). page_colors itself runs one reading through them.
+// and page_result puts the five colours together (background propagation to the canvas, the
+// body's own background over it, alpha composited over the background). page_colors itself
+// parses the page and its sheets once and runs the cascade for each preference.
 #pragma once
 
 #include <array>
@@ -46,9 +48,9 @@ struct PageColors {
     PageNotes notes;
 };
 
-/// The colours of an HTML file, or of a CSS file read as a page whose only style is that sheet
-/// (by its extension .css), with the sheets it links read from inside WindowSiteRoot of its
-/// folder. Throws FileError when the file cannot be opened or read.
+/// The colours of an HTML file under the light preference, or of a CSS file read as a page whose
+/// only style is that sheet (by its extension .css), with the sheets it links read from inside
+/// WindowSiteRoot of its folder. Throws FileError when the file cannot be opened or read.
 [[nodiscard]] PageColors ReadPageColors(const std::filesystem::path& file,
                                         StyleSheetCache* cache = nullptr);
 

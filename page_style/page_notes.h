@@ -24,6 +24,8 @@ enum class NoteKind : std::uint8_t {
     BackgroundImage,   // a background image or gradient is not a colour
     EmptyFile,         // the file holds no bytes
     BinaryFile,        // the file looks binary (a NUL byte near its start)
+    BodyOverCanvas,    // the body paints its own background over a canvas of another colour;
+                       // subject: the canvas's colour (#rrggbb)
     MatchingCut,       // selector matching took all the steps it may take; later matches fail
     SheetsOverBudget,  // subject: a sheet not used, as the reading's sheets took their memory
     SheetOutsideSite,  // subject: the address of a sheet outside the site's root, never looked at

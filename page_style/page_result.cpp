@@ -1,13 +1,16 @@
 #include "page_style/page_result.h"
 
 #include <array>
+#include <cstdint>
 #include <utility>
+
+#include "page_style/ascii.h"
 
 namespace colvane::css {
 namespace {
 
 constexpr Rgba kWhite{1.0, 1.0, 1.0, 1.0};
-/// The canvas of a page whose only colour scheme is dark, as the browser paints it.
+/// The canvas where the root's used colour scheme is dark, as the browser paints it.
 constexpr Rgba kDarkCanvas{0x12 / 255.0, 0x12 / 255.0, 0x12 / 255.0, 1.0};
 
 }  // namespace
@@ -27,6 +30,17 @@ PageColors ComposePageColors(const CascadeResult& result, PageNotes notes) {
             back = CompositeOver(canvas.value, back);
             backSource = canvas.source;
         }
+        // The body's text sits on the body's own box where it paints one over the canvas.
+        if (!propagate && body.display == Display::Other &&
+            body.backgroundColor.value.alpha > 0.0) {
+            const Rgba onBody = CompositeOver(body.backgroundColor.value, back);
+            if (ToHexColor(onBody) != ToHexColor(back)) {
+                notes.Add(NoteKind::BodyOverCanvas,
+                          HexColorText(static_cast<std::uint32_t>(ToHexColor(back))));
+            }
+            back = onBody;
+            backSource = body.backgroundColor.source;
+        }
         if (html.hasBackgroundImage || (body.hasBackgroundImage && body.display != Display::None)) {
             notes.Add(NoteKind::BackgroundImage);
         }
@@ -44,6 +58,18 @@ PageColors ComposePageColors(const CascadeResult& result, PageNotes notes) {
     for (std::size_t role = 0; role < kRoleCount; ++role) {
         colors.colors[role] = ToHexColor(roles[role].first);
         colors.origins[role] = roles[role].second;
+    }
+    colors.linkUnderlined = result.linkUnderlined;
+    if (html.display != Display::None) {
+        PaintEffects effects = result.linkEffects;
+        effects |= html.effects;
+        effects |= body.effects;
+        if (effects.translucent) colors.review.push_back(ReviewReason::Opacity);
+        if (effects.filtered) colors.review.push_back(ReviewReason::Filter);
+        if (effects.blended) colors.review.push_back(ReviewReason::BlendMode);
+        if (html.hasBackgroundImage || (body.hasBackgroundImage && body.display != Display::None)) {
+            colors.review.push_back(ReviewReason::BackgroundImage);
+        }
     }
     notes.Add(result.notes);
     colors.notes = std::move(notes);

@@ -29,6 +29,7 @@ constexpr std::string_view kUserAgentSheet = R"css(
 a:link { color: LinkText }
 a:visited { color: VisitedText }
 a:any-link:active { color: -webkit-activelink }
+a:any-link { text-decoration: underline }
 )css";
 
 /// What a quick look at a style rule's block tells, before the block and the selector are parsed.
@@ -150,7 +151,8 @@ StyleSheet LinkAttributeSheet(const CascadeInput& input) {
 }
 
 const StyleSheet& UserAgentSheet() {
-    static const StyleSheet sheet = ParseStyleSheet(std::string(kUserAgentSheet));
+    // One per thread: the sheet keeps what the cascade made of it.
+    thread_local const StyleSheet sheet = ParseStyleSheet(std::string(kUserAgentSheet));
     return sheet;
 }
 
@@ -200,6 +202,18 @@ std::optional<std::vector<std::string_view>> ParseLayerName(std::span<const Comp
     return parts;
 }
 
+/// What the cascade made of one sheet's rules, in standards or in quirks mode, kept with the
+/// sheet (StyleSheet::cascadeRules) for every cascade that reads it.
+struct SheetRules {
+    std::unordered_map<const ComponentValues*, ParsedRule> parsed;  // by the rule's block
+    std::unordered_map<const Rule*, std::vector<Rule>> nested;
+    std::unordered_map<const ComponentValues*, BlockContents> contents;
+    /// Nested rules' selectors with "&" replaced, by prelude; none where the list is invalid.
+    std::unordered_map<const ComponentValues*, std::optional<ComponentValues>> desugared;
+    /// Runs of declarations of rules with nested rules, by block and first declaration.
+    std::map<std::pair<const ComponentValues*, std::size_t>, ParsedRule> runs;
+};
+
 /// Walks the sheets in cascade order and lists their style rules that set something the reading
 /// needs, each with its origin and layer, following @import, @media, @supports and @layer.
 class SheetWalker {
@@ -230,6 +244,16 @@ class SheetWalker {
 
     void WalkRules(const std::vector<Rule>& rules, const StyleSheet& sheet, const Context& context,
                    bool topLevel) {
+        SheetRules* const outer = current_;
+        std::shared_ptr<SheetRules>& kept = sheet.cascadeRules[input_.quirks ? 1 : 0];
+        if (kept == nullptr) kept = std::make_shared<SheetRules>();
+        current_ = kept.get();
+        WalkSheetRules(rules, sheet, context, topLevel);
+        current_ = outer;
+    }
+
+    void WalkSheetRules(const std::vector<Rule>& rules, const StyleSheet& sheet,
+                        const Context& context, bool topLevel) {
         bool importsAllowed = topLevel;
         for (const Rule& rule : rules) {
             if (rule.kind == Rule::Kind::Qualified) {
@@ -255,7 +279,7 @@ class SheetWalker {
             if (IsKnownAtRule(rule.name)) importsAllowed = false;
             if (!rule.hasBlock) continue;
             if (EqualsIgnoringAsciiCase(rule.name, "media")) {
-                if (MatchMediaQueryList(rule.prelude))
+                if (MatchMediaQueryList(rule.prelude, input_.preference))
                     WalkRules(Nested(rule), sheet, context, false);
             } else if (EqualsIgnoringAsciiCase(rule.name, "supports")) {
                 if (MatchSupportsCondition(rule.prelude, hooks_)) {
@@ -275,7 +299,7 @@ class SheetWalker {
 
     ParsedRule& Parsed(std::span<const ComponentValue> prelude, const ComponentValues& block,
                        bool needSelector) {
-        ParsedRule& parsed = parsed_[&block];
+        ParsedRule& parsed = current_->parsed[&block];
         if (!parsed.looked) {
             parsed.looked = true;
             parsed.prelude = prelude;
@@ -309,7 +333,7 @@ class SheetWalker {
             written = nested.declarationsBefore;
             const Rule& rule = nested.rule;
             if (rule.kind == Rule::Kind::Qualified) {
-                auto [it, added] = desugared_.try_emplace(&rule.prelude);
+                auto [it, added] = current_->desugared.try_emplace(&rule.prelude);
                 if (added) it->second = DesugarNestedSelector(rule.prelude, parsed.prelude);
                 if (it->second) AddStyleRule(Parsed(*it->second, rule.block, false), context);
                 continue;
@@ -322,7 +346,7 @@ class SheetWalker {
                 inner.layer = *layer;
             } else if (!rule.hasBlock ||
                        !(EqualsIgnoringAsciiCase(rule.name, "media")
-                             ? MatchMediaQueryList(rule.prelude)
+                             ? MatchMediaQueryList(rule.prelude, input_.preference)
                              : EqualsIgnoringAsciiCase(rule.name, "supports") &&
                                    MatchSupportsCondition(rule.prelude, hooks_))) {
                 continue;
@@ -336,7 +360,7 @@ class SheetWalker {
     void AddDeclarations(const ParsedRule& parent, const BlockContents& contents, std::size_t first,
                          std::size_t last, const Context& context) {
         if (first >= last) return;
-        ParsedRule& run = runs_[{parent.block, first}];
+        ParsedRule& run = current_->runs[{parent.block, first}];
         if (!run.looked) {
             run.looked = run.parsedSelector = run.parsedDeclarations = true;
             run.prelude = parent.prelude;
@@ -351,13 +375,13 @@ class SheetWalker {
     }
 
     const BlockContents& Contents(const ComponentValues& block) {
-        auto [it, added] = contents_.try_emplace(&block);
+        auto [it, added] = current_->contents.try_emplace(&block);
         if (added) it->second = ParseBlockContents(block);
         return it->second;
     }
 
     const std::vector<Rule>& Nested(const Rule& rule) {
-        auto [it, inserted] = nested_.try_emplace(&rule);
+        auto [it, inserted] = current_->nested.try_emplace(&rule);
         if (inserted) it->second = ParseRuleList(rule.block);
         return it->second;
     }
@@ -421,7 +445,7 @@ class SheetWalker {
         if (prelude.peek().isFunction("supports")) {
             if (!MatchImportSupports(prelude.next().children, hooks_)) return;
         }
-        if (!MatchMediaQueryList(prelude.rest())) return;
+        if (!MatchMediaQueryList(prelude.rest(), input_.preference)) return;
         // The layer exists even when the sheet cannot be read.
         if (layered) {
             inner.layer = layerName.empty() ? layers.Anonymous(context.layer)
@@ -451,13 +475,7 @@ class SheetWalker {
     const CascadeInput& input_;
     PageNotes& notes_;
     SupportsHooks hooks_;
-    std::unordered_map<const ComponentValues*, ParsedRule> parsed_;  // by the rule's block
-    std::unordered_map<const Rule*, std::vector<Rule>> nested_;
-    std::unordered_map<const ComponentValues*, BlockContents> contents_;
-    /// Nested rules' selectors with "&" replaced, by prelude; none where the list is invalid.
-    std::unordered_map<const ComponentValues*, std::optional<ComponentValues>> desugared_;
-    /// Runs of declarations of rules with nested rules, by block and first declaration.
-    std::map<std::pair<const ComponentValues*, std::size_t>, ParsedRule> runs_;
+    SheetRules* current_ = nullptr;  // the rules of the sheet being walked
     std::vector<const StyleSheet*> importChain_;
     int imports_ = 0;
 };

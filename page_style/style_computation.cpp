@@ -5,14 +5,17 @@
 #include <utility>
 
 #include "page_style/color_values.h"
+#include "page_style/paint_values.h"
 
 namespace colvane::css::detail {
 namespace {
 
-/// The used scheme is dark only where the element offers dark and not light: the user prefers
-/// light, so a page that also offers light keeps it.
-bool IsDarkScheme(const SchemeList& list, const SchemeList& page) {
+/// The used scheme: the preferred one where the element offers it, else dark where the element
+/// offers only dark. An element that offers neither (normal, with no page schemes) is light.
+bool IsDarkScheme(const SchemeList& list, const SchemeList& page,
+                  ColorSchemePreference preference) {
     const SchemeList& used = list.normal ? page : list;
+    if (preference == ColorSchemePreference::Dark && used.dark) return true;
     return used.dark && !used.light;
 }
 
@@ -57,6 +60,8 @@ Specified SpecifiedValue(Property property, std::vector<Candidate>& candidates,
         if (specified.kind != Specified::Kind::Value) return specified;
         const bool valid = declaration.kind == DeclarationKind::Background
                                ? ParseBackground(specified.value).has_value()
+                           : declaration.kind == DeclarationKind::TextDecoration
+                               ? ParseTextDecoration(specified.value).has_value()
                                : declaration.kind == DeclarationKind::Longhand &&
                                      IsValidLonghand(property, specified.value, quirks);
         if (!valid) {
@@ -98,7 +103,7 @@ Style StyleComputer::Compute(const Element& element,
     } else if (scheme.kind != Specified::Kind::Initial && parent != nullptr) {
         style.colorScheme = parent->colorScheme;
     }
-    style.dark = IsDarkScheme(style.colorScheme, pageSchemes_);
+    style.dark = IsDarkScheme(style.colorScheme, pageSchemes_, input_.preference);
 
     style.color = ComputeColor(longhands[Index(Property::Color)], substitution, style.dark, parent);
     style.backgroundColor = ComputeBackgroundColor(longhands[Index(Property::BackgroundColor)],
@@ -127,6 +132,30 @@ Style StyleComputer::Compute(const Element& element,
     };
     keyword(Property::Display, ParseDisplay, &Style::display);
     keyword(Property::Contain, ParseContain, &Style::contained);
+
+    const auto translucent = [](std::span<const ComponentValue> value) -> std::optional<bool> {
+        const std::optional<double> opacity = ParseOpacity(value);
+        if (!opacity) return std::nullopt;
+        return *opacity < 1.0;
+    };
+    keyword(Property::Opacity, translucent, &Style::translucent);
+    keyword(Property::Filter, ParseFilter, &Style::filtered);
+    keyword(Property::BackdropFilter, ParseFilter, &Style::backdropFiltered);
+    keyword(Property::MixBlendMode, ParseBlendMode, &Style::blended);
+
+    const Specified line =
+        SpecifiedValue(Property::TextDecorationLine, longhands[Index(Property::TextDecorationLine)],
+                       substitution, quirks());
+    if (line.kind == Specified::Kind::Value) {
+        style.underline = line.from->declaration->kind == DeclarationKind::TextDecoration
+                              ? *ParseTextDecoration(line.value)
+                              : *ParseTextDecorationLine(line.value);
+    } else if (line.kind == Specified::Kind::Inherit && parent != nullptr) {
+        style.underline = parent->underline;
+    }
+    // A decoration paints through the in-flow boxes inside the box that sets it.
+    style.decorated = style.underline ||
+                      (parent != nullptr && parent->decorated && style.display == Display::Other);
     return style;
 }
 

@@ -24,6 +24,12 @@ struct Style {
     bool contained = false;
     SchemeList colorScheme;
     bool dark = false;
+    bool translucent = false;  // opacity below 1
+    bool filtered = false;
+    bool backdropFiltered = false;
+    bool blended = false;
+    bool underline = false;  // its own text-decoration-line underlines
+    bool decorated = false;  // it or an ancestor whose decoration reaches it underlines
     std::shared_ptr<const CustomMap> custom;
 };
 

@@ -161,7 +161,9 @@ class Fix {
 
     /// What stands in the way on every background: a failing pair of two locked colours, else
     /// what blocks on black or white, whichever is nearer the background in luminance (the
-    /// extremes leave text and links the most room on one side).
+    /// extremes leave text and links the most room on one side). A colour that falls short of
+    /// the nearer extreme but meets the other is not what blocks: where, on the other, only a
+    /// link against the text is left, that link is named.
     std::optional<std::size_t> BlockingWherever(const ColorScheme& scheme) {
         for (std::size_t i = 0; i < kContrastPairs.size(); ++i) {
             const ContrastPair& pair = kContrastPairs[i];
@@ -174,8 +176,16 @@ class Fix {
         }
         const double y = RelativeLuminance(back_) * 2.0 >= white_ ? white_ : 0.0;
         const detail::Feasibility there = FeasibleOn(y, y, detail::Precision::Exact);
-        if (!there.possible) return there.blockingPair;
-        return FirstFailingPair(scheme, minimum_);
+        if (there.possible) return FirstFailingPair(scheme, minimum_);
+        if (kContrastPairs[there.blockingPair].background == ColorRole::Back) {
+            const double other = white_ - y;
+            const detail::Feasibility opposite = FeasibleOn(other, other, detail::Precision::Exact);
+            if (!opposite.possible &&
+                kContrastPairs[opposite.blockingPair].background == ColorRole::Text) {
+                return opposite.blockingPair;
+            }
+        }
+        return there.blockingPair;
     }
 
     PackedColor Back() const { return back_; }

@@ -18,17 +18,7 @@ style=Fusion
 general="Sans Serif,9,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"
 EOF
 
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORMTHEME=qt6ct "$build/window/colvane" \
-  >"$work/colvane.log" 2>&1 &
-pids+=($!)
-window=$(xdotool search --sync --name '^Colvane$' | tail -n1)
-xdotool windowactivate --sync "$window"
-sleep 1
+start_colvane "$build" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORMTHEME=qt6ct
 xdotool key Tab  # from bgRf to bgRs
 sleep 0.5
-# The root is black but for the window and its frame.
-import -window root "$work/root.png"
-convert "$work/root.png" -trim +repage docs/screenshot-dark.png
-echo "docs/screenshot-dark.png"
+save_screen docs/screenshot-dark.png

@@ -7,16 +7,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 source scripts/xvfb_session.sh
 
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-"$build/window/colvane" >"$work/colvane.log" 2>&1 &
-pids+=($!)
-window=$(xdotool search --sync --name '^Colvane$' | tail -n1)
-xdotool windowactivate --sync "$window"
-sleep 1
+start_colvane "$build"
 xdotool key ctrl+d
 sleep 0.5
-# The root is black but for the window and its frame.
-import -window root "$work/root.png"
-convert "$work/root.png" -trim +repage docs/screenshot-dark-scheme.png
-echo "docs/screenshot-dark-scheme.png"
+save_screen docs/screenshot-dark-scheme.png

@@ -355,7 +355,64 @@ TEST(FixContrastOptions, TheBlockingPairIsNamedAsThePanelNamesIt) {
     constexpr std::array<bool, kRoleCount> kText{true, true, false, false, false};
     constexpr std::array<bool, kRoleCount> kTextAndVlink{true, true, false, true, false};
     constexpr std::array<bool, kRoleCount> kTextAndAlink{true, true, false, false, true};
+    constexpr std::array<bool, kRoleCount> kLink{true, false, true, false, false};
+    constexpr std::array<bool, kRoleCount> kVlink{true, false, false, true, false};
     const Case cases[] = {
+        // A kept grey text falls short of white but keeps 7:1 on black; on no background can a
+        // link stand both from it and from the background. The kept light link likewise.
+        {{0xFFFFFF, 0x999999, 0x0000FF, 0x0000FF, 0x0000FF},
+         FixMethod::KeepHue,
+         ContrastLevel::AA,
+         kText,
+         true,
+         FixOutcome::Unchanged,
+         "リンク／テキスト 3:1"},
+        {{0xFFFFFF, 0x999999, 0x0000FF, 0x0000FF, 0x0000FF},
+         FixMethod::LeastChange,
+         ContrastLevel::AA,
+         kText,
+         true,
+         FixOutcome::Unchanged,
+         "リンク／テキスト 3:1"},
+        {{0xFFFFFF, 0x000000, 0x66AAFF, 0x0000FF, 0x0000FF},
+         FixMethod::KeepHue,
+         ContrastLevel::AA,
+         kLink,
+         true,
+         FixOutcome::Unchanged,
+         "リンク／テキスト 3:1"},
+        {{0xFFFFFF, 0x000000, 0x0000FF, 0x66AAFF, 0x0000FF},
+         FixMethod::LeastChange,
+         ContrastLevel::AA,
+         kVlink,
+         true,
+         FixOutcome::Unchanged,
+         "Ｖリンク／テキスト 3:1"},
+        // On this background alone it is the text that falls short.
+        {{0xFFFFFF, 0x999999, 0x0000FF, 0x0000FF, 0x0000FF},
+         FixMethod::KeepHue,
+         ContrastLevel::AA,
+         kText,
+         false,
+         FixOutcome::BackgroundOnly,
+         "テキスト 4.5:1"},
+        // Mid grey keeps 7:1 from neither black nor white: the text itself stands in the way.
+        {{0xFFFFFF, 0x777777, 0x0000FF, 0x0000FF, 0x0000FF},
+         FixMethod::KeepHue,
+         ContrastLevel::AAA,
+         kText,
+         true,
+         FixOutcome::Unchanged,
+         "テキスト 7:1"},
+        // Dark text and a light link, both kept, each fall short of one extreme: the one that
+        // falls short of this background is named.
+        {{0xFFFFFF, 0x333333, 0xEEEEEE, 0x0000FF, 0x0000FF},
+         FixMethod::LeastChange,
+         ContrastLevel::AA,
+         kTextAndLink,
+         true,
+         FixOutcome::Unchanged,
+         "リンク 4.5:1"},
         // Black text kept, AAA: no background leaves links 3:1 from it; on a light one (as here)
         // that is what stands in the way, on a dark one the text itself.
         {{0xFFFFFF, 0x000000, 0x0000FF, 0x0000FF, 0x0000FF},

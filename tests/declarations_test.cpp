@@ -157,7 +157,17 @@ std::string Classified(const std::string& text, bool quirks) {
         detail::Classify(d.name, d.value, d.important, quirks);
     if (!declaration) return "dropped";
     static constexpr std::array<const char*, detail::kPropertyCount> kLonghands{
-        "color", "background-color", "background-image", "display", "contain", "color-scheme"};
+        "color",
+        "background-color",
+        "background-image",
+        "display",
+        "contain",
+        "color-scheme",
+        "opacity",
+        "filter",
+        "backdrop-filter",
+        "mix-blend-mode",
+        "text-decoration-line"};
     static constexpr std::array<const char*, 6> kKeywords{"",       " inherit", " initial",
                                                           " unset", " revert",  " revert-layer"};
     std::string result;
@@ -166,6 +176,7 @@ std::string Classified(const std::string& text, bool quirks) {
             result = kLonghands[detail::Index(declaration->property)];
             break;
         case detail::DeclarationKind::Background: result = "background"; break;
+        case detail::DeclarationKind::TextDecoration: result = "text-decoration"; break;
         case detail::DeclarationKind::All: result = "all"; break;
         case detail::DeclarationKind::Custom: result = declaration->customName; break;
     }
@@ -228,6 +239,30 @@ TEST(ClassifyTest, TakesWhatTheReadingNeedsAndDropsTheInvalid) {
         {"background-image: url(a.png), none", false, "background-image"},
         {"background-image: url(a.png) none", false, "dropped"},
         {"background-image: none,", false, "dropped"},
+        {"opacity: .5", false, "opacity"},
+        {"opacity: 50%", false, "opacity"},
+        {"opacity: calc(1 / 2)", false, "opacity"},
+        {"opacity: half", false, "dropped"},
+        {"opacity: 1px", false, "dropped"},
+        {"filter: blur(2px) url(#f) sepia(1)", false, "filter"},
+        {"filter: none", false, "filter"},
+        {"filter: none blur(1px)", false, "dropped"},
+        {"filter: shimmer(1)", false, "dropped"},
+        {"backdrop-filter: blur(4px)", false, "backdrop-filter"},
+        {"mix-blend-mode: Multiply", false, "mix-blend-mode"},
+        {"mix-blend-mode: multiply screen", false, "dropped"},
+        {"text-decoration-line: underline overline", false, "text-decoration-line"},
+        {"text-decoration-line: underline underline", false, "dropped"},
+        {"text-decoration-line: underline red", false, "dropped"},
+        {"text-decoration-line: none underline", false, "dropped"},
+        {"text-decoration: underline dotted #f00 2px", false, "text-decoration"},
+        {"text-decoration: none", false, "text-decoration"},
+        {"text-decoration: red wavy from-font overline", false, "text-decoration"},
+        {"text-decoration: 10% underline", false, "text-decoration"},
+        {"text-decoration: underline red blue", false, "dropped"},
+        {"text-decoration: none underline", false, "dropped"},
+        {"text-decoration: 2 underline", false, "dropped"},
+        {"text-decoration: var(--d)", false, "text-decoration var"},
     };
     for (const Expect& e : cases) {
         EXPECT_EQ(Classified(e.declaration, e.quirks), e.expected) << e.declaration;

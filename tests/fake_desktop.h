@@ -85,9 +85,9 @@ class FakeDesktop final : public Desktop {
         ++confirmations;
         return Next(restoreAnswers, false);
     }
-    bool AskYesNo(const QString& text) override {
+    Answer AskYesNoCancel(const QString& text) override {
         questions.push_back(text);
-        return Next(yesNoAnswers, false);
+        return Next(answers, Answer::No);
     }
     void ShowError(const QString& text) override { errors.push_back(text); }
     std::optional<QString> ChooseFile(OpenDialogState& state) override {
@@ -103,6 +103,7 @@ class FakeDesktop final : public Desktop {
     void SetClipboardText(const QString& text) override { clipboard = text; }
     void OpenUrl(const QUrl& url) override { openedUrls.push_back(url); }
     ScreenPicker& Picker() override { return picker; }
+    QRect AvailableArea(const QWidget&) override { return availableArea; }
     PageReader PageReading() override {
         return [gate = pages, read = readPage](const std::filesystem::path& file) {
             gate->Pass();
@@ -119,7 +120,7 @@ class FakeDesktop final : public Desktop {
     int confirmations = 0;
     std::deque<bool> restoreAnswers;
     QStringList questions;
-    std::deque<bool> yesNoAnswers;
+    std::deque<Answer> answers;  // to the questions; いいえ when none is left
     std::deque<std::optional<QString>> files;
     QStringList fileDialogFilters;
     QString fileDialogName;  // the object name of the dialog state last used
@@ -129,6 +130,7 @@ class FakeDesktop final : public Desktop {
     QString clipboard;
     std::vector<QUrl> openedUrls;
     FakePicker picker;
+    QRect availableArea{0, 0, 1920, 1080};  // a full HD screen without panels
     std::shared_ptr<PageGate> pages = std::make_shared<PageGate>();
     PageReader readPage = ReadPageImport;  // what a reading gives once the gate lets it pass
 

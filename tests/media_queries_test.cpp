@@ -19,6 +19,32 @@ TEST_P(MediaQueryTest, MatchesAsTheBrowser) {
     EXPECT_EQ(MatchMediaQueryList(GetParam().query), GetParam().matches) << GetParam().query;
 }
 
+// The same queries under the dark preference, as Chromium answers them with the dark colour
+// scheme emulated: only prefers-color-scheme changes.
+class DarkPreferenceTest : public testing::TestWithParam<MediaCase> {};
+
+TEST_P(DarkPreferenceTest, MatchesAsTheBrowser) {
+    EXPECT_EQ(MatchMediaQueryList(GetParam().query, ColorSchemePreference::Dark),
+              GetParam().matches)
+        << GetParam().query;
+}
+
+INSTANTIATE_TEST_SUITE_P(ColorScheme, DarkPreferenceTest, testing::Values(
+    MediaCase{"(prefers-color-scheme: dark)", true},
+    MediaCase{"(PREFERS-COLOR-SCHEME: Dark)", true},
+    MediaCase{"(prefers-color-scheme: light)", false},
+    MediaCase{"not (prefers-color-scheme: light)", true},
+    MediaCase{"not all and (prefers-color-scheme: dark)", false},
+    MediaCase{"screen and (prefers-color-scheme: dark)", true},
+    MediaCase{"print and (prefers-color-scheme: dark)", false},
+    MediaCase{"(prefers-color-scheme: light), (prefers-color-scheme: dark)", true},
+    MediaCase{"(prefers-color-scheme: dark) and (min-width: 2000px)", false},
+    MediaCase{"(prefers-color-scheme: dark) or (min-width: 2000px)", true},
+    MediaCase{"(prefers-color-scheme: no-preference)", false},
+    MediaCase{"(prefers-color-scheme)", true},
+    MediaCase{"(prefers-reduced-motion: no-preference)", true},
+    MediaCase{"(min-width: 1000px)", true}));
+
 INSTANTIATE_TEST_SUITE_P(MediaTypes, MediaQueryTest, testing::Values(
     MediaCase{"", true},
     MediaCase{"  ", true},

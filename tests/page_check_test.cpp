@@ -836,6 +836,8 @@ TEST(Text, NotesInWords) {
         {{NoteKind::BackgroundImage, ""}, "背景画像は色として扱いません"},
         {{NoteKind::EmptyFile, ""}, "空のファイルです"},
         {{NoteKind::BinaryFile, ""}, "バイナリファイルのようです（NULバイトを含みます）"},
+        {{NoteKind::BodyOverCanvas, "#333333"},
+         "body は html と別の背景色を塗っています（テキストは body の背景で評価）: #333333"},
         {{NoteKind::MatchingCut, ""},
          "セレクタの照合が上限（2500万手順）に達したため、残りの照合を打ち切りました"},
         {{NoteKind::SheetOutsideSite, "/etc/passwd"},

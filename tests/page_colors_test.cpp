@@ -100,11 +100,6 @@ const PageCase kPages[] = {
     {"BodyBackgroundPropagatesToTheCanvas",
      "<!doctype html><style>body{background:#224466}</style>",
      {0x224466, 0x000000, 0x0000ee, 0x551a8b, 0xff0000}},
-    {"RootBackgroundWins",
-     "<!doctype html><style>html{background-color:#aa0000}body{background:#224466}</style>",
-     {0xaa0000, 0x000000, 0x0000ee, 0x551a8b, 0xff0000}},
-    {"ContainedBodyKeepsItsBackground",
-     "<!doctype html><style>body{background:#224466;contain:paint}</style>", kDefaults},
     {"BodyWithoutBoxKeepsItsBackground",
      "<!doctype html><style>body{background:#224466;display:contents}</style>", kDefaults},
     {"HiddenRootLeavesAWhiteCanvas",
@@ -186,10 +181,12 @@ TEST(PageNotes, BackgroundImagesAreNoColours) {
 }
 
 TEST(PageNotes, RootImageStopsThePropagation) {
+    // The body keeps its background on its own box, over the white canvas.
     const PageColors read = Read(
         "<!doctype html><style>html{background-image:url(x.png)}body{background:#224466}</style>");
-    EXPECT_EQ(read.colors[0], 0xffffff);
-    EXPECT_EQ(read.notes.list(), (std::vector<PageNote>{{NoteKind::BackgroundImage, ""}}));
+    EXPECT_EQ(read.colors[0], 0x224466);
+    EXPECT_EQ(read.notes.list(), (std::vector<PageNote>{{NoteKind::BodyOverCanvas, "#ffffff"},
+                                                        {NoteKind::BackgroundImage, ""}}));
 }
 
 TEST(PageNotes, ListTheFirstHundredAndCountTheRestOnce) {
@@ -270,16 +267,244 @@ INSTANTIATE_TEST_SUITE_P(
                     {NoteKind::MatchingCut}},
         HostileCase{"Substring1M",
                     "<style>body[x*=\"" + std::string(5000, 'a') +
-                        "b\" i] { color: #123456 }</style><body x=\"" +
-                        std::string(1000000, 'A') + "\">",
+                        "b\" i] { color: #123456 }</style><body x=\"" + std::string(1000000, 'A') +
+                        "\">",
                     0x000000,
                     {}},
         HostileCase{"MissingLinks100000",
-                    Numbered("<link rel=\"stylesheet\" href=\"missing%.css\">", 100000),
-                    0x000000,
+                    Numbered("<link rel=\"stylesheet\" href=\"missing%.css\">", 100000), 0x000000,
                     std::vector<NoteKind>(kMaxListedNotes, NoteKind::SheetMissing),
                     100000 - kMaxListedNotes}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// The background is the one the body's text sits on: the body's own box where it paints one
+// (the canvas then shows the html's background), else the canvas. The note names the canvas's
+// colour where the two differ.
+struct BodyBoxCase {
+    const char* name;
+    const char* html;
+    Colors colors;
+    const char* canvas;  // the subject of the note, or null for none
+    int tolerance = 0;
+};
+
+void PrintTo(const BodyBoxCase& page, std::ostream* out) { *out << page.name; }
+
+const BodyBoxCase kBodyBoxes[] = {
+    {"HtmlAndBodyPaintDifferentColours",
+     "<!doctype html><style>html{background:#333}body{background:#fff;color:#555}</style>",
+     {0xffffff, 0x555555, 0x0000ee, 0x551a8b, 0xff0000},
+     "#333333"},
+    {"RootBackgroundStaysOnTheCanvas",
+     "<!doctype html><style>html{background-color:#aa0000}body{background:#224466}</style>",
+     {0x224466, 0x000000, 0x0000ee, 0x551a8b, 0xff0000},
+     "#aa0000"},
+    {"ContainedBodyPaintsItsOwnBox",
+     "<!doctype html><style>body{background:#224466;contain:paint}</style>",
+     {0x224466, 0x000000, 0x0000ee, 0x551a8b, 0xff0000},
+     "#ffffff"},
+    {"HalfTransparentBodyOverADarkRoot",
+     "<!doctype html><style>html{background:#000}body{background:rgb(255 255 255/50%);"
+     "color:rgb(0 0 0/50%)}</style>",
+     {0x808080, 0x404040, 0x0000ee, 0x551a8b, 0xff0000},
+     "#000000",
+     1},
+    {"SameColourTwiceNeedsNoNote",
+     "<!doctype html><style>html,body{background:#123456}</style>",
+     {0x123456, 0x000000, 0x0000ee, 0x551a8b, 0xff0000},
+     nullptr},
+    {"TransparentBodyShowsTheCanvas",
+     "<!doctype html><style>html{background:#123456}body{background:transparent}</style>",
+     {0x123456, 0x000000, 0x0000ee, 0x551a8b, 0xff0000},
+     nullptr},
+    {"BodyWithoutABoxPaintsNothing",
+     "<!doctype html><style>html{background:#123456}body{background:#fff;display:contents}"
+     "</style>",
+     {0x123456, 0x000000, 0x0000ee, 0x551a8b, 0xff0000},
+     nullptr},
+    {"PropagatedBodyIsTheCanvas",
+     "<!doctype html><style>body{background:rgb(0 0 255/50%)}</style>",
+     {0x7f7fff, 0x000000, 0x0000ee, 0x551a8b, 0xff0000},
+     nullptr,
+     1},
+};
+
+class BodyBoxTest : public ::testing::TestWithParam<BodyBoxCase> {};
+
+TEST_P(BodyBoxTest, TextSitsOnTheBodysBox) {
+    const BodyBoxCase& page = GetParam();
+    const PageColors read = Read(page.html);
+    ExpectColors(read, page.colors, page.tolerance);
+    std::vector<PageNote> notes;
+    if (page.canvas != nullptr) notes.push_back({NoteKind::BodyOverCanvas, page.canvas});
+    EXPECT_EQ(read.notes.list(), notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, BodyBoxTest, ::testing::ValuesIn(kBodyBoxes),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A page read under both preferences: what Chromium shows with the light and with the dark
+// colour scheme emulated.
+struct SchemesCase {
+    const char* name;
+    const char* html;
+    Colors light;
+    Colors dark;
+};
+
+void PrintTo(const SchemesCase& page, std::ostream* out) { *out << page.name; }
+
+constexpr Colors kDarkDefaults{0x121212, 0xffffff, 0x9e9eff, 0xd0adf0, 0xff9e9e};
+
+const SchemesCase kSchemes[] = {
+    {"NoColourSchemeStaysLight", "<!doctype html><p>x", kDefaults, kDefaults},
+    {"PrefersColorSchemeBlock",
+     "<!doctype html><style>body{background:#fff;color:#111}"
+     "@media (prefers-color-scheme:dark){body{background:#222;color:#eee}a{color:#8af}}</style>",
+     {0xffffff, 0x111111, 0x0000ee, 0x551a8b, 0xff0000},
+     {0x222222, 0xeeeeee, 0x88aaff, 0x88aaff, 0x88aaff}},
+    {"MetaOffersBoth", R"(<!doctype html><meta name="color-scheme" content="light dark">)",
+     kDefaults, kDarkDefaults},
+    {"PropertyOffersBoth", "<!doctype html><style>:root{color-scheme:light dark}</style>",
+     kDefaults, kDarkDefaults},
+    {"OnlyLightStaysLight", "<!doctype html><style>:root{color-scheme:only light}</style>",
+     kDefaults, kDefaults},
+    {"DarkOnlyIsDarkInBoth", R"(<!doctype html><meta name="color-scheme" content="dark">)",
+     kDarkDefaults, kDarkDefaults},
+    {"LightDarkFollowsTheUsedScheme",
+     "<!doctype html><style>:root{color-scheme:light dark}"
+     "body{color:light-dark(#010101,#fefefe)}a{color:light-dark(#020202,#fdfdfd)}</style>",
+     {0xffffff, 0x010101, 0x020202, 0x020202, 0x020202},
+     {0x121212, 0xfefefe, 0xfdfdfd, 0xfdfdfd, 0xfdfdfd}},
+    {"LightDarkWithoutColourSchemeIsLight",
+     "<!doctype html><style>body{color:light-dark(#010101,#fefefe)}</style>",
+     {0xffffff, 0x010101, 0x0000ee, 0x551a8b, 0xff0000},
+     {0xffffff, 0x010101, 0x0000ee, 0x551a8b, 0xff0000}},
+};
+
+class SchemesTest : public ::testing::TestWithParam<SchemesCase> {};
+
+TEST_P(SchemesTest, ReadsBothAsChromiumShowsThem) {
+    const SchemesCase& page = GetParam();
+    const PageSchemes read = ReadPageSchemesFrom(page.html, "/nonexistent");
+    {
+        SCOPED_TRACE("light");
+        ExpectColors(read.light, page.light);
+    }
+    {
+        SCOPED_TRACE("dark");
+        ExpectColors(read.dark, page.dark);
+    }
+    EXPECT_EQ(read.hasDarkScheme, page.light != page.dark);
+    EXPECT_EQ(Read(page.html).colors, read.light.colors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, SchemesTest, ::testing::ValuesIn(kSchemes),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// What static reading cannot be sure is painted as read: opacity, filters and blending on html,
+// body or the link (unvisited or pressed), and images behind the text.
+struct ReviewCase {
+    const char* name;
+    const char* css;
+    std::vector<ReviewReason> review;
+};
+
+void PrintTo(const ReviewCase& page, std::ostream* out) { *out << page.name; }
+
+const ReviewCase kReviews[] = {
+    {"NothingToReview", "body{color:#333}a{color:#00e}", {}},
+    {"TranslucentBody", "body{opacity:.4}", {ReviewReason::Opacity}},
+    {"FullOpacityIsExact", "body{opacity:1}html{opacity:100%}", {}},
+    {"TranslucentRootInPercent", "html{opacity:50%}", {ReviewReason::Opacity}},
+    {"OpacityThroughVar", "body{--o:.5;opacity:var(--o)}", {ReviewReason::Opacity}},
+    {"InvalidOpacityIsDropped", "body{opacity:.5;opacity:half}", {ReviewReason::Opacity}},
+    {"OpacityOfOtherElements", "p,div{opacity:.5}", {}},
+    {"PressedLinkFades", "a:hover{opacity:.7}", {ReviewReason::Opacity}},
+    {"FilterOnLinks", "a{filter:brightness(1.2)}", {ReviewReason::Filter}},
+    {"FilterNone", "a{filter:none}body{backdrop-filter:none}", {}},
+    {"BackdropFilterOnBody", "body{backdrop-filter:blur(4px)}", {ReviewReason::Filter}},
+    {"UnknownFilterFunctionIsDropped", "a{filter:shimmer(2)}", {}},
+    {"BlendModeOnBody", "body{mix-blend-mode:multiply}", {ReviewReason::BlendMode}},
+    {"NormalBlendMode", "body{mix-blend-mode:normal}", {}},
+    {"GradientBehindTheText",
+     "body{background:linear-gradient(#fff,#eee)}",
+     {ReviewReason::BackgroundImage}},
+    {"EverythingAtOnce",
+     "html{background-image:url(x.png)}body{opacity:.9;mix-blend-mode:screen}a{filter:blur(1px)}",
+     {ReviewReason::Opacity, ReviewReason::Filter, ReviewReason::BlendMode,
+      ReviewReason::BackgroundImage}},
+};
+
+class ReviewTest : public ::testing::TestWithParam<ReviewCase> {};
+
+TEST_P(ReviewTest, SaysWhatNeedsAPersonsEye) {
+    const ReviewCase& page = GetParam();
+    const std::string html = std::string("<!doctype html><style>") + page.css + "</style>";
+    EXPECT_EQ(Read(html).review, page.review);
+    const PageSchemes schemes = ReadPageSchemesFrom(html, "/nonexistent");
+    EXPECT_EQ(schemes.dark.review, page.review);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ReviewTest, ::testing::ValuesIn(kReviews),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Whether the link's text is underlined, unvisited, visited and pressed: the browser's own sheet
+// underlines links; text-decoration and text-decoration-line change it; a decoration set on an
+// ancestor paints through the link; :visited rules change colours only.
+struct UnderlineCase {
+    const char* name;
+    const char* css;
+    std::array<bool, 3> underlined;
+};
+
+void PrintTo(const UnderlineCase& page, std::ostream* out) { *out << page.name; }
+
+const UnderlineCase kUnderlines[] = {
+    {"BrowserUnderlinesLinks", "", {true, true, true}},
+    {"ShorthandNone", "a{text-decoration:none}", {false, false, false}},
+    {"LonghandNone", "a{text-decoration-line:none}", {false, false, false}},
+    {"UnderlineOnHover",
+     "a{text-decoration:none}a:hover{text-decoration:underline dotted red 2px}",
+     {false, false, true}},
+    {"NoneOnHover", "a:hover{text-decoration:none}", {true, true, false}},
+    {"VisitedRulesChangeColoursOnly",
+     "a{text-decoration:none}a:visited{text-decoration:underline}",
+     {false, false, false}},
+    {"OverlineIsNoUnderline", "a{text-decoration:overline}", {false, false, false}},
+    {"UnderlineAmongOtherLines",
+     "a{text-decoration-line:none;text-decoration-line:overline underline}",
+     {true, true, true}},
+    {"InvalidShorthandIsDropped",
+     "a{text-decoration:none;text-decoration:underline underline}",
+     {false, false, false}},
+    {"LonghandTakesNoColour",
+     "a{text-decoration:none;text-decoration-line:underline red}",
+     {false, false, false}},
+    {"BodysDecorationPaintsThroughTheLink",
+     "body{text-decoration:underline}a{text-decoration:none}",
+     {true, true, true}},
+    {"RootsDecorationToo",
+     "html{text-decoration:underline wavy}a{text-decoration:none}",
+     {true, true, true}},
+    {"BodyNoneLeavesTheLinksOwn", "body{text-decoration:none}", {true, true, true}},
+    {"InheritTakesTheBodys",
+     "body{text-decoration-line:overline}a{text-decoration:inherit}",
+     {false, false, false}},
+    {"UnderlineThroughVar", "a{--line:none;text-decoration:var(--line)}", {false, false, false}},
+};
+
+class UnderlineTest : public ::testing::TestWithParam<UnderlineCase> {};
+
+TEST_P(UnderlineTest, FollowsTheCascadeAndPropagation) {
+    const UnderlineCase& page = GetParam();
+    const PageColors read =
+        Read(std::string("<!doctype html><style>") + page.css + "</style><body><p>x</p>");
+    EXPECT_EQ(read.linkUnderlined, page.underlined);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, UnderlineTest, ::testing::ValuesIn(kUnderlines),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(PageParse, InvalidUtf8DoesNotDisturbTheReading) {
     const PageColors read = Read(

@@ -1,6 +1,7 @@
 // Whole pages, from hand-written ones to pages built on real CSS frameworks, read as Chromium
-// shows them. tests/pages/expected.txt holds what Chromium showed for each page; the browser is
-// not needed to run the test.
+// shows them under the light and under the dark colour scheme preference.
+// tests/pages/expected.txt holds what Chromium showed for each page and preference; the browser
+// is not needed to run the test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,11 +28,12 @@ const std::filesystem::path kPages = std::filesystem::path(COLVANE_SOURCE_DIR) /
 
 struct PageCase {
     std::string file;
+    std::string scheme;  // light or dark
     std::array<HexColor, kRoleCount> colors{};
     int tolerance = 0;
 };
 
-void PrintTo(const PageCase& page, std::ostream* out) { *out << page.file; }
+void PrintTo(const PageCase& page, std::ostream* out) { *out << page.file << ' ' << page.scheme; }
 
 std::vector<PageCase> LoadCases() {
     std::vector<PageCase> cases;
@@ -41,7 +43,7 @@ std::vector<PageCase> LoadCases() {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
         PageCase entry;
-        fields >> entry.file;
+        fields >> entry.file >> entry.scheme;
         for (HexColor& color : entry.colors) {
             std::string hex;
             fields >> hex;
@@ -58,23 +60,57 @@ using testing::Hex;
 
 class PageFixture : public ::testing::TestWithParam<PageCase> {};
 
+bool SameWithin(const std::array<HexColor, kRoleCount>& a,
+                const std::array<HexColor, kRoleCount>& b, int tolerance) {
+    for (std::size_t role = 0; role < kRoleCount; ++role) {
+        if (ChannelDistance(a[role], b[role]) > tolerance) return false;
+    }
+    return true;
+}
+
+/// The expectation of the same page under the other preference.
+const PageCase* OtherScheme(const std::vector<PageCase>& cases, const PageCase& page) {
+    for (const PageCase& other : cases) {
+        if (other.file == page.file && other.scheme != page.scheme) return &other;
+    }
+    return nullptr;
+}
+
 TEST_P(PageFixture, ReadsWhatChromiumShows) {
     const PageCase& page = GetParam();
     // The pages link sheets elsewhere in the source tree: it is their site.
     PageFile file;
     css::SiteFileSystem site(COLVANE_SOURCE_DIR);
-    const PageColors read = ReadPageColorsFrom(
+    const PageSchemes schemes = ReadPageSchemesFrom(
         file.Read(kPages / page.file), (kPages / page.file).parent_path(), false, nullptr, site);
+    ASSERT_TRUE(page.scheme == "light" || page.scheme == "dark") << page.scheme;
+    const PageColors& read = page.scheme == "dark" ? schemes.dark : schemes.light;
     constexpr std::array<const char*, kRoleCount> kNames{"back", "text", "link", "vlink", "alink"};
     for (std::size_t role = 0; role < kRoleCount; ++role) {
         EXPECT_LE(ChannelDistance(read.colors[role], page.colors[role]), page.tolerance)
             << kNames[role] << ": read " << Hex(read.colors[role]) << ", Chromium shows "
             << Hex(page.colors[role]);
     }
+    if (page.scheme == "light") {
+        // The light reading alone is the one that ReadPageColorsFrom gives.
+        PageFile again;
+        EXPECT_EQ(ReadPageColorsFrom(again.Read(kPages / page.file),
+                                     (kPages / page.file).parent_path(), false, nullptr, site)
+                      .colors,
+                  schemes.light.colors);
+    }
+    // The page has a dark scheme exactly where Chromium shows it other colours under the dark
+    // preference.
+    const std::vector<PageCase> cases = LoadCases();
+    const PageCase* other = OtherScheme(cases, page);
+    ASSERT_NE(other, nullptr) << "no expectation under the other preference";
+    EXPECT_EQ(schemes.hasDarkScheme,
+              !SameWithin(page.colors, other->colors, std::max(page.tolerance, other->tolerance)));
 }
 
 std::string CaseName(const ::testing::TestParamInfo<PageCase>& param) {
-    std::string name = param.param.file.substr(0, param.param.file.find('.'));
+    std::string name =
+        param.param.file.substr(0, param.param.file.find('.')) + "_" + param.param.scheme;
     for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     }

@@ -96,54 +96,62 @@ class LayoutStyle final : public QProxyStyle {
     QDialogButtonBox::ButtonLayout layout_;
 };
 
-enum class Answer { Enter, Escape, CloseBox, OkButton, CancelButton };
+/// How a user answers a box: a key, the close box or a click on one of its buttons.
+struct Reply {
+    enum Kind { Enter, Escape, CloseBox, Click } kind;
+    int button = 0;  // for a click, counted from the left
+};
 
-/// A box with two buttons: how it is asked, and what it shows.
+/// A box with buttons: how it is asked, what it shows, and which of its buttons (counted from
+/// the left) the answer it returned stands for.
 struct ChoiceKind {
     const char* name;
-    bool (*ask)(Desktop&);
+    int (*ask)(Desktop&);
     const char* caption;
     QMessageBox::Icon icon;
     QStringList leftToRight;
     const char* text;
 };
 
-TEST(QtDesktopBoxes, ChoiceBoxesKeepTheAcceptingButtonLeftOnEveryDesktop) {
+TEST(QtDesktopBoxes, ChoiceBoxesKeepTheirButtonsInOrderAndEscapeTakesTheLastOnEveryDesktop) {
     const QString before = QApplication::style()->name();
-    struct Case {
-        Answer answer;
-        bool confirmed;
-    };
-    const Case cases[] = {{Answer::Enter, true},
-                          {Answer::OkButton, true},
-                          {Answer::Escape, false},
-                          {Answer::CloseBox, false},
-                          {Answer::CancelButton, false}};
     const ChoiceKind kinds[] = {
         {"restore",
-         [](Desktop& d) { return d.ConfirmRestore(); },
+         [](Desktop& d) { return d.ConfirmRestore() ? 0 : 1; },
          "警告",
          QMessageBox::Warning,
          {"OK", "ｷｬﾝｾﾙ"},
          "記憶した配色に戻しますか？"},
         {"question",
-         [](Desktop& d) { return d.AskYesNo(QStringLiteral("<b>変えますか？</b>")); },
+         [](Desktop& d) {
+             return static_cast<int>(d.AskYesNoCancel(QStringLiteral("<b>変えますか？</b>")));
+         },
          "Colvane",
          QMessageBox::Question,
-         {"はい", "いいえ"},
+         {"はい", "いいえ", "キャンセル"},
          "<b>変えますか？</b>"},
     };
+    static_assert(static_cast<int>(Answer::Yes) == 0 && static_cast<int>(Answer::No) == 1 &&
+                  static_cast<int>(Answer::Cancel) == 2);
     QtDesktop desktop;
     for (QDialogButtonBox::ButtonLayout layout :
          {QDialogButtonBox::WinLayout, QDialogButtonBox::MacLayout, QDialogButtonBox::KdeLayout,
           QDialogButtonBox::GnomeLayout, QDialogButtonBox::AndroidLayout}) {
         QApplication::setStyle(new LayoutStyle(layout));
         for (const ChoiceKind& kind : kinds) {
-            for (const Case& c : cases) {
-                SCOPED_TRACE(::testing::Message() << kind.name << ", layout " << layout
-                                                  << ", answer " << static_cast<int>(c.answer));
+            const int last = static_cast<int>(kind.leftToRight.size()) - 1;
+            // Enter takes the first button; Esc and the close box the last.
+            std::vector<std::pair<Reply, int>> cases{
+                {{Reply::Enter}, 0}, {{Reply::Escape}, last}, {{Reply::CloseBox}, last}};
+            for (int button = 0; button <= last; ++button) {
+                cases.push_back({{Reply::Click, button}, button});
+            }
+            for (const auto& [reply, expected] : cases) {
+                SCOPED_TRACE(::testing::Message()
+                             << kind.name << ", layout " << layout << ", reply " << reply.kind
+                             << " " << reply.button);
                 ShownBox shown;
-                WhenShown<QMessageBox>([&](QMessageBox* box) {
+                WhenShown<QMessageBox>([&, reply = reply](QMessageBox* box) {
                     auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
                     shown.caption = box->windowTitle();
                     shown.icon = box->icon();
@@ -154,15 +162,14 @@ TEST(QtDesktopBoxes, ChoiceBoxesKeepTheAcceptingButtonLeftOnEveryDesktop) {
                         return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
                     });
                     for (QAbstractButton* button : buttons) shown.buttons.push_back(button->text());
-                    switch (c.answer) {
-                        case Answer::Enter: QTest::keyClick(box, Qt::Key_Return); break;
-                        case Answer::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
-                        case Answer::CloseBox: box->close(); break;
-                        case Answer::OkButton: buttons.front()->click(); break;
-                        case Answer::CancelButton: buttons.back()->click(); break;
+                    switch (reply.kind) {
+                        case Reply::Enter: QTest::keyClick(box, Qt::Key_Return); break;
+                        case Reply::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
+                        case Reply::CloseBox: box->close(); break;
+                        case Reply::Click: buttons[reply.button]->click(); break;
                     }
                 });
-                EXPECT_EQ(kind.ask(desktop), c.confirmed);
+                EXPECT_EQ(kind.ask(desktop), expected);
                 EXPECT_EQ(shown.buttons, kind.leftToRight);
                 EXPECT_EQ(shown.caption, kind.caption);
                 EXPECT_EQ(shown.icon, kind.icon);

@@ -91,6 +91,28 @@ TEST(SheetLoader, OneFileIsReadOncePerReadingByWhateverAddress) {
     EXPECT_EQ(files.Reads("/site/a.css"), 2);  // a new reading reads it again without a cache
 }
 
+TEST(SheetLoader, ACachedSheetIsReadAsEachPagesModeAndSchemeAsk) {
+    // The cascade keeps what it made of a sheet with the sheet; readings in quirks and standards
+    // mode, light and dark, each still read the sheet as their own.
+    MemoryFileSystem files;
+    files.Write("/site/a.css",
+                "body{color:#654321;color:123456}a{color:#0000aa}"
+                "@media (prefers-color-scheme:dark){a{color:#aaaaff}}");
+    StyleSheetCache cache;
+    const std::string quirks = "<link rel=stylesheet href=a.css>";
+    const std::string standards = "<!doctype html>" + quirks;
+    for (int round = 0; round < 2; ++round) {
+        const PageSchemes q = ReadPageSchemesFrom(quirks, "/site", false, &cache, files);
+        EXPECT_EQ(q.light.colors[1], 0x123456);
+        EXPECT_EQ(q.light.colors[2], 0x0000aa);
+        EXPECT_EQ(q.dark.colors[2], 0xaaaaff);
+        const PageSchemes s = ReadPageSchemesFrom(standards, "/site", false, &cache, files);
+        EXPECT_EQ(s.light.colors[1], 0x654321);
+        EXPECT_EQ(s.dark.colors[2], 0xaaaaff);
+    }
+    EXPECT_EQ(files.Reads("/site/a.css"), 1);
+}
+
 TEST(SheetLoader, CacheLetsTheLeastRecentlyUsedSheetGo) {
     // Room for two of the three sheets.
     MemoryFileSystem files;

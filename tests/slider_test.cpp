@@ -1,7 +1,10 @@
-// The colour slider on its own: keys and a mouse held beside the thumb.
+// The colour slider on its own: keys, the wheel and a mouse held beside the thumb.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWheelEvent>
 #include <QtTest/QTest>
+#include <vector>
 
 #include "window/widgets.h"
 
@@ -38,6 +41,64 @@ TEST_F(SliderTest, KeysRunAlongTheBar) {
         QTest::keyClick(&slider_, c.key);
         EXPECT_EQ(slider_.value(), c.to) << "key " << c.key << " from " << c.from;
     }
+}
+
+/// Turns the wheel over the slider by the delta, in eighths of a degree.
+void Turn(Slider& slider, QPoint delta, bool inverted = false,
+          Qt::ScrollPhase phase = Qt::NoScrollPhase) {
+    const QPointF at(slider.width() / 2.0, slider.height() / 2.0);
+    QWheelEvent event(at, slider.mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                      phase, inverted);
+    QApplication::sendEvent(&slider, &event);
+}
+
+struct WheelCase {
+    const char* name;
+    std::vector<QPoint> turns;
+    bool inverted;
+    int from;
+    int to;
+};
+
+TEST_F(SliderTest, AWheelNotchIsOneStepTheWayOfTheArrowKeys) {
+    const WheelCase cases[] = {
+        {"up, as Up", {{0, 120}}, false, 100, 99},
+        {"down, as Down", {{0, -120}}, false, 100, 101},
+        {"left, as Left", {{120, 0}}, false, 100, 99},
+        {"right, as Right", {{-120, 0}}, false, 100, 101},
+        {"two notches at once", {{0, -240}}, false, 100, 102},
+        {"fine turns add up to a notch", {{0, 40}, {0, 40}, {0, 39}, {0, 1}}, false, 100, 99},
+        {"back and forth", {{0, 60}, {0, -60}, {0, 60}}, false, 100, 100},
+        {"natural scrolling follows the wheel", {{0, 120}}, true, 100, 101},
+        {"mostly up", {{30, 120}}, false, 100, 99},
+        {"at the end", {{0, -120}}, false, 255, 255},
+        {"at the start", {{0, 120}}, false, 0, 0},
+    };
+    for (const WheelCase& c : cases) {
+        slider_.setValue(c.from);
+        for (QPoint turn : c.turns) Turn(slider_, turn, c.inverted);
+        EXPECT_EQ(slider_.value(), c.to) << c.name;
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&slider_, &leave);
+    }
+}
+
+TEST_F(SliderTest, ARunOfWheelTurnsEndsWhenThePointerLeavesOrTheScrollEnds) {
+    int ended = 0;
+    QObject::connect(&slider_, &Slider::wheelEnded, [&ended] { ++ended; });
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&slider_, &leave);
+    EXPECT_EQ(ended, 0);  // no wheel turned
+    Turn(slider_, {0, 120});
+    Turn(slider_, {0, 120});
+    EXPECT_EQ(ended, 0);
+    QApplication::sendEvent(&slider_, &leave);
+    EXPECT_EQ(ended, 1);
+    Turn(slider_, {0, 60}, false, Qt::ScrollUpdate);
+    Turn(slider_, {0, 0}, false, Qt::ScrollEnd);
+    EXPECT_EQ(ended, 2);
+    QApplication::sendEvent(&slider_, &leave);
+    EXPECT_EQ(ended, 2);
 }
 
 /// Holds the left button at x until the thumb has rested for a while (Qt repeats a held click

@@ -22,7 +22,8 @@ TEST_F(WindowTest, EveryControlHasANameOfItsOwn) {
     for (QWidget* w : form->findChildren<QLineEdit*>()) controls.push_back(w);
     for (QWidget* w : form->findChildren<Slider*>()) controls.push_back(w);
     for (QWidget* w : form->findChildren<QPushButton*>()) controls.push_back(w);
-    ASSERT_EQ(controls.size(), 15u + 15u + 5u + 3u);
+    // Boxes, sliders, the random buttons, randB, btMem, btRecall and the fix settings' 閉じる.
+    ASSERT_EQ(controls.size(), 15u + 15u + 5u + 3u + 1u);
     std::set<std::pair<int, QString>> heard;
     for (QWidget* control : controls) {
         const QString name = Spoken(control);

@@ -368,20 +368,29 @@ const char* const kAskToMoveBackground =
 TEST_F(CommandTest, FixContrastAsksBeforeItMovesTheBackground) {
     // On the default background the links cannot stand 3:1 from the text.
     struct Case {
-        bool yes;
+        Answer answer;
+        const char* name;
         bool backMoved;
         bool targetMet;
     };
-    for (const Case& c : {Case{false, false, false}, Case{true, true, true}}) {
-        SCOPED_TRACE(c.yes ? "はい" : "いいえ");
+    const Case cases[] = {{Answer::No, "いいえ", false, false},
+                          {Answer::Yes, "はい", true, true},
+                          {Answer::Cancel, "キャンセル", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         SetUp();
+        const ColorScheme before = form->scheme();
         desktop.questions.clear();
-        desktop.yesNoAnswers = {c.yes};
+        desktop.answers = {c.answer};
         Item("KFixContrast")->trigger();
         EXPECT_EQ(desktop.questions, QStringList{QString::fromUtf8(kAskToMoveBackground)});
         EXPECT_TRUE(desktop.messages.isEmpty());
         EXPECT_EQ(Colour(ColorRole::Back) != (Rgb{192, 212, 192}), c.backMoved);
         EXPECT_EQ(MeetsContrastTarget(form->scheme()), c.targetMet);
+        // キャンセル gives up the whole fix: not one colour moves, and nothing is undone.
+        EXPECT_EQ(form->scheme() == before, c.answer == Answer::Cancel);
+        EXPECT_EQ(Item("KUndo")->isEnabled(), c.answer != Answer::Cancel);
+        if (c.answer == Answer::Cancel) continue;
         for (ColorRole role :
              {ColorRole::Text, ColorRole::Link, ColorRole::Vlink, ColorRole::Alink}) {
             EXPECT_GE(ContrastRatio(form->scheme().Composite(role),
@@ -396,8 +405,8 @@ TEST_F(CommandTest, FixContrastAsksBeforeItMovesTheBackground) {
 TEST_F(CommandTest, FixContrastWithLockedColoursInEachOthersWayChangesNothing) {
     for (const char* box : {"bgRf", "bgGf", "bgBf"}) Box(box)->setText("255");
     for (const char* box : {"txRf", "txGf", "txBf", "liRf", "liGf", "liBf"}) Box(box)->setText("0");
-    Item("KLockText")->trigger();
-    Item("KLockLink")->trigger();
+    FixSetting("KLockText")->click();
+    FixSetting("KLockLink")->click();
     const ColorScheme before = form->scheme();
     Item("KFixContrast")->trigger();
     EXPECT_TRUE(desktop.questions.isEmpty());
@@ -410,11 +419,11 @@ TEST_F(CommandTest, FixContrastWithLockedColoursInEachOthersWayChangesNothing) {
 TEST_F(CommandTest, FixContrastFollowsItsSettings) {
     // Grey text on white with blue links: kept grey by default, any colour with 最小の変化; a
     // locked link stays.
-    auto run = [this](std::initializer_list<const char*> items) {
+    auto run = [this](std::initializer_list<const char*> settings) {
         SetUp();
         for (const char* box : {"bgRf", "bgGf", "bgBf"}) Box(box)->setText("255");
         for (const char* box : {"txRf", "txGf", "txBf"}) Box(box)->setText("153");  // #999999
-        for (const char* item : items) Item(item)->trigger();
+        for (const char* setting : settings) FixSetting(setting)->click();
         Item("KFixContrast")->trigger();
         EXPECT_TRUE(MeetsContrastTarget(form->scheme()));
         return Colour(ColorRole::Text);
@@ -424,8 +433,8 @@ TEST_F(CommandTest, FixContrastFollowsItsSettings) {
     EXPECT_EQ(Colour(ColorRole::Back), (Rgb{255, 255, 255}));
     const Rgb least = run({"KFixLeastChange"});
     EXPECT_FALSE(least[0] == least[1] && least[1] == least[2]);
-    EXPECT_TRUE(Item("KFixLeastChange")->isChecked());
-    EXPECT_FALSE(Item("KFixKeepHue")->isChecked());
+    EXPECT_TRUE(Find<QAbstractButton>("KFixLeastChange")->isChecked());
+    EXPECT_FALSE(Find<QAbstractButton>("KFixKeepHue")->isChecked());
     run({"KLockVlink"});
     EXPECT_EQ(Colour(ColorRole::Vlink), (Rgb{192, 0, 224}));
 }

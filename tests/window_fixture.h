@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -28,6 +29,11 @@ class WindowTest : public ::testing::Test {
     QLineEdit* Box(const char* name) const { return Find<QLineEdit>(name); }
     Slider* Bar(const char* name) const { return Find<Slider>(name); }
     QAction* Item(const char* name) const { return Find<QAction>(name); }
+    /// A choice of the fix's settings, in the dialog that 自動調整の設定 opens.
+    QAbstractButton* FixSetting(const char* name) const {
+        Item("KFixSettings")->trigger();
+        return Find<QAbstractButton>(name);
+    }
     std::int32_t Component(ColorRole role, std::size_t channel) const {
         return form->scheme().Component(role, channel);
     }

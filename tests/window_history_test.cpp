@@ -3,6 +3,7 @@
 #include <QMimeData>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 #include <functional>
 
@@ -52,6 +53,13 @@ class HistoryTest : public WindowTest {
         option.upsideDown = bar->invertedAppearance();
         option.subControls = QStyle::SC_All;
         return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+    }
+    /// Turns the wheel over the slider, up for a positive delta.
+    static void Turn(Slider* bar, int delta) {
+        const QPointF at(bar->width() / 2.0, bar->height() / 2.0);
+        QWheelEvent event(at, bar->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &event);
     }
     ScratchFolder scratch_;
 };
@@ -124,7 +132,7 @@ TEST_F(HistoryTest, EveryKindOfChangeIsOneStepThatUndoAndRedoTakeWhole) {
         {"contrast fix", 1, [&] { Item("KFixContrast")->trigger(); }},
         {"contrast fix moving the background", 1,
          [&] {
-             desktop.yesNoAnswers = {true};  // the default background must move for the links
+             desktop.answers = {Answer::Yes};  // the default background must move for the links
              Item("KFixContrast")->trigger();
              EXPECT_NE(Colour(ColorRole::Back), (std::array<std::int32_t, 3>{192, 212, 192}));
          }},
@@ -139,6 +147,17 @@ TEST_F(HistoryTest, EveryKindOfChangeIsOneStepThatUndoAndRedoTakeWhole) {
              Bar("alBs")->setFocus();
              for (int i = 0; i < 5; ++i) QTest::keyClick(Bar("alBs"), Qt::Key_Left);
              QTest::keyClick(Bar("alBs"), Qt::Key_PageDown);
+         }},
+        {"wheel", 1,
+         [&] {
+             for (int notch = 0; notch < 3; ++notch) Turn(Bar("vlGs"), -120);
+         }},
+        {"wheel, the pointer gone and back between", 2,
+         [&] {
+             Turn(Bar("vlGs"), -120);
+             QEvent leave(QEvent::Leave);
+             QApplication::sendEvent(Bar("vlGs"), &leave);
+             Turn(Bar("vlGs"), -120);
          }},
         {"drag", 1,
          [&] {
@@ -210,13 +229,13 @@ TEST_F(HistoryTest, AChangeAfterUndoingDropsTheRedoSteps) {
 }
 
 TEST_F(HistoryTest, WhatIsNoChangeIsNoStep) {
-    Find<QPushButton>("btMem")->click();  // 記憶 keeps the scheme, changes none of it
-    Item("menFull")->trigger();           // the mode it already has
-    Item("VVisionDeutan")->trigger();     // how the preview is seen
-    Item("VTextMenu")->trigger();         // which labels show
-    Item("KFixLeastChange")->trigger();   // how the contrast fix will work
-    Item("KFixAaa")->trigger();
-    Item("KLockLink")->trigger();
+    Find<QPushButton>("btMem")->click();     // 記憶 keeps the scheme, changes none of it
+    Item("menFull")->trigger();              // the mode it already has
+    Item("VVisionDeutan")->trigger();        // how the preview is seen
+    Item("VTextMenu")->trigger();            // which labels show
+    FixSetting("KFixLeastChange")->click();  // how the contrast fix will work
+    FixSetting("KFixAaa")->click();
+    FixSetting("KLockLink")->click();
     Item("VZoom150")->trigger();             // how large the window is
     desktop.colors.push_back(std::nullopt);  // a cancelled colour dialog
     Item("KColorBg")->trigger();

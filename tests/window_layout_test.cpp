@@ -155,17 +155,7 @@ TEST_F(WindowTest, MenusHaveTheirCaptionsOrderAndStates) {
         {"KDeriveScheme", "ダーク配色を作成(&K)", "C1", false, false},
         {"N2", "", "C1", false, false},
         {"KFixContrast", "コントラストを自動調整(&A)", "C1", false, false},
-        {"KFixSettings", "自動調整の設定(&O)", "C1", false, false},
-        {"KFixKeepHue", "色相を保つ(&H)", "KFixSettings", true, true},
-        {"KFixLeastChange", "最小の変化(&L)", "KFixSettings", true, false},
-        {"N5", "", "KFixSettings", false, false},
-        {"KFixAa", "AA（4.5:1）(&A)", "KFixSettings", true, true},
-        {"KFixAaa", "AAA（7:1）(&E)", "KFixSettings", true, false},
-        {"N6", "", "KFixSettings", false, false},
-        {"KLockText", "テキストを固定(&T)", "KFixSettings", true, false},
-        {"KLockLink", "リンクを固定(&N)", "KFixSettings", true, false},
-        {"KLockVlink", "Ｖリンクを固定(&V)", "KFixSettings", true, false},
-        {"KLockAlink", "Ａリンクを固定(&I)", "KFixSettings", true, false},
+        {"KFixSettings", "自動調整の設定(&O)...", "C1", false, false},
         {"Show1", "表示(&V)", "MainMenu1", false, false},
         {"VTextMenu", "テキスト(&T)", "Show1", true, true},
         {"VLinkMenu", "リンク(&L)", "Show1", true, true},
@@ -228,14 +218,6 @@ TEST_F(WindowTest, MenusHaveTheirCaptionsOrderAndStates) {
     ASSERT_NE(Item("VZoom100")->actionGroup(), nullptr);
     EXPECT_TRUE(Item("VZoom100")->actionGroup()->isExclusive());
     EXPECT_EQ(Item("VZoom100")->actionGroup()->actions().size(), 4);
-    for (const auto& [first, second] :
-         {std::pair{"KFixKeepHue", "KFixLeastChange"}, std::pair{"KFixAa", "KFixAaa"}}) {
-        ASSERT_NE(Item(first)->actionGroup(), nullptr) << first;
-        EXPECT_TRUE(Item(first)->actionGroup()->isExclusive()) << first;
-        EXPECT_EQ(Item(first)->actionGroup()->actions(),
-                  (QList<QAction*>{Item(first), Item(second)}));
-    }
-    EXPECT_EQ(Item("KLockText")->actionGroup(), nullptr);
     ASSERT_NE(Item("menFull")->actionGroup(), nullptr);
     EXPECT_EQ(Item("menFull")->actionGroup(), Item("menNN")->actionGroup());
     EXPECT_TRUE(Item("menFull")->actionGroup()->isExclusive());

@@ -109,35 +109,56 @@ TEST_P(LookTest, EveryTextThePanelDrawsKeepsFourAndAHalfToOne) {
     EXPECT_EQ(Find("Text2P")->palette().color(QPalette::WindowText), QColor(0, 0, 0));
 }
 
+/// How many pixels of the band two pixels wide all round the control's edge the focus changes to
+/// a colour that stands 3:1 from what it touches: the control's own background inside and the
+/// window colour around it. `away` is a control of the same window to move the focus to.
+std::pair<int, int> FocusBand(QWidget* control, QWidget* painted, QWidget* away) {
+    control->setFocus();
+    EXPECT_TRUE(control->hasFocus()) << control->objectName().toStdString();
+    const QImage focused = painted->grab().toImage();
+    away->setFocus();
+    const QImage unfocused = painted->grab().toImage();
+    const QPalette& colors = painted->palette();
+    int changed = 0;
+    int band = 0;
+    for (int y = 0; y < focused.height(); ++y) {
+        for (int x = 0; x < focused.width(); ++x) {
+            const bool edge =
+                x < 2 || y < 2 || x >= focused.width() - 2 || y >= focused.height() - 2;
+            if (!edge) continue;
+            ++band;
+            const QColor pixel = focused.pixelColor(x, y);
+            if (pixel != unfocused.pixelColor(x, y) &&
+                std::min(Contrast(pixel, colors.color(painted->backgroundRole())),
+                         Contrast(pixel, colors.color(QPalette::Window))) >= 3.0) {
+                ++changed;
+            }
+        }
+    }
+    return {changed, band};
+}
+
 TEST_P(LookTest, FocusedControlsDrawAFrameAroundThemselves) {
     Activate();
-    for (const char* name : {"bgRs", "txGs", "alBs", "liRb", "randB", "btMem", "TagF"}) {
+    for (const char* name :
+         {"bgRf", "alBf", "bgRs", "txGs", "alBs", "liRb", "randB", "btMem", "TagF"}) {
         QWidget* control = Find(name);
-        control->setFocus();
-        ASSERT_TRUE(control->hasFocus()) << name;
         // The tag box draws its frame inside its border, on the area the text stands in.
         QWidget* painted =
             name == std::string("TagF") ? Find<QPlainTextEdit>(name)->viewport() : control;
-        const QImage focused = painted->grab().toImage();
-        Find("bgRf")->setFocus();
-        const QImage unfocused = painted->grab().toImage();
-        // The band two pixels wide all round the edge.
-        int changed = 0;
-        int band = 0;
-        for (int y = 0; y < focused.height(); ++y) {
-            for (int x = 0; x < focused.width(); ++x) {
-                const bool edge =
-                    x < 2 || y < 2 || x >= focused.width() - 2 || y >= focused.height() - 2;
-                if (!edge) continue;
-                ++band;
-                // The frame stands out from what it covers: 3:1 against the window colour.
-                if (focused.pixelColor(x, y) != unfocused.pixelColor(x, y) &&
-                    Contrast(focused.pixelColor(x, y),
-                             painted->palette().color(painted->backgroundRole())) >= 3.0) {
-                    ++changed;
-                }
-            }
-        }
+        const auto [changed, band] =
+            FocusBand(control, painted, Find(name == std::string("bgRf") ? "bgRs" : "bgRf"));
+        EXPECT_GT(changed, band / 2) << name;
+    }
+    // The choices and the button of the fix's settings.
+    Item("KFixSettings")->trigger();
+    auto* dialog = Find("FixSettingsDialog");
+    QApplication::setActiveWindow(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    for (const char* name : {"KFixKeepHue", "KFixAaa", "KLockText", "KFixSettingsClose"}) {
+        QWidget* control = Find(name);
+        const auto [changed, band] = FocusBand(
+            control, control, Find(name == std::string("KLockText") ? "KLockLink" : "KLockText"));
         EXPECT_GT(changed, band / 2) << name;
     }
 }

@@ -80,6 +80,14 @@ TEST_F(SchemesTest, TheDarkItemShowsTheOtherSchemeInEveryControl) {
     EXPECT_FALSE(form->history().CanUndo());  // showing the other scheme is no step
 }
 
+TEST_F(SchemesTest, TheLineBelowThePanelRatesAtTheLevelChosenInTheFixSettings) {
+    FixSetting("KFixAaa")->click();
+    EXPECT_EQ(Other()->text(), "ダーク: リンク 5.71 不適合");
+    EXPECT_TRUE(Other()->fails());
+    FixSetting("KFixAa")->click();
+    EXPECT_EQ(Other()->text(), "ダーク: AA 適合");
+}
+
 struct CommandCase {
     const char* name;
     std::function<void()> run;
@@ -143,7 +151,7 @@ TEST_F(SchemesTest, DerivingMakesTheOtherSchemeAndShowsIt) {
     EXPECT_EQ(Item("KUndo")->text(), "元に戻す（ダーク配色を作成）(&U)");
 
     // With the dark scheme shown the item makes the light one from it, at the fix's level.
-    Item("KFixAaa")->trigger();
+    FixSetting("KFixAaa")->click();
     const ColorScheme derived = form->scheme();
     Item("KDeriveScheme")->trigger();
     EXPECT_EQ(form->shownTone(), SchemeTone::Light);
@@ -244,7 +252,8 @@ TEST_F(SchemesTest, WhatIsNoPageChangesNothingAndSaysWhy) {
     std::mt19937 random(26);
     std::string noise(4096, '\0');
     for (char& c : noise) c = static_cast<char>(random() & 0xFF);
-    static const char kPngHead[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0";
+    static const char kPngHead[] =
+        "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0";
     const std::string png(kPngHead, sizeof kPngHead - 1);
     struct Case {
         const char* name;

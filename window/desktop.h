@@ -1,11 +1,13 @@
 // Everything modal or external that the window uses, behind one interface: message boxes, the
 // two standard dialogs, the clipboard, the web browser, the random source, the way to pick a
-// colour from the screen and the reading of a page's colours. The program passes a QtDesktop; tests
-// pass a fake that answers as scripted and records what was shown.
+// colour from the screen, the room the screen leaves for the window and the reading of a page's
+// colours. The program passes a QtDesktop; tests pass a fake that answers as scripted and records
+// what was shown.
 #pragma once
 
 #include <QColor>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -43,6 +45,9 @@ class ColorDialogState final : public QObject {
     std::array<QColor, 16> customColors{};
 };
 
+/// The answer to a question that offers to go on another way: はい, いいえ or キャンセル.
+enum class Answer { Yes, No, Cancel };
+
 class Desktop {
   public:
     virtual ~Desktop() = default;
@@ -57,9 +62,9 @@ class Desktop {
     virtual void ShowFoundTag(const QString& tag) = 0;
     /// The restore confirmation; true for OK, false for Cancel, Esc or the close box.
     [[nodiscard]] virtual bool ConfirmRestore() = 0;
-    /// A question: caption "Colvane", question icon, "はい" left of "いいえ", Enter for はい and
-    /// Esc for いいえ; true for はい, false for いいえ, Esc or the close box.
-    [[nodiscard]] virtual bool AskYesNo(const QString& text) = 0;
+    /// A question: caption "Colvane", question icon, "はい", "いいえ" and "キャンセル" from left to
+    /// right, Enter for はい; Esc and the close box answer キャンセル.
+    [[nodiscard]] virtual Answer AskYesNoCancel(const QString& text) = 0;
     /// The error report: caption "Colvane", error icon, one "OK" button; the text is complete.
     virtual void ShowError(const QString& text) = 0;
 
@@ -75,6 +80,8 @@ class Desktop {
     virtual void OpenUrl(const QUrl& url) = 0;
     /// The way to pick a colour from anywhere on the screen; the same one for the whole run.
     [[nodiscard]] virtual ScreenPicker& Picker() = 0;
+    /// The part of the window's screen that windows may take, without panels and docks.
+    [[nodiscard]] virtual QRect AvailableArea(const QWidget& window) = 0;
 
     /// Reads a page's colours on a worker thread; it must hold everything it uses, since it may
     /// still run when the window that asked for it is gone.

@@ -1,5 +1,6 @@
 #include "window/layout.h"
 
+#include <QAction>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
@@ -26,8 +27,13 @@ QRect Zoomed(Rect rect, int percent) {
 }
 
 int ZoomOf(const QWidget* widget) {
-    const QVariant zoom = widget->window()->property(kZoomProperty);
-    return zoom.isValid() ? zoom.toInt() : 100;
+    // A dialog of the window shows the window's zoom.
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        const QVariant zoom = widget->window()->property(kZoomProperty);
+        if (zoom.isValid()) return zoom.toInt();
+        widget = widget->window();
+    }
+    return 100;
 }
 
 void Place(QWidget* widget, const char* name, Rect rect, int dx, int dy) {
@@ -84,8 +90,7 @@ void ZoomWindow(QMainWindow* window, QSize client, int percent) {
     ApplyZoom(window, percent);
     QWidget* central = window->centralWidget();
     central->setFixedSize(Zoomed(client.width(), percent), Zoomed(client.height(), percent));
-    window->setFixedSize(central->width(),
-                         central->height() + window->menuBar()->sizeHint().height());
+    window->setFixedSize(ZoomedWindowSize(window, client, percent));
     if (!window->isVisible()) return;
     const QRect available = window->screen()->availableGeometry();
     const QRect frame = window->frameGeometry();
@@ -93,6 +98,28 @@ void ZoomWindow(QMainWindow* window, QSize client, int percent) {
         std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width())),
         std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height())));
     if (to != frame.topLeft()) window->move(to);
+}
+
+QSize ZoomedWindowSize(const QMainWindow* window, QSize client, int percent) {
+    // The style alone knows how high a bar of these titles is in the font of that zoom: a bar
+    // that is never shown is asked.
+    const QMenuBar* bar = window->menuBar();
+    QMenuBar probe;
+    const QVariant pixels = bar->property(kFontProperty);
+    probe.setFont(pixels.isValid() ? WindowFont(Zoomed(pixels.toInt(), percent)) : bar->font());
+    for (const QAction* title : bar->actions()) probe.addAction(title->text());
+    return {Zoomed(client.width(), percent),
+            Zoomed(client.height(), percent) + probe.sizeHint().height()};
+}
+
+QMargins FrameMargins(const QWidget* window) {
+    // A title bar of about 30 pixels and thin borders: most window managers' at 100%.
+    constexpr QMargins kCommonFrame(4, 32, 4, 4);
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    if (!window->isVisible() || frame == inner) return kCommonFrame;
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
 }
 
 int DesktopZoom(const QFont& font, double logicalDpi) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QFont>
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <array>
@@ -33,7 +34,7 @@ inline constexpr std::array<int, 4> kZoomSteps{100, 125, 150, 200};
 /// at 100% do not overlap at any zoom.
 [[nodiscard]] QRect Zoomed(Rect rect, int percent);
 
-/// The zoom that the widget's window shows, in percent.
+/// The zoom that the widget's window shows, in percent; a dialog shows its parent window's.
 [[nodiscard]] int ZoomOf(const QWidget* widget);
 
 /// Names the control and puts it at the rectangle, moved by dx, dy, at its window's zoom.
@@ -55,6 +56,14 @@ void ApplyZoom(QWidget* window, int percent);
 /// central widget's fixed size and the window's fixed size around it with its menu bar. A shown
 /// window that grows past the screen's edge is moved back onto it, as far as it fits.
 void ZoomWindow(QMainWindow* window, QSize client, int percent);
+
+/// The size ZoomWindow gives such a window at a zoom, without zooming it: the central widget's
+/// and the menu bar's in the bar's font at that zoom.
+[[nodiscard]] QSize ZoomedWindowSize(const QMainWindow* window, QSize client, int percent);
+
+/// The room the window manager's frame takes round the window: as the frame stands once the
+/// window is shown in one, else as a title bar and borders commonly take.
+[[nodiscard]] QMargins FrameMargins(const QWidget* window);
 
 /// The zoom that follows the desktop's text size: the default font's size (at the screen's
 /// logical resolution) over the normal 9 pt at 96 dpi, rounded down to an offered step, at

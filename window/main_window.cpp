@@ -36,6 +36,7 @@
 #include "window/build_config.h"
 #include "window/contrast_panel.h"
 #include "window/error_report.h"
+#include "window/fix_settings.h"
 #include "window/layout.h"
 #include "window/number_text.h"
 #include "window/page_import.h"
@@ -81,6 +82,7 @@ constexpr Rect kContrastPanel{4, 320, 206, 152};
 
 const QString kMoveBackground = QStringLiteral(
     "この背景色では「%1」を満たす色がありません。背景色も最小限変えて調整しますか？");
+const QString kTooLarge = QStringLiteral("画面に収まらないため選べません");
 // The page command: how long a reading runs before the progress box shows, and what the notes say
 // of a page that has no dark scheme.
 constexpr int kPageProgressDelay = 500;  // ms
@@ -109,11 +111,19 @@ TForm1::TForm1(Desktop& desktop, QWidget* parent) : QMainWindow(parent), desktop
             &TForm1::ShowScreenPickState);
     ShowScreenPickState();
     ShowHistoryState();
-    // The line below the contrast panel rates the other scheme at the fix's level.
-    connect(fixAaa_, &QAction::toggled, this, &TForm1::ShowOtherRating);
     ShowToneState();
-    // Follows the desktop's text size: a desktop set to large text gets a larger window.
-    VZoomMenuClick(DesktopZoom(QApplication::font(), logicalDpiY()));
+    // Follows the desktop's text size: a desktop set to large text gets a larger window, as
+    // large as fits the screen.
+    auto* zoomMenu = findChild<QMenu*>(QStringLiteral("VZoomMenu"));
+    zoomMenu->setToolTipsVisible(true);
+    connect(zoomMenu, &QMenu::aboutToShow, this, &TForm1::ShowZoomState);
+    ShowZoomState();
+    const int desktopZoom = DesktopZoom(QApplication::font(), logicalDpiY());
+    int startZoom = kZoomSteps.front();
+    for (std::size_t i = 0; i < kZoomSteps.size(); ++i) {
+        if (kZoomSteps[i] <= desktopZoom && zoomItems_[i]->isEnabled()) startZoom = kZoomSteps[i];
+    }
+    VZoomMenuClick(startZoom);
     FormCreate();
 }
 
@@ -168,9 +178,10 @@ void TForm1::BuildControls() {
                 bar, &QScrollBar::valueChanged, [this] { scBarChange(); }, bar->accessibleName(),
                 bar);
             // A press or release of the mouse ends a run of keys and begins or ends a drag or a
-            // held click: each is a step of its own.
+            // held click: each is a step of its own, and so is a run of wheel turns.
             connect(bar, &Slider::pressed, this, &TForm1::EndGesture);
             connect(bar, &Slider::released, this, &TForm1::EndGesture);
+            connect(bar, &Slider::wheelEnded, this, &TForm1::EndGesture);
             // The number box's own undo would take Ctrl+Z from the window's.
             box->installEventFilter(this);
         }
@@ -274,6 +285,12 @@ void TForm1::SetUpDialogs() {
     pageDialog_->hideReadOnly = true;
     pageDialog_->existingFilesOnly = true;
 
+    fixSettings_ = new FixSettingsDialog(this);
+    SetWindowFont(fixSettings_, kFontPixels);
+    connect(fixSettings_, &FixSettingsDialog::locksChanged, this, &TForm1::ShowFixLocks);
+    // The line below the contrast panel rates the other scheme at the fix's level.
+    connect(fixSettings_, &FixSettingsDialog::levelChanged, this, &TForm1::ShowOtherRating);
+
     colorDialog_ = new ColorDialogState(this);
     colorDialog_->setObjectName(QStringLiteral("ColorDialog1"));
     colorDialog_->fullOpen = true;
@@ -333,7 +350,7 @@ void TForm1::ShowToneState() {
 }
 
 ContrastLevel TForm1::FixLevel() const {
-    return fixAaa_ != nullptr && fixAaa_->isChecked() ? ContrastLevel::AAA : ContrastLevel::AA;
+    return fixSettings_ != nullptr ? fixSettings_->options().level : ContrastLevel::AA;
 }
 
 void TForm1::ShowOtherRating() {
@@ -659,10 +676,7 @@ void TForm1::C2Click() {
 }
 
 void TForm1::FixContrastClick() {
-    ContrastFixOptions options;
-    options.method = fixKeepHue_->isChecked() ? FixMethod::KeepHue : FixMethod::LeastChange;
-    options.level = fixAaa_->isChecked() ? ContrastLevel::AAA : ContrastLevel::AA;
-    for (std::size_t r = 1; r < kRoleCount; ++r) options.locked[r] = fixLocks_[r]->isChecked();
+    ContrastFixOptions options = fixSettings_->options();
     ColorScheme fixed = scheme_;
     const ContrastFixResult result = FixContrast(fixed, options);
     if (result.outcome == FixOutcome::BackgroundOnly) {
@@ -676,13 +690,26 @@ void TForm1::FixContrastClick() {
                 kNoColours.arg(QString::fromStdString(BlockingPairText(withBack))));
             return;
         }
-        if (desktop_.AskYesNo(
-                kMoveBackground.arg(QString::fromStdString(BlockingPairText(result))))) {
-            fixed = moved;
+        switch (desktop_.AskYesNoCancel(
+            kMoveBackground.arg(QString::fromStdString(BlockingPairText(result))))) {
+            case Answer::Yes: fixed = moved; break;
+            case Answer::No: break;
+            case Answer::Cancel: return;
         }
     }
     scheme_ = fixed;
     ShowColorMode();
+}
+
+void TForm1::FixSettingsClick() {
+    fixSettings_->show();
+    fixSettings_->raise();
+    fixSettings_->activateWindow();
+}
+
+void TForm1::ShowFixLocks() {
+    const ContrastFixOptions options = fixSettings_->options();
+    for (std::size_t r = 1; r < kRoleCount; ++r) groups_[r]->setLocked(options.locked[r]);
 }
 
 void TForm1::DeriveSchemeClick() {
@@ -706,6 +733,19 @@ void TForm1::VZoomMenuClick(int percent) {
     ZoomWindow(this, {kClientWidth, kClientHeight}, percent);
     for (std::size_t i = 0; i < kZoomSteps.size(); ++i) {
         if (kZoomSteps[i] == percent) zoomItems_[i]->setChecked(true);
+    }
+}
+
+void TForm1::ShowZoomState() {
+    const QRect area = desktop_.AvailableArea(*this);
+    const QMargins frame = FrameMargins(this);
+    for (std::size_t i = 0; i < kZoomSteps.size(); ++i) {
+        const QSize size =
+            ZoomedWindowSize(this, {kClientWidth, kClientHeight}, kZoomSteps[i]).grownBy(frame);
+        const bool fits =
+            i == 0 || (size.width() <= area.width() && size.height() <= area.height());
+        zoomItems_[i]->setEnabled(fits);
+        zoomItems_[i]->setToolTip(fits ? QString() : kTooLarge);
     }
 }
 

@@ -50,6 +50,7 @@ class QFutureWatcher;
 namespace colvane {
 
 class ContrastPanel;
+class FixSettingsDialog;
 class Panel;
 class RoleGroup;
 class Slider;
@@ -140,6 +141,8 @@ class TForm1 final : public QMainWindow {
     void C2Click();
     /// 変換 > コントラストを自動調整
     void FixContrastClick();
+    /// 変換 > 自動調整の設定: the dialog of the fix's settings, which stays open
+    void FixSettingsClick();
     /// 変換 > ダーク配色を作成 (ライト配色を作成 while the dark scheme is shown): the other
     /// scheme made from the one shown, which is then shown
     void DeriveSchemeClick();
@@ -151,6 +154,8 @@ class TForm1 final : public QMainWindow {
     void VVisionMenuClick(ColorVision vision);
     /// 表示 > 拡大表示 > 100%, 125%, 150% or 200%: scales every place, size and font.
     void VZoomMenuClick(int percent);
+    /// Offers the zooms whose window, with its frame, fits the screen's free area; 100% always.
+    void ShowZoomState();
     /// 設定 > 色形式 > フルカラー or ＲＧＢ６段階２１６色, the mode given
     void menNNClick(ColorMode mode);
     /// バージョン情報 > バージョン情報
@@ -221,6 +226,8 @@ class TForm1 final : public QMainWindow {
     void ApplyRoleColor(ColorRole role, const QColor& color);
     /// Enables 画面から色を取得 where the picker can pick, else disables it with the reason.
     void ShowScreenPickState();
+    /// Marks each role that the contrast fix keeps as it is.
+    void ShowFixLocks();
 
     Desktop& desktop_;
     ColorScheme scheme_;  // the scheme shown
@@ -249,10 +256,7 @@ class TForm1 final : public QMainWindow {
     std::array<QAction*, kZoomSteps.size()> zoomItems_{};  // VZoom100..VZoom200
     QAction* undoItem_ = nullptr;
     QAction* redoItem_ = nullptr;
-    // 変換 > 自動調整の設定: the method, the level and the locks of the text and links.
-    QAction* fixKeepHue_ = nullptr;
-    QAction* fixAaa_ = nullptr;
-    std::array<QAction*, kRoleCount> fixLocks_{};        // none for Back
+    FixSettingsDialog* fixSettings_ = nullptr;           // 変換 > 自動調整の設定
     QAction* screenMenu_ = nullptr;                      // 画面から色を取得
     QAction* darkItem_ = nullptr;                        // 表示 > ダーク配色
     QAction* deriveItem_ = nullptr;                      // 変換 > ダーク配色を作成

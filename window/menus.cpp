@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <cstddef>
 #include <map>
 #include <string_view>
@@ -54,6 +55,20 @@ struct MenuRow {
 };
 
 constexpr std::string_view kBar = "MainMenu1";
+
+/// The application's style, with room in every menu item for the check column that Fusion draws:
+/// it measures an item with a check column of a fixed width but draws one that grows with the
+/// item's height (0.79 of it), and elides the caption to what is left. At 125% and over the
+/// captions were cut short. Each item gets room for a column as wide as it is high.
+class MenuStyle final : public QProxyStyle {
+  public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize needed = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_MenuItem) needed.rwidth() += needed.height();
+        return needed;
+    }
+};
 
 /// A caption as the history names the item's step: without its accelerator, "(&A)" or "（&A）",
 /// and without the dots of an item that opens a dialog.
@@ -135,25 +150,8 @@ void BuildMenus(TForm1& form) {
          None, nullptr, Kept<&TForm1::deriveItem_>},
         {Separator, "C1", "N2"},
         {Item, "C1", "KFixContrast", "コントラストを自動調整(&A)", Call<&TForm1::FixContrastClick>},
-        // The fix's settings are read from these items when it runs; they last for the run.
-        {Menu, "C1", "KFixSettings", "自動調整の設定(&O)"},
-        {Item, "KFixSettings", "KFixKeepHue", "色相を保つ(&H)", nullptr, On, "KFixMethodGroup",
-         Kept<&TForm1::fixKeepHue_>},
-        {Item, "KFixSettings", "KFixLeastChange", "最小の変化(&L)", nullptr, Off,
-         "KFixMethodGroup"},
-        {Separator, "KFixSettings", "N5"},
-        {Item, "KFixSettings", "KFixAa", "AA（4.5:1）(&A)", nullptr, On, "KFixLevelGroup"},
-        {Item, "KFixSettings", "KFixAaa", "AAA（7:1）(&E)", nullptr, Off, "KFixLevelGroup",
-         Kept<&TForm1::fixAaa_>},
-        {Separator, "KFixSettings", "N6"},
-        {Item, "KFixSettings", "KLockText", "テキストを固定(&T)", nullptr, Off, nullptr,
-         KeptAt<&TForm1::fixLocks_, kText>},
-        {Item, "KFixSettings", "KLockLink", "リンクを固定(&N)", nullptr, Off, nullptr,
-         KeptAt<&TForm1::fixLocks_, kLink>},
-        {Item, "KFixSettings", "KLockVlink", "Ｖリンクを固定(&V)", nullptr, Off, nullptr,
-         KeptAt<&TForm1::fixLocks_, kVlink>},
-        {Item, "KFixSettings", "KLockAlink", "Ａリンクを固定(&I)", nullptr, Off, nullptr,
-         KeptAt<&TForm1::fixLocks_, kAlink>},
+        // The fix's settings stay open in a dialog of their own; they last for the run.
+        {Item, "C1", "KFixSettings", "自動調整の設定(&O)...", Call<&TForm1::FixSettingsClick>},
 
         {Menu, "MainMenu1", "Show1", "表示(&V)"},
         {Item, "Show1", "VTextMenu", "テキスト(&T)", Call<&TForm1::VMenuClick>, On, nullptr,
@@ -215,6 +213,8 @@ void BuildMenus(TForm1& form) {
     bar->setObjectName(QString::fromLatin1(kBar));
     // The menus speak Japanese too: in the window's gothic they need no second face for kana.
     SetWindowFont(bar, kFontPixels);
+    auto* menuStyle = new MenuStyle;
+    menuStyle->setParent(&form);
     std::map<std::string_view, QMenu*> menus;
     std::map<std::string_view, QString> submenuNames;  // the steps of a submenu's items say it
     std::map<std::string_view, QActionGroup*> groups;
@@ -225,6 +225,7 @@ void BuildMenus(TForm1& form) {
         if (row.kind == Menu) {
             QMenu* menu = parent != nullptr ? parent->addMenu(caption) : bar->addMenu(caption);
             SetWindowFont(menu, kFontPixels);
+            menu->setStyle(menuStyle);
             menu->setObjectName(name);
             menu->menuAction()->setObjectName(name);
             menus[row.name] = menu;

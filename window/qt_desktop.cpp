@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 #include "window/screen_pick.h"
 
@@ -29,20 +30,25 @@ void RunBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
     box.exec();
 }
 
-/// A box with two buttons, the accepting one left of the other; true when it was accepted.
-bool RunChoiceBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
-                  const QString& accept, const QString& reject) {
+/// A box with buttons from left to right, the first for Enter and the last for Esc and the close
+/// box; the index of the button that answered.
+std::size_t RunChoiceBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                         const QStringList& answers) {
     QMessageBox box(icon, caption, text, QMessageBox::NoButton);
     PreparePlainBox(box);
     // Every desktop's button layout orders accept and reject buttons its own way (GNOME puts
     // Cancel first) but keeps action buttons in the order they were added: the accepting button
     // stays left everywhere. Enter and Esc are bound to them explicitly.
-    QPushButton* yes = box.addButton(accept, QMessageBox::ActionRole);
-    QPushButton* no = box.addButton(reject, QMessageBox::ActionRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(no);
+    std::vector<QPushButton*> buttons;
+    for (const QString& answer : answers) {
+        buttons.push_back(box.addButton(answer, QMessageBox::ActionRole));
+    }
+    box.setDefaultButton(buttons.front());
+    box.setEscapeButton(buttons.back());
     box.exec();
-    return box.clickedButton() == yes;
+    const auto clicked = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return clicked == buttons.end() ? buttons.size() - 1
+                                    : static_cast<std::size_t>(clicked - buttons.begin());
 }
 
 /// The name of an entry of the filter list, "HTMLファイル" of "HTMLファイル (*.html *.htm)".
@@ -69,13 +75,15 @@ void QtDesktop::ShowFoundTag(const QString& tag) { ShowMessage(tag); }
 
 bool QtDesktop::ConfirmRestore() {
     return RunChoiceBox(QMessageBox::Warning, QStringLiteral("警告"),
-                        QStringLiteral("記憶した配色に戻しますか？"), QStringLiteral("OK"),
-                        QStringLiteral("ｷｬﾝｾﾙ"));
+                        QStringLiteral("記憶した配色に戻しますか？"),
+                        {QStringLiteral("OK"), QStringLiteral("ｷｬﾝｾﾙ")}) == 0;
 }
 
-bool QtDesktop::AskYesNo(const QString& text) {
-    return RunChoiceBox(QMessageBox::Question, kTitle, text, QStringLiteral("はい"),
-                        QStringLiteral("いいえ"));
+Answer QtDesktop::AskYesNoCancel(const QString& text) {
+    constexpr Answer kAnswers[] = {Answer::Yes, Answer::No, Answer::Cancel};
+    return kAnswers[RunChoiceBox(
+        QMessageBox::Question, kTitle, text,
+        {QStringLiteral("はい"), QStringLiteral("いいえ"), QStringLiteral("キャンセル")})];
 }
 
 void QtDesktop::ShowError(const QString& text) { RunBox(QMessageBox::Critical, kTitle, text); }
@@ -124,6 +132,10 @@ void QtDesktop::SetClipboardText(const QString& text) {
 }
 
 void QtDesktop::OpenUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+
+QRect QtDesktop::AvailableArea(const QWidget& window) {
+    return window.screen()->availableGeometry();
+}
 
 ScreenPicker& QtDesktop::Picker() {
     if (!picker_) picker_ = MakeDesktopPicker();

@@ -20,13 +20,14 @@ class QtDesktop final : public Desktop {
     void ShowMessage(const QString& text) override;
     void ShowFoundTag(const QString& tag) override;
     bool ConfirmRestore() override;
-    bool AskYesNo(const QString& text) override;
+    Answer AskYesNoCancel(const QString& text) override;
     void ShowError(const QString& text) override;
     std::optional<QString> ChooseFile(OpenDialogState& state) override;
     std::optional<QColor> ChooseColor(ColorDialogState& state) override;
     void SetClipboardText(const QString& text) override;
     void OpenUrl(const QUrl& url) override;
     ScreenPicker& Picker() override;
+    QRect AvailableArea(const QWidget& window) override;
 
   private:
     std::unique_ptr<ClockRandomSource> random_;

@@ -30,7 +30,7 @@ constexpr std::array<GroupEntry, kRoleCount> kGroups{{
 }};
 constexpr std::array<const char*, kChannelCount> kChannelCaptions{"赤成分", "緑成分", "青成分"};
 
-enum class Kind { NumberBox, Slider, Label, RandomButton, Swatch };
+enum class Kind { NumberBox, Slider, Label, RandomButton, Swatch, LockMark };
 struct MemberEntry {
     Kind kind;
     const char* suffix;  // empty for the labels, whose names are numbers
@@ -38,7 +38,7 @@ struct MemberEntry {
     std::size_t channel;
 };
 // In tab order.
-constexpr std::array<MemberEntry, 11> kMembers{{
+constexpr std::array<MemberEntry, 12> kMembers{{
     {Kind::NumberBox, "Rf", {58, 16, 45, 18}, 0},
     {Kind::Slider, "Rs", {108, 16, 190, 17}, 0},
     {Kind::Slider, "Gs", {108, 40, 190, 17}, 1},
@@ -50,6 +50,7 @@ constexpr std::array<MemberEntry, 11> kMembers{{
     {Kind::Slider, "Bs", {108, 64, 190, 17}, 2},
     {Kind::RandomButton, "Rb", {306, 56, 50, 25}, 0},
     {Kind::Swatch, "cP", {306, 16, 50, 33}, 0},
+    {Kind::LockMark, "Lock", {306, 1, 50, 14}, 0},
 }};
 
 constexpr int kFullMaximum = 255;
@@ -82,7 +83,7 @@ RoleGroup::RoleGroup(ColorRole role, QWidget* parent)
         const QString channel = QString::fromUtf8(kChannelCaptions[member.channel]);
         switch (member.kind) {
             case Kind::NumberBox: {
-                auto* box = new QLineEdit(this);
+                auto* box = new NumberBox(this);
                 Place(box, name.c_str(), member.rect);
                 box->setAcceptDrops(false);  // a dropped file goes to the window
                 box->setAccessibleName(spoken + QStringLiteral("の") + channel);
@@ -123,8 +124,20 @@ RoleGroup::RoleGroup(ColorRole role, QWidget* parent)
                 swatch_->setAccessibleName(spoken + QStringLiteral("の色 (クリックで色を選択)"));
                 break;
             }
+            case Kind::LockMark: {
+                lockMark_ = new Panel(this);
+                Place(lockMark_, name.c_str(), member.rect);
+                lockMark_->setText(QStringLiteral("（固定）"));
+                lockMark_->setAccessibleName(spoken + QStringLiteral("（固定）"));
+                lockMark_->setAccessibleDescription(
+                    QStringLiteral("コントラストの自動調整で変えない色"));
+                lockMark_->hide();
+                break;
+            }
         }
     }
 }
+
+void RoleGroup::setLocked(bool locked) { lockMark_->setVisible(locked); }
 
 }  // namespace colvane

@@ -1,6 +1,7 @@
 // One role's group of controls on the right of the window: three number boxes and three sliders
-// for red, green and blue with their captions, the random button and the swatch. The group builds
-// its eleven controls from one member table and hands them out; the window connects them.
+// for red, green and blue with their captions, the random button and the swatch, and above the
+// swatch the mark shown while the contrast fix keeps the role's colour. The group builds its
+// controls from one member table and hands them out; the window connects them.
 #pragma once
 
 #include <array>
@@ -31,6 +32,8 @@ class RoleGroup final : public GroupBox {
     [[nodiscard]] Slider* slider(std::size_t channel) const { return sliders_[channel]; }
     [[nodiscard]] QPushButton* randomButton() const { return randomButton_; }
     [[nodiscard]] Panel* swatch() const { return swatch_; }
+    /// Shows or hides the mark that the contrast fix keeps the role's colour.
+    void setLocked(bool locked);
     /// The controls that take the focus, in tab order: the green pair is reached slider first.
     [[nodiscard]] const std::vector<QWidget*>& focusOrder() const { return focusOrder_; }
 
@@ -40,6 +43,7 @@ class RoleGroup final : public GroupBox {
     std::array<Slider*, kChannelCount> sliders_{};
     QPushButton* randomButton_ = nullptr;
     Panel* swatch_ = nullptr;
+    Panel* lockMark_ = nullptr;
     std::vector<QWidget*> focusOrder_;
 };
 

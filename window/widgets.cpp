@@ -6,6 +6,10 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 #include "scheme/contrast.h"
 
@@ -91,6 +95,38 @@ void Slider::mouseReleaseEvent(QMouseEvent* event) {
     emit released();
 }
 
+void Slider::wheelEvent(QWheelEvent* event) {
+    // Qt's own wheel moves a scroll bar by at most its page step, which is 0 here. A notch
+    // (120 eighths of a degree) is one step; the finer turns of a smooth wheel or a touchpad add
+    // up to one. Up and left take away, as the Up and Left keys do, whatever way round the
+    // desktop has set the wheel to scroll pages.
+    constexpr int kNotch = QWheelEvent::DefaultDeltasPerStep;
+    const QPoint delta = event->angleDelta();
+    int turned = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+    if (event->inverted()) turned = -turned;
+    wheelRest_ += turned;
+    const int notches = wheelRest_ / kNotch;
+    wheelRest_ -= notches * kNotch;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        triggerAction(notches > 0 ? SliderSingleStepSub : SliderSingleStepAdd);
+    }
+    wheeled_ = true;
+    event->accept();
+    if (event->phase() == Qt::ScrollEnd) {
+        wheeled_ = false;
+        emit wheelEnded();
+    }
+}
+
+void Slider::leaveEvent(QEvent* event) {
+    QScrollBar::leaveEvent(event);
+    wheelRest_ = 0;
+    if (wheeled_) {
+        wheeled_ = false;
+        emit wheelEnded();
+    }
+}
+
 void GroupBox::setCaption(const QString& caption) {
     if (caption == title()) return;
     // setTitle repaints the whole box with every control in it; the caption stands in the band
@@ -151,11 +187,6 @@ void Panel::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-void Button::paintEvent(QPaintEvent* event) {
-    QPushButton::paintEvent(event);
-    if (hasFocus()) DrawFocusFrame(*this);
-}
-
 void TagBox::paintEvent(QPaintEvent* event) {
     QPlainTextEdit::paintEvent(event);
     // On the viewport, in the document's margin: the text never runs under it.
@@ -172,14 +203,19 @@ void TagBox::focusOutEvent(QFocusEvent* event) {
     viewport()->update();
 }
 
-void DrawFocusFrame(QWidget& widget) {
+QColor FocusFrameColor(const QWidget& widget) {
     // A focus indicator needs 3:1 against what it stands on (WCAG 2.2, non-text contrast).
     constexpr double kIndicatorRatio = 3.0;
-    constexpr int kWidth = 2;
     const QPalette& colors = widget.palette();
+    return ReadableOn(colors.color(QPalette::Highlight),
+                      {colors.color(widget.backgroundRole()), colors.color(QPalette::Window)},
+                      kIndicatorRatio);
+}
+
+void DrawFocusFrame(QWidget& widget) {
+    constexpr int kWidth = 2;
     QPainter painter(&widget);
-    QPen pen(ReadableOn(colors.color(QPalette::Highlight), colors.color(widget.backgroundRole()),
-                        kIndicatorRatio));
+    QPen pen(FocusFrameColor(widget));
     pen.setWidth(kWidth);
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);
@@ -191,12 +227,30 @@ void DrawFocusFrame(QWidget& widget) {
 }
 
 QColor ReadableOn(const QColor& color, const QColor& background, double ratio) {
-    const PackedColor back = ToPacked(background);
+    return ReadableOn(color, {background}, ratio);
+}
+
+QColor ReadableOn(const QColor& color, std::initializer_list<QColor> backgrounds, double ratio) {
+    auto least = [&backgrounds](PackedColor ink) {
+        double lowest = std::numeric_limits<double>::infinity();
+        for (const QColor& background : backgrounds) {
+            lowest = std::min(lowest, ContrastRatio(ink, ToPacked(background)));
+        }
+        return lowest;
+    };
     const PackedColor start = ToPacked(color);
-    if (ContrastRatio(start, back) >= ratio) return color;
+    if (least(start) >= ratio) return color;
     // The middle grey of equal contrast to white and black has luminance sqrt(1.05 * 0.05) - 0.05;
     // white keeps 4.58:1 or more against anything darker, black against anything lighter.
-    const bool towardsWhite = RelativeLuminance(back) < 0.1791;
+    constexpr double kMiddleGrey = 0.1791;
+    const bool allDark = std::all_of(backgrounds.begin(), backgrounds.end(), [](const QColor& c) {
+        return RelativeLuminance(ToPacked(c)) < kMiddleGrey;
+    });
+    const bool allLight = std::none_of(backgrounds.begin(), backgrounds.end(), [](const QColor& c) {
+        return RelativeLuminance(ToPacked(c)) < kMiddleGrey;
+    });
+    const bool towardsWhite =
+        allDark || (!allLight && least(PackColor(255, 255, 255)) >= least(PackColor(0, 0, 0)));
     const std::uint32_t end = towardsWhite ? 255u : 0u;
     constexpr std::uint32_t kSteps = 32;
     PackedColor blend = start;
@@ -205,7 +259,7 @@ QColor ReadableOn(const QColor& color, const QColor& background, double ratio) {
             return (from * (kSteps - step) + end * step + kSteps / 2) / kSteps;
         };
         blend = PackColor(mix(RedOf(start)), mix(GreenOf(start)), mix(BlueOf(start)));
-        if (ContrastRatio(blend, back) >= ratio) break;
+        if (least(blend) >= ratio) break;
     }
     return ToQColor(blend);
 }

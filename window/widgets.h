@@ -1,11 +1,15 @@
 // The few controls of the window that Qt does not offer as they are.
 #pragma once
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 
@@ -15,7 +19,8 @@ namespace colvane {
 
 /// A horizontal scroll bar whose large step (a click beside the thumb, Page Up/Down) is kept
 /// apart from Qt's page step, so that changing it neither moves nor resizes the thumb. Its keys
-/// run as on a horizontal slider: Right and Down add, Left and Up take away.
+/// run as on a horizontal slider: Right and Down add, Left and Up take away; a notch of the wheel
+/// is one step the same way round, turned down or right adding.
 class Slider final : public QScrollBar {
     Q_OBJECT
   public:
@@ -28,6 +33,9 @@ class Slider final : public QScrollBar {
     void pressed();
     /// A mouse button went up on the slider.
     void released();
+    /// A run of wheel turns over the slider ended: the pointer left it, or a touchpad's scroll
+    /// ended.
+    void wheelEnded();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,6 +43,8 @@ class Slider final : public QScrollBar {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
   private:
     /// Runs a large step, unless the mouse held beside the thumb has brought it to the pointer.
@@ -44,6 +54,8 @@ class Slider final : public QScrollBar {
 
     int largeStep_ = 8;
     std::optional<int> heldAt_;  // where the mouse is held beside the thumb, while it is
+    int wheelRest_ = 0;          // the part of a notch turned that has moved nothing yet
+    bool wheeled_ = false;       // the wheel turned since the pointer came
 };
 
 /// A group box whose caption changes repaint only the caption's band, not every control inside:
@@ -87,15 +99,29 @@ class Panel : public QLabel {
     PackedColor font_ = 0xFFFFFFFFu;
 };
 
-/// A push button that shows the keyboard focus with a frame of full strength, over whatever the
-/// style draws. Adds nothing else: to Qt it is the QPushButton it is drawn as.
-class Button final : public QPushButton {
+/// Draws the frame that shows a widget has the keyboard focus, inside the edge of the widget it
+/// paints on, in FocusFrameColor.
+void DrawFocusFrame(QWidget& widget);
+
+/// A control of Qt's that shows the keyboard focus with a frame of full strength, over whatever
+/// the style draws (some styles draw none, or one that stands out little from a dark palette).
+/// Adds nothing else: to Qt it is the control it is drawn as.
+template <class Control>
+class FocusFramed final : public Control {
   public:
-    using QPushButton::QPushButton;
+    using Control::Control;
 
   protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintEvent(QPaintEvent* event) override {
+        Control::paintEvent(event);
+        if (this->hasFocus()) DrawFocusFrame(*this);
+    }
 };
+
+using Button = FocusFramed<QPushButton>;
+using NumberBox = FocusFramed<QLineEdit>;
+using CheckBox = FocusFramed<QCheckBox>;
+using RadioButton = FocusFramed<QRadioButton>;
 
 /// The read-only box of the tag text, which shows the keyboard focus with the same frame as the
 /// buttons and sliders, inside its border. To Qt it is the QPlainTextEdit it is drawn as.
@@ -109,10 +135,10 @@ class TagBox final : public QPlainTextEdit {
     void focusOutEvent(QFocusEvent* event) override;
 };
 
-/// Draws the frame that shows a widget has the keyboard focus, inside the edge of the widget it
-/// paints on, in the palette's highlight (or a blend of it towards white or black where the
-/// highlight would stand out less than 3:1 from the widget's background).
-void DrawFocusFrame(QWidget& widget);
+/// The colour of the focus frame on a widget: the palette's highlight, or the least blend of it
+/// towards white or black that stands 3:1 from what the frame touches, the widget's own
+/// background inside and the window colour around it.
+[[nodiscard]] QColor FocusFrameColor(const QWidget& widget);
 
 /// The QColor of a packed 0x00BBGGRR colour.
 [[nodiscard]] QColor ToQColor(PackedColor color);
@@ -122,5 +148,9 @@ void DrawFocusFrame(QWidget& widget);
 /// The colour, or the least blend of it towards white or black (whichever the background stands
 /// further from) that keeps at least the contrast ratio against the background.
 [[nodiscard]] QColor ReadableOn(const QColor& color, const QColor& background, double ratio);
+/// The same against several backgrounds at once: towards white where all are dark, towards black
+/// where all are light, else towards the end that stands further from the nearest of them.
+[[nodiscard]] QColor ReadableOn(const QColor& color, std::initializer_list<QColor> backgrounds,
+                                double ratio);
 
 }  // namespace colvane
