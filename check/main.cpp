@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "check/site_walk.h"
 #include "html_import/body_tag_reader.h"
 #include "page_style/page_colors.h"
+#include "page_style/site_files.h"
 
 namespace colvane::check {
 namespace {
@@ -73,6 +75,9 @@ Webページ（HTML）とスタイルシート（CSS）が実際に表示する�
       --lock 色,...    変えない色: text, link, vlink, alink をコンマで区切る
       --move-background
                        背景色のままでは目標に届かないとき、背景色も最小限変える
+      --root フォルダ  サイトのルート。リンクと @import のスタイルシートはこの中
+                       からだけ読み、「/」で始まるアドレスはここから探す（既定:
+                       指定したフォルダ、ファイルや「-」では現在のフォルダ）
   -q, --quiet          目標に届かないファイルと合計の行だけを出力する
   -h, --help           この説明を表示して終了する
       --version        バージョンを表示して終了する
@@ -117,6 +122,7 @@ struct Settings {
     bool quiet = false;
     bool styleSheets = false;  // rate the CSS files found in folders
     ExcludePatterns excludes;
+    std::string root;  // --root; empty for none
     std::vector<std::string> paths;
 };
 
@@ -135,6 +141,14 @@ class Checker : public WalkVisitor {
         : settings_(settings), colored_(settings.format == Format::Text && ColorsWanted()) {}
 
     void CheckPath(const std::string& path) {
+        std::error_code folderError;
+        const bool folder = path != "-" && std::filesystem::is_directory(path, folderError);
+        try {
+            site_ = SiteOf(folder ? path : std::string());
+        } catch (...) {
+            ReportFailure(settings_.root.empty() ? path : settings_.root, std::current_exception());
+            return;
+        }
         if (path == "-") {
             CheckBytes(
                 path, [this] { return file_.ReadStandardInput(); }, std::filesystem::current_path(),
@@ -212,6 +226,7 @@ class Checker : public WalkVisitor {
             source.baseFolder = base;
             source.isStyleSheet = isStyleSheet;
             source.cache = &cache_;
+            source.files = site_.get();
             source.fileNotes = file_.Notes();
             const PageCheck check = CheckPage(source, settings_.check);
             const Verdict verdict = check.verdict();
@@ -240,8 +255,19 @@ class Checker : public WalkVisitor {
         Complain(name, error.text);
     }
 
+    /// The files a page may have read: below --root, else below the folder named, else below the
+    /// current folder.
+    std::unique_ptr<css::SiteFileSystem> SiteOf(const std::string& folder) const {
+        if (!settings_.root.empty()) {
+            return std::make_unique<css::SiteFileSystem>(settings_.root,
+                                                         css::SiteFileSystem::Slash::FromRoot);
+        }
+        return std::make_unique<css::SiteFileSystem>(folder.empty() ? "." : folder);
+    }
+
     const Settings& settings_;
     const bool colored_;
+    std::unique_ptr<css::SiteFileSystem> site_;
     PageFile file_;
     StyleSheetCache cache_;
     std::string folder_;             // the folder being walked, as it was named
@@ -339,6 +365,7 @@ int Run(int argc, char** argv) {
     app.add_option("--fix-method", method);
     app.add_option("--lock", locks)->delimiter(',')->allow_extra_args(false);
     app.add_flag("--move-background", settings.check.fixOptions.moveBackground);
+    app.add_option("--root", settings.root);
     app.add_option("paths", settings.paths);
     app.allow_extras();
     try {

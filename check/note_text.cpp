@@ -1,6 +1,8 @@
 #include "check/note_text.h"
 
 #include "page_style/page_colors.h"
+#include "page_style/selectors.h"
+#include "page_style/sheet_loader.h"
 
 namespace colvane {
 namespace {
@@ -23,6 +25,16 @@ std::string_view Words(NoteKind kind) {
         case NoteKind::BinaryFile: return "バイナリファイルのようです（NULバイトを含みます）";
         case NoteKind::BodyOverCanvas:
             return "body は html と別の背景色を塗っています（テキストは body の背景で評価）";
+        case NoteKind::MatchingCut:
+            static_assert(css::kMaxMatchSteps == 25'000'000, "the note names the limit");
+            return "セレクタの照合が上限（2500万手順）に達したため、残りの照合を打ち切りました";
+        case NoteKind::SheetOutsideSite: return "サイトの外のファイルは読みません";
+        case NoteKind::SheetsOverBudget:
+            static_assert(
+                kReadingSheetMemory == std::size_t{80} << 20 && kSheetBytesPerInputByte == 4,
+                "the note names the limit");
+            return "スタイルシートの使うメモリが上限（80 MiB "
+                   "とページとシートの4倍）に達したため読み込みません";
     }
     return {};
 }
@@ -34,5 +46,7 @@ std::string NoteText(const PageNote& note) {
     if (!note.subject.empty()) text += ": " + note.subject;
     return text;
 }
+
+std::string UnlistedNotesText(std::size_t count) { return "ほか " + std::to_string(count) + " 件"; }
 
 }  // namespace colvane

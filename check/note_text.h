@@ -10,4 +10,7 @@ namespace colvane {
 /// The note in the program's Japanese, with its subject after ": " where it has one.
 [[nodiscard]] std::string NoteText(const PageNote& note);
 
+/// What stands after the listed notes for the `count` notes beyond them.
+[[nodiscard]] std::string UnlistedNotesText(std::size_t count);
+
 }  // namespace colvane

@@ -78,7 +78,7 @@ PageSchemes ReadSource(const PageSource& source, std::string_view css) {
         for (PageColors* page : {&read.light, &read.dark}) {
             PageNotes notes;
             for (const PageNote& note : source.fileNotes) notes.Add(note);
-            for (const PageNote& note : page->notes) notes.Add(note);
+            notes.Add(page->notes);
             page->notes = std::move(notes);
         }
     }

@@ -446,13 +446,14 @@ std::string TextReport(std::string_view file, const PageCheck& check, const Chec
             out += NameOf(reason).text;
             out += '\n';
         }
-        for (const PageNote& note : page.notes) notes.Add(note);
+        notes.Add(page.notes);
     }
     for (const PageNote& note : notes) {
         out += "  注記: ";
         out += PrintableText(NoteText(note));
         out += '\n';
     }
+    if (notes.unlisted() > 0) out += "  注記: " + UnlistedNotesText(notes.unlisted()) + '\n';
     if (check.fix) out += FixText(check, options);
     return out;
 }
@@ -490,6 +491,9 @@ std::string JsonReport(std::string_view file, const PageCheck& check, const Chec
         json["reasons"] = std::move(reasons);
         Json notes = Json::array();
         for (const PageNote& note : rated.page.notes) notes.push_back(NoteText(note));
+        if (rated.page.notes.unlisted() > 0) {
+            notes.push_back(UnlistedNotesText(rated.page.notes.unlisted()));
+        }
         json["notes"] = std::move(notes);
         if (const SchemeFix* fix = FixOf(check, rated.scheme)) {
             Json object = Json::object();

@@ -58,7 +58,9 @@ void Walk(const std::filesystem::path& folder, std::vector<FolderId>& walking,
             const int error = errno;
             struct stat link {};
             const bool isLink = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
-            if ((IsPageName(name) || (isLink && error == ELOOP)) && !visitor.Skips(path, false)) {
+            // A path past the system's limit may hold pages below it: it is reported, not skipped.
+            if ((IsPageName(name) || (isLink && error == ELOOP) || error == ENAMETOOLONG) &&
+                !visitor.Skips(path, false)) {
                 visitor.Failure(path, error);
             }
             continue;

@@ -21,7 +21,7 @@ class WalkVisitor {
     /// A regular file (or a link to one) with a page's name.
     virtual void File(const std::filesystem::path& file) = 0;
     /// A folder that could not be listed, or an entry with a page's name (or a link) whose file
-    /// cannot be reached: errno.
+    /// cannot be reached, or any entry whose path is longer than the system takes: errno.
     virtual void Failure(const std::filesystem::path& path, int error) = 0;
     /// A link to a folder that is being walked already; it is not followed.
     virtual void Cycle(const std::filesystem::path& link) = 0;

@@ -114,8 +114,15 @@ class TagScanner {
 class ReadOnlyFile {
   public:
     explicit ReadOnlyFile(const std::filesystem::path& path)
-        : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        : path_(path),
+          fd_((RefuseSpecialFile(path), ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))) {
         if (fd_ < 0) Fail();
+        try {
+            RefuseSpecialFile(fd_, path_);
+        } catch (...) {
+            ::close(fd_);
+            throw;
+        }
         ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
     ReadOnlyFile(const ReadOnlyFile&) = delete;

@@ -28,6 +28,7 @@ std::string FileErrorText(int error, const std::filesystem::path& path) {
         case EACCES:
         case EPERM:
         case EISDIR: return "ﾌｧｲﾙへのｱｸｾｽが拒否されました";
+        case EINVAL: return "ﾌｧｲﾙではありません";
         default: return "I/O ｴﾗｰ (" + std::to_string(error) + ")";
     }
 }

@@ -47,6 +47,8 @@ class TokenStream {
     }
     /// Whether the values ran out of budget, so that the text was cut short.
     [[nodiscard]] bool exhausted() const { return exhausted_; }
+    /// The values the budget has left.
+    [[nodiscard]] std::size_t remaining() const { return budget_; }
 
     ComponentValue ConsumeComponentValue() { return ConsumeComponentValue(0); }
 
@@ -355,6 +357,7 @@ StyleSheet ParseStyleSheet(std::string text, std::size_t maxValues) {
     TokenStream input(sheet.storage->text, sheet.storage->arena, maxValues);
     sheet.rules = ConsumeListOfRules(input, true);
     sheet.cut = input.exhausted();
+    sheet.values = maxValues - input.remaining();
     return sheet;
 }
 

@@ -86,8 +86,10 @@ struct SheetRules;
 struct StyleSheet {
     std::unique_ptr<SheetStorage> storage;
     std::vector<Rule> rules;
-    /// The sheet held more than kMaxSheetValues values: it was parsed as if it ended there.
+    /// The sheet held more values than it was allowed: it was parsed as if it ended there.
     bool cut = false;
+    /// The component values it keeps.
+    std::size_t values = 0;
     /// What the cascade made of the rules (selectors parsed, declarations classified), kept with
     /// the sheet so that every cascade that reads it, in standards and in quirks mode, does that
     /// once. One thread at a time may read a sheet.

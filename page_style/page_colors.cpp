@@ -13,6 +13,7 @@
 #include "page_style/media_queries.h"
 #include "page_style/page_document.h"
 #include "page_style/page_result.h"
+#include "page_style/site_files.h"
 
 namespace colvane {
 namespace {
@@ -33,14 +34,15 @@ class PageReading {
 
     void Note(NoteKind kind, std::string subject = {}) { notes_.Add(kind, std::move(subject)); }
 
-    void ReadStyleSheet(std::string text) {
+    void ReadStyleSheet(std::string text, std::string_view name) {
         document_.emplace();
-        const StyleSheet& sheet =
-            sheets_.Keep(css::ParseStyleSheet(css::DecodeByBom(std::move(text))), pageBase_);
+        sheets_.CountInput(text.size());
+        const StyleSheet& sheet = sheets_.Parse(std::move(text), pageBase_, name);
         Add({&sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet});
     }
 
     void ReadHtml(std::string bytes) {
+        sheets_.CountInput(bytes.size());
         css::PageDocument& document = document_.emplace(std::move(bytes));
         if (document.cut()) Note(NoteKind::PageCut);
         input_.quirks = document.quirks();
@@ -50,16 +52,20 @@ class PageReading {
             documentBase_ = css::ResolveBaseLocation(*document.baseAddress(), pageBase_);
         }
         AddBodyAttributes(document.bodyAttributes());
+        std::size_t styles = 0;
         for (css::StyleSource& source : document.styles()) {
+            const bool isStyle = source.kind == css::StyleSource::Kind::Style;
+            styles += isStyle ? 1 : 0;
             const std::array<bool, 2> applies =
                 source.media ? std::array{css::MatchMediaQueryList(*source.media, kLight),
                                           css::MatchMediaQueryList(*source.media, kDark)}
                              : std::array{true, true};
             if (!applies[0] && !applies[1]) continue;
-            const StyleSheet* sheet =
-                source.kind == css::StyleSource::Kind::Link
-                    ? sheets_.Load(source.text, documentBase_)
-                    : &sheets_.Keep(css::ParseStyleSheet(std::move(source.text)), documentBase_);
+            // The page's text already counted the style's.
+            const StyleSheet* sheet = !isStyle
+                                          ? sheets_.Load(source.text, documentBase_)
+                                          : &sheets_.Parse(std::move(source.text), documentBase_,
+                                                           "<style> " + std::to_string(styles));
             if (sheet != nullptr) {
                 Add({sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet}, applies);
             }
@@ -79,8 +85,10 @@ class PageReading {
         input_.resolveImport = [this](std::string_view url, const StyleSheet& from) {
             return sheets_.Import(url, from, documentBase_);
         };
+        input_.selectors.budget = &matchBudget_;
         const css::CascadeResult result =
             css::ComputePageColors(input_, document_->html(), document_->body(), document_->link());
+        if (matchBudget_.cut) Note(NoteKind::MatchingCut);
         return css::ComposePageColors(result, notes_);
     }
 
@@ -110,7 +118,7 @@ class PageReading {
         if (attributes.text) body += "color:" + css::HexColorText(*attributes.text) + ";";
         if (body.empty()) return;
         const StyleSheet& sheet =
-            sheets_.Keep(css::ParseStyleSheet(":where(body){" + body + "}"), documentBase_);
+            sheets_.Parse(":where(body){" + body + "}", documentBase_, "<body>");
         Add({&sheet, css::CascadeOrigin::Author, ColorOrigin::BodyAttribute});
     }
 
@@ -130,6 +138,7 @@ class PageReading {
     css::CascadeInput input_;
     std::deque<std::string> styleTexts_;
     css::TextArena styleArena_;
+    css::MatchBudget matchBudget_;
 };
 
 bool IsStyleSheetName(const fs::path& file) {
@@ -142,10 +151,10 @@ PageSchemes ReadPage(std::string_view bytes, const fs::path& baseFolder, bool is
                      StyleSheetCache* cache, css::FileSystem& files, std::string name,
                      bool bothSchemes) {
     PageReading reading(baseFolder, cache, files);
-    if (bytes.size() > kMaxPageFileSize) reading.Note(NoteKind::FileCut, std::move(name));
+    if (bytes.size() > kMaxPageFileSize) reading.Note(NoteKind::FileCut, name);
     std::string text(bytes.substr(0, kMaxPageFileSize));
     if (isStyleSheet) {
-        reading.ReadStyleSheet(std::move(text));
+        reading.ReadStyleSheet(std::move(text), name);
     } else {
         reading.ReadHtml(std::move(text));
     }
@@ -157,19 +166,24 @@ PageSchemes ReadPage(std::string_view bytes, const fs::path& baseFolder, bool is
     return schemes;
 }
 
+/// A file's page read with the sheets it links from inside the window's site root.
+PageSchemes ReadPageFile(const fs::path& file, StyleSheetCache* cache, bool bothSchemes) {
+    PageFile pageFile;
+    const std::string_view bytes = pageFile.Read(file);
+    css::SiteFileSystem site(
+        css::WindowSiteRoot(file.parent_path().empty() ? fs::path(".") : file.parent_path()));
+    return ReadPage(bytes, file.parent_path(), IsStyleSheetName(file), cache, site,
+                    file.filename().string(), bothSchemes);
+}
+
 }  // namespace
 
 PageColors ReadPageColors(const fs::path& file, StyleSheetCache* cache) {
-    PageFile pageFile;
-    return ReadPage(pageFile.Read(file), file.parent_path(), IsStyleSheetName(file), cache,
-                    css::DiskFileSystem(), file.filename().string(), false)
-        .light;
+    return ReadPageFile(file, cache, false).light;
 }
 
 PageSchemes ReadPageSchemes(const fs::path& file, StyleSheetCache* cache) {
-    PageFile pageFile;
-    return ReadPage(pageFile.Read(file), file.parent_path(), IsStyleSheetName(file), cache,
-                    css::DiskFileSystem(), file.filename().string(), true);
+    return ReadPageFile(file, cache, true);
 }
 
 PageColors ReadPageColorsFrom(std::string_view bytes, const fs::path& baseFolder, bool isStyleSheet,

@@ -49,8 +49,8 @@ struct PageColors {
 };
 
 /// The colours of an HTML file under the light preference, or of a CSS file read as a page whose
-/// only style is that sheet (by its extension .css). Throws FileError when the file cannot be
-/// opened or read.
+/// only style is that sheet (by its extension .css), with the sheets it links read from inside
+/// WindowSiteRoot of its folder. Throws FileError when the file cannot be opened or read.
 [[nodiscard]] PageColors ReadPageColors(const std::filesystem::path& file,
                                         StyleSheetCache* cache = nullptr);
 

@@ -52,10 +52,11 @@ InputFile::InputFile(const std::filesystem::path& path, Kind kind)
     // A page may name a pipe, whose opening would wait for a writer, or a device that never ends:
     // such names are opened without waiting and refused before anything is read.
     : path_(path),
-      fd_(::open(path.c_str(),
-                 O_RDONLY | O_CLOEXEC | (kind == Kind::RegularOnly ? O_NONBLOCK : 0))) {
+      fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (kind == Kind::Any ? 0 : O_NONBLOCK))) {
     if (fd_ < 0) Fail();
-    if (kind == Kind::RegularOnly && !S_ISREG(Status().st_mode)) {
+    const mode_t mode = kind == Kind::Any ? 0 : Status().st_mode;
+    if ((kind == Kind::RegularOnly && !S_ISREG(mode)) ||
+        (kind == Kind::FileOnly && !IsFileType(mode))) {
         ::close(std::exchange(fd_, -1));
         errno = EINVAL;
         Fail();
@@ -123,11 +124,17 @@ constexpr std::size_t kBinaryProbe = 8u << 10;
 }  // namespace
 
 std::string_view PageFile::Read(const std::filesystem::path& file) {
-    (void)css::InputFile(file).ReadAll(bytes_, kMaxPageFileSize + 1);
+    RefuseSpecialFile(file);
+    css::InputFile input(file, css::InputFile::Kind::FileOnly);
+    (void)input.ReadAll(bytes_, kMaxPageFileSize + 1);
     return bytes_;
 }
 
-std::string_view PageFile::ReadStandardInput() { return Read("/dev/stdin"); }
+std::string_view PageFile::ReadStandardInput() {
+    // Whatever standard input is, a pipe most often, it was chosen to be read.
+    (void)css::InputFile("/dev/stdin").ReadAll(bytes_, kMaxPageFileSize + 1);
+    return bytes_;
+}
 
 std::vector<PageNote> PageFile::Notes() const {
     std::vector<PageNote> notes;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "page_style/page_notes.h"
@@ -24,7 +25,8 @@ class PageFile {
   public:
     /// The file's bytes, up to one byte past kMaxPageFileSize so that the reading notes a file it
     /// cuts; valid until the next read. Throws FileError (errno and the name) when the file cannot
-    /// be opened, read or closed; a folder fails with EISDIR.
+    /// be opened, read or closed; a folder fails with EISDIR, a pipe, device or socket with
+    /// EINVAL before it is opened.
     std::string_view Read(const std::filesystem::path& file);
     /// The same for standard input.
     std::string_view ReadStandardInput();
@@ -52,8 +54,11 @@ class InputFile {
     enum class Kind : std::uint8_t {
         Any,          // whatever the user named: a pipe or a device is read as it comes
         RegularOnly,  // a file a page names: anything but a regular file fails with EINVAL
+        FileOnly,     // a page named: a regular file or a folder; anything else fails with EINVAL
     };
     explicit InputFile(const std::filesystem::path& path, Kind kind = Kind::Any);
+    /// A file opened already, as `fd`, which it then owns.
+    InputFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
     ~InputFile();

@@ -12,7 +12,13 @@ std::size_t PageNotes::Hash::operator()(const PageNote& note) const {
 
 void PageNotes::Add(NoteKind kind, std::string subject) {
     PageNote note{kind, std::move(subject)};
-    if (seen_.insert(note).second) notes_.push_back(std::move(note));
+    if (!seen_.insert(note).second) return;
+    (notes_.size() < kMaxListedNotes ? notes_ : unlisted_).push_back(std::move(note));
+}
+
+void PageNotes::Add(const PageNotes& other) {
+    for (const PageNote& note : other.notes_) Add(note);
+    for (const PageNote& note : other.unlisted_) Add(note);
 }
 
 }  // namespace colvane

@@ -71,7 +71,7 @@ PageColors ComposePageColors(const CascadeResult& result, PageNotes notes) {
             colors.review.push_back(ReviewReason::BackgroundImage);
         }
     }
-    for (const PageNote& note : result.notes) notes.Add(note);
+    notes.Add(result.notes);
     colors.notes = std::move(notes);
     return colors;
 }

@@ -5,9 +5,13 @@
 // siblings stop as soon as no further candidate can succeed: "a ~ b ~ c" against a thousand
 // siblings stays linear instead of going over every pair.
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "page_style/an_plus_b.h"
 #include "page_style/ascii.h"
@@ -68,10 +72,24 @@ bool HasWord(std::string_view list, std::string_view word, bool ignoreCase) {
     return false;
 }
 
+/// Knuth-Morris-Pratt, so that a long value and a long part cost their lengths added, not
+/// multiplied; with `ignoreCase`, the part is folded once and each byte of the value as it comes.
 bool HasSubstring(std::string_view text, std::string_view part, bool ignoreCase) {
     if (part.size() > text.size()) return false;
-    for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
-        if (SameText(text.substr(i, part.size()), part, ignoreCase)) return true;
+    const std::string folded = ignoreCase ? AsciiLower(part) : std::string(part);
+    // border[i]: the length of the longest proper border of folded[0..i].
+    std::vector<std::size_t> border(folded.size(), 0);
+    for (std::size_t i = 1, k = 0; i < folded.size(); ++i) {
+        while (k > 0 && folded[i] != folded[k]) k = border[k - 1];
+        if (folded[i] == folded[k]) ++k;
+        border[i] = k;
+    }
+    std::size_t matched = 0;
+    for (const char raw : text) {
+        const char c = ignoreCase ? AsciiLower(raw) : raw;
+        while (matched > 0 && c != folded[matched]) matched = border[matched - 1];
+        if (c == folded[matched]) ++matched;
+        if (matched == folded.size()) return true;
     }
     return false;
 }
@@ -292,6 +310,22 @@ class Matcher {
     [[nodiscard]] bool matchesDescendant(const ComplexSelector& complex,
                                          const Element& element) const;
 
+    /// Takes `steps` of the reading's budget; false once they are spent.
+    [[nodiscard]] bool spend(std::uint64_t steps = 1) const {
+        MatchBudget* budget = context_.budget;
+        if (budget == nullptr) return true;
+        if (budget->steps < steps) {
+            budget->steps = 0;
+            budget->cut = true;
+            return false;
+        }
+        budget->steps -= steps;
+        return true;
+    }
+    /// Whether `element` matches the "of S" list of an :nth-child(), remembered per element: the
+    /// lists nest, and each level counts over the siblings again.
+    [[nodiscard]] bool matchesOf(SelectorRange list, const Position& position) const;
+
     /// The element whose interaction state this is.
     [[nodiscard]] bool isStateLink(const Element& element) const { return state_.link == &element; }
     [[nodiscard]] bool isStateLinkOrAncestor(const Element& element) const {
@@ -306,7 +340,26 @@ class Matcher {
     const SelectorContext& context_;
     /// The element whose :has() is being matched (:has() holds no other :has()).
     mutable const Element* anchor_ = nullptr;
+    struct OfKey {
+        std::uint32_t first, count;
+        const Element* element;
+        friend bool operator==(const OfKey&, const OfKey&) = default;
+    };
+    struct OfKeyHash {
+        std::size_t operator()(const OfKey& key) const {
+            return std::hash<const Element*>{}(key.element) * 31 + key.first;
+        }
+    };
+    mutable std::unordered_map<OfKey, bool, OfKeyHash> ofMatches_;
 };
+
+bool Matcher::matchesOf(SelectorRange list, const Position& position) const {
+    const OfKey key{list.first, list.count, position.element};
+    if (const auto found = ofMatches_.find(key); found != ofMatches_.end()) return found->second;
+    const bool matched = matchesAny(list, position);
+    ofMatches_.emplace(key, matched);
+    return matched;
+}
 
 bool Matcher::matchesDescendant(const ComplexSelector& complex, const Element& element) const {
     for (std::size_t i = 0; i < element.children.size(); ++i) {
@@ -340,6 +393,7 @@ bool Matcher::matchesHas(SelectorRange list, const Position& position) const {
 Outcome Matcher::matchFrom(const ComplexSelector& complex, std::uint32_t last,
                            const Position& position) const {
     const CompoundSelector& compound = impl_.compounds[complex.compounds.first + last];
+    if (!spend()) return Outcome::FailsCompletely;
     if (!matchesCompound(compound, position)) return Outcome::FailsLocally;
     if (last == 0) return Outcome::Matches;
     const Element* parent = position.element->parent;
@@ -389,7 +443,9 @@ bool Matcher::matchesSimple(const SimpleSelector& simple, const Position& positi
         }
         case SimpleKind::Attribute: {
             const Attribute* attribute = element.attribute(impl_.str(simple.name));
-            return attribute != nullptr &&
+            // A search through a long value costs as much as a step per this many bytes.
+            constexpr std::size_t kBytesPerStep = 16;
+            return attribute != nullptr && spend(attribute->value.size() / kBytesPerStep) &&
                    MatchesAttributeValue(simple.op, attribute->value, impl_.str(simple.value),
                                          simple.ignoreCase);
         }
@@ -422,10 +478,12 @@ bool Matcher::matchesPseudoClass(PseudoClass pseudo, const Position& position) c
         case PseudoClass::FocusWithin: return state_.focus && isStateLinkOrAncestor(element);
         case PseudoClass::OnlyChild: return position.siblings.size() <= 1;
         case PseudoClass::OnlyOfType:
-            return std::none_of(
-                position.siblings.begin(), position.siblings.end(), [&](const Element* sibling) {
-                    return sibling != &element && sibling->localName == element.localName;
-                });
+            return spend(position.siblings.size()) &&
+                   std::none_of(position.siblings.begin(), position.siblings.end(),
+                                [&](const Element* sibling) {
+                                    return sibling != &element &&
+                                           sibling->localName == element.localName;
+                                });
         case PseudoClass::Empty: return element.children.empty() && !element.hasText;
         // A custom element is defined by a script, and the page's scripts do not run.
         case PseudoClass::Defined: return element.localName.find('-') == std::string::npos;
@@ -447,7 +505,8 @@ bool Matcher::matchesPseudoClass(PseudoClass pseudo, const Position& position) c
         case PseudoClass::DirRtl: return IsRightToLeft(element);
         case PseudoClass::Valid: return ValidityOf(element) == Validity::Valid;
         case PseudoClass::Invalid: return ValidityOf(element) == Validity::Invalid;
-        case PseudoClass::Indeterminate: return IsIndeterminate(element, position.siblings);
+        case PseudoClass::Indeterminate:
+            return spend(position.siblings.size()) && IsIndeterminate(element, position.siblings);
     }
     return false;
 }
@@ -458,11 +517,12 @@ bool Matcher::matchesNth(const SimpleSelector& simple, const Position& position)
     const bool fromEnd =
         simple.kind == SimpleKind::NthLastChild || simple.kind == SimpleKind::NthLastOfType;
     const bool hasOf = simple.list.count > 0;
-    if (hasOf && !matchesAny(simple.list, position)) return false;
+    if (hasOf && !matchesOf(simple.list, position)) return false;
     const auto counts = [&](std::size_t i) {
+        if (!spend()) return false;
         const Element& sibling = *position.siblings[i];
         if (ofType) return sibling.localName == position.element->localName;
-        return !hasOf || matchesAny(simple.list, SiblingAt(position, i));
+        return !hasOf || matchesOf(simple.list, SiblingAt(position, i));
     };
     // The root has no siblings and stands first.
     std::int64_t index = 1;

@@ -30,10 +30,24 @@ class SelectorList {
     std::shared_ptr<const Impl> impl_;
 };
 
+/// The steps of matching (compounds tried, siblings counted) one reading may take. Nested :has()
+/// and "of S" could otherwise cost a power of the number of elements; an ordinary page takes a
+/// few hundred thousand steps, and this many take about a second.
+inline constexpr std::uint64_t kMaxMatchSteps = 25'000'000;
+
+/// What matching has left of its steps, shared by every match of a reading. Once they are spent,
+/// selectors no longer match and `cut` is set.
+struct MatchBudget {
+    std::uint64_t steps = kMaxMatchSteps;
+    bool cut = false;
+};
+
 /// Options of the document that change how selectors match.
 struct SelectorContext {
     /// Quirks mode: class and id selectors match ASCII case-insensitively.
     bool quirks = false;
+    /// The reading's steps; unbounded without one.
+    MatchBudget* budget = nullptr;
 };
 
 /// The selector list of a style rule's prelude, or none when it is invalid.

@@ -46,7 +46,7 @@ struct StyleSheetCache::Impl {
     }
 
     void Add(const std::string& key, const css::FileStamp& stamp, const Found& file) {
-        const std::size_t sheetCost = file.sheet->storage->text.size() + 1;
+        const std::size_t sheetCost = SheetMemory(*file.sheet);
         if (sheetCost > maxText) return;
         const std::lock_guard lock(mutex);
         if (const auto found = entries.find(key); found != entries.end()) Remove(found);
@@ -63,6 +63,10 @@ struct StyleSheetCache::Impl {
         entries.erase(entry);
     }
 };
+
+std::size_t SheetMemory(const css::StyleSheet& sheet) {
+    return sheet.storage->text.size() + 1 + sheet.values * kBytesPerValue;
+}
 
 StyleSheetCache::StyleSheetCache(std::size_t maxText) : impl_(std::make_unique<Impl>(maxText)) {}
 StyleSheetCache::~StyleSheetCache() = default;
@@ -110,12 +114,32 @@ FileSystem& DiskFileSystem() {
 SheetLoader::SheetLoader(FileSystem& files, StyleSheetCache* cache, PageNotes& notes)
     : files_(files), cache_(cache), notes_(notes) {}
 
-const StyleSheet& SheetLoader::Keep(StyleSheet sheet, const BaseLocation& base) {
-    return Keep(std::make_shared<const StyleSheet>(std::move(sheet)), base);
+std::size_t SheetLoader::ValuesLeft() const {
+    const std::size_t budget = kReadingSheetMemory + inputBytes_ * kSheetBytesPerInputByte;
+    return budget > memory_ ? std::min((budget - memory_) / kBytesPerValue, kMaxSheetValues) : 0;
+}
+
+bool SheetLoader::Charge(const StyleSheet& sheet, std::string_view name) {
+    const std::size_t budget = kReadingSheetMemory + inputBytes_ * kSheetBytesPerInputByte;
+    const std::size_t memory = SheetMemory(sheet);
+    if (memory_ + memory > budget) {
+        notes_.Add(NoteKind::SheetsOverBudget, NoteAddress(name));
+        return false;
+    }
+    memory_ += memory;
+    return true;
+}
+
+const StyleSheet& SheetLoader::Parse(std::string text, const BaseLocation& base,
+                                     std::string_view name) {
+    SheetPointer sheet = std::make_shared<const StyleSheet>(
+        ParseStyleSheet(DecodeByBom(std::move(text)), ValuesLeft()));
+    if (sheet->cut) notes_.Add(NoteKind::SheetValuesCut, NoteAddress(name));
+    memory_ += SheetMemory(*sheet);
+    return Keep(std::move(sheet), base);
 }
 
 const StyleSheet& SheetLoader::Keep(SheetPointer sheet, const BaseLocation& base) {
-    if (sheet->cut) notes_.Add(NoteKind::SheetValuesCut);
     const StyleSheet& kept = *kept_.emplace_back(std::move(sheet));
     bases_.emplace(&kept, base);
     return kept;
@@ -132,15 +156,29 @@ const StyleSheet* SheetLoader::Load(std::string_view address, const BaseLocation
         const std::unique_ptr<OpenedFile> file = files_.Open(target.path);
         const FileStamp stamp = file->Stamp();
         const std::string key = files_.Identity(target.path);
-        if (const auto found = loaded_.find(key); found != loaded_.end()) return found->second;
+        if (const auto found = loaded_.find(key); found != loaded_.end()) {
+            // Used again: the cascade goes through its rules again.
+            return Charge(*found->second, address) ? found->second : nullptr;
+        }
         std::optional<StyleSheetCache::Impl::Found> sheetFile;
         if (cache_ != nullptr) sheetFile = cache_->impl().Find(key, stamp);
-        if (!sheetFile) {
+        if (sheetFile) {
+            inputBytes_ += sheetFile->sheet->storage->text.size();
+            if (!Charge(*sheetFile->sheet, address)) return nullptr;
+            if (sheetFile->sheet->cut) notes_.Add(NoteKind::SheetValuesCut, NoteAddress(address));
+        } else {
             FileBytes bytes = file->ReadAll(kMaxPageFileSize);
-            sheetFile = {std::make_shared<const StyleSheet>(
-                             ParseStyleSheet(DecodeByBom(std::move(bytes.bytes)))),
-                         bytes.cut};
-            if (cache_ != nullptr) cache_->impl().Add(key, stamp, *sheetFile);
+            inputBytes_ += bytes.bytes.size();
+            const std::size_t allowed = ValuesLeft();
+            auto parsed = std::make_shared<const StyleSheet>(
+                ParseStyleSheet(DecodeByBom(std::move(bytes.bytes)), allowed));
+            if (parsed->cut) notes_.Add(NoteKind::SheetValuesCut, NoteAddress(address));
+            memory_ += SheetMemory(*parsed);
+            sheetFile = {std::move(parsed), bytes.cut};
+            // A sheet cut by what this reading had left may be read whole by the next one.
+            if (cache_ != nullptr && (!sheetFile->sheet->cut || allowed == kMaxSheetValues)) {
+                cache_->impl().Add(key, stamp, *sheetFile);
+            }
         }
         if (sheetFile->cut) notes_.Add(NoteKind::FileCut, NoteAddress(address));
         const StyleSheet& sheet =
@@ -149,9 +187,10 @@ const StyleSheet* SheetLoader::Load(std::string_view address, const BaseLocation
         return &sheet;
     } catch (const FileError& error) {
         const int code = error.code().value();
-        notes_.Add(
-            code == ENOENT || code == ENOTDIR ? NoteKind::SheetMissing : NoteKind::SheetUnreadable,
-            NoteAddress(address));
+        NoteKind kind = NoteKind::SheetUnreadable;
+        if (code == ENOENT || code == ENOTDIR) kind = NoteKind::SheetMissing;
+        if (code == EXDEV) kind = NoteKind::SheetOutsideSite;
+        notes_.Add(kind, NoteAddress(address));
         return nullptr;
     }
 }

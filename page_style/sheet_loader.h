@@ -20,13 +20,25 @@
 
 namespace colvane {
 
-/// The sheets a StyleSheetCache keeps, counted by the length of their text (the parsed form takes
-/// a few times that).
+/// What a component value takes at the most while a sheet is parsed: 80 bytes with its share of
+/// the vectors, twice that while a block's contents move into it.
+inline constexpr std::size_t kBytesPerValue = 160;
+
+/// The memory of one reading's parsed sheets, counting each use of a sheet: this much whatever the
+/// input, and kSheetBytesPerInputByte for each byte of the page and the sheets it reads. A sheet
+/// of nothing but ";" is a value a byte, so the budget, not the text, bounds it.
+inline constexpr std::size_t kReadingSheetMemory = std::size_t{80} << 20;
+inline constexpr std::size_t kSheetBytesPerInputByte = 4;
+
+/// What a parsed sheet takes in memory, as the reading's budget and the cache count it.
+[[nodiscard]] std::size_t SheetMemory(const css::StyleSheet& sheet);
+
+/// The sheets a StyleSheetCache keeps, counted by SheetMemory.
 inline constexpr std::size_t kMaxCachedSheetText = std::size_t{64} << 20;
 
 /// Parsed style sheets kept from one reading to the next, so that a sheet many pages link is
 /// parsed once while it stays unchanged (same size and modification time). Beyond `maxText` bytes
-/// of sheet text, the sheets used longest ago go first.
+/// of parsed sheets (SheetMemory), the sheets used longest ago go first.
 class StyleSheetCache {
   public:
     explicit StyleSheetCache(std::size_t maxText = kMaxCachedSheetText);
@@ -67,7 +79,7 @@ class FileSystem {
   public:
     virtual ~FileSystem() = default;
     /// Opens a regular file; throws FileError with errno (anything but a regular file fails with
-    /// EINVAL, and is never read).
+    /// EINVAL, and is never read; a file the reading may not look at fails with EXDEV).
     [[nodiscard]] virtual std::unique_ptr<OpenedFile> Open(const std::filesystem::path& path) = 0;
     /// One name for all the paths of a file (links and ".." resolved), as the reading tells that
     /// two addresses name the same sheet; the path itself where it cannot be resolved.
@@ -88,8 +100,11 @@ class SheetLoader {
     SheetLoader(const SheetLoader&) = delete;
     SheetLoader& operator=(const SheetLoader&) = delete;
 
-    /// Keeps a sheet for the reading; its own addresses resolve against `base`.
-    const StyleSheet& Keep(StyleSheet sheet, const BaseLocation& base);
+    /// Counts bytes of the page itself towards the reading's budget.
+    void CountInput(std::size_t bytes) { inputBytes_ += bytes; }
+    /// Parses a sheet within what is left of the reading's budget (with a note naming `name`
+    /// when it is cut) and keeps it; its own addresses resolve against `base`.
+    const StyleSheet& Parse(std::string text, const BaseLocation& base, std::string_view name);
     /// The sheet at `address`, read once per reading; nullptr with a note when it cannot be had.
     const StyleSheet* Load(std::string_view address, const BaseLocation& base);
     /// The sheet that an @import of `address` in `from` names: resolved against the place of
@@ -99,6 +114,11 @@ class SheetLoader {
 
   private:
     const StyleSheet& Keep(SheetPointer sheet, const BaseLocation& base);
+    /// The values a sheet parsed now may keep.
+    [[nodiscard]] std::size_t ValuesLeft() const;
+    /// Counts another use of the sheet against the budget; false, with a note naming `name`,
+    /// when the budget has no room for it.
+    bool Charge(const StyleSheet& sheet, std::string_view name);
 
     FileSystem& files_;
     StyleSheetCache* cache_;
@@ -106,6 +126,8 @@ class SheetLoader {
     std::vector<SheetPointer> kept_;
     std::unordered_map<const StyleSheet*, BaseLocation> bases_;
     std::unordered_map<std::string, const StyleSheet*> loaded_;
+    std::size_t inputBytes_ = 0;
+    std::size_t memory_ = 0;  // the parsed sheets, counted once for each use
 };
 
 }  // namespace colvane::css

@@ -1,6 +1,7 @@
 #include "html_import/body_tag_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <system_error>
@@ -235,6 +236,16 @@ TEST_F(TempFolder, FailuresCarryTheSystemError) {
     EXPECT_EQ(ErrorOf(folder_), EISDIR);
     const std::filesystem::path file = Write("page.html", "<body>");
     EXPECT_EQ(ErrorOf(file / "page.html"), ENOTDIR);
+}
+
+TEST_F(TempFolder, PipesAndDevicesFailAtOnce) {
+    const std::filesystem::path fifo = folder_ / "fifo.html";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ErrorOf(fifo), EINVAL);
+    // /dev/zero holds no tag and never ends.
+    EXPECT_EQ(ErrorOf("/dev/zero"), EINVAL);
+    EXPECT_EQ(ErrorOf("/dev/null"), EINVAL);
+    EXPECT_EQ(FileErrorText(EINVAL, fifo), "ﾌｧｲﾙではありません");
 }
 
 TEST_F(TempFolder, ErrorTexts) {

@@ -838,8 +838,28 @@ TEST(Text, NotesInWords) {
         {{NoteKind::BinaryFile, ""}, "バイナリファイルのようです（NULバイトを含みます）"},
         {{NoteKind::BodyOverCanvas, "#333333"},
          "body は html と別の背景色を塗っています（テキストは body の背景で評価）: #333333"},
+        {{NoteKind::MatchingCut, ""},
+         "セレクタの照合が上限（2500万手順）に達したため、残りの照合を打ち切りました"},
+        {{NoteKind::SheetOutsideSite, "/etc/passwd"},
+         "サイトの外のファイルは読みません: /etc/passwd"},
     };
     for (const auto& test : cases) EXPECT_EQ(NoteText(test.note), test.words);
+}
+
+TEST(Text, TheFirstHundredNotesThenHowManyMore) {
+    PageColors page = Page(0xFFFFFF, 0x000000, 0x0000EE, 0x551A8B, 0xFF0000);
+    for (int i = 1; i <= 250; ++i)
+        page.notes.Add(NoteKind::SheetMissing, std::to_string(i) + ".css");
+    const PageCheck check = RatePage(Light(page), {});
+    const std::string text = TextReport("x", check, {}, false);
+    EXPECT_NE(text.find("注記: スタイルシートが見つかりません: 100.css\n  注記: ほか 150 件\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("101.css"), std::string::npos);
+    const Json notes = JsonLines(JsonReport("x", check, {}))[0]["notes"];
+    ASSERT_EQ(notes.size(), 101u);
+    EXPECT_EQ(notes[99], "スタイルシートが見つかりません: 100.css");
+    EXPECT_EQ(notes[100], "ほか 150 件");
 }
 
 TEST(Text, TheReportOfAPageInBothSchemes) {

@@ -162,7 +162,7 @@ TEST_P(PageTest, ReadsWhatChromiumShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageTest, ::testing::ValuesIn(kPages),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(PageOrigins, EachColourSaysWhereItCameFrom) {
     const PageColors read =
@@ -188,6 +188,94 @@ TEST(PageNotes, RootImageStopsThePropagation) {
     EXPECT_EQ(read.notes.list(), (std::vector<PageNote>{{NoteKind::BodyOverCanvas, "#ffffff"},
                                                         {NoteKind::BackgroundImage, ""}}));
 }
+
+TEST(PageNotes, ListTheFirstHundredAndCountTheRestOnce) {
+    const auto missing = [](int i) { return PageNote{NoteKind::SheetMissing, std::to_string(i)}; };
+    PageNotes light;
+    for (int i = 1; i <= 150; ++i) light.Add(missing(i));
+    for (int i = 1; i <= 150; ++i) light.Add(missing(i));
+    EXPECT_EQ(light.size(), kMaxListedNotes);
+    EXPECT_EQ(light.list().back(), missing(100));
+    EXPECT_EQ(light.unlisted(), 50u);
+    // Joining another reading's notes counts those both have once, listed or not.
+    PageNotes dark;
+    dark.Add(missing(0));
+    for (int i = 120; i <= 180; ++i) dark.Add(missing(i));
+    light.Add(dark);
+    EXPECT_EQ(light.size(), kMaxListedNotes);
+    EXPECT_EQ(light.unlisted(), 50u + 1u + 30u);
+    PageNotes first;
+    first.Add(dark);
+    EXPECT_EQ(first.list().front(), missing(0));
+    EXPECT_EQ(first.size(), 62u);
+}
+
+/// `count` copies of `text`, "%" in it replaced by the copy's number from 1.
+std::string Numbered(std::string_view text, int count) {
+    std::string out;
+    for (int i = 1; i <= count; ++i) {
+        for (char c : text) {
+            if (c == '%') {
+                out += std::to_string(i);
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out;
+}
+
+struct HostileCase {
+    const char* name;
+    std::string page;
+    HexColor text;
+    std::vector<NoteKind> notes;  // the kinds of the listed notes, in order
+    std::size_t unlisted = 0;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+
+class HostilePage : public ::testing::TestWithParam<HostileCase> {};
+
+/// Pages written to cost as much as their size allows: each reading ends, with its colours and
+/// with a note wherever a bound changed the answer. (bench/hostile_pages.sh measures their time
+/// and memory.)
+TEST_P(HostilePage, EndsWithTheRightNotes) {
+    const HostileCase& c = GetParam();
+    const PageColors read = Read(c.page);
+    EXPECT_EQ(read.colors[1], c.text) << Hex(read.colors[1]);
+    std::vector<NoteKind> kinds;
+    for (const PageNote& note : read.notes) kinds.push_back(note.kind);
+    EXPECT_EQ(kinds.size(), c.notes.size());
+    EXPECT_TRUE(kinds == c.notes);
+    EXPECT_EQ(read.notes.unlisted(), c.unlisted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, HostilePage,
+    ::testing::Values(
+        HostileCase{"HasNestedOf200",
+                    "<style>body:has(> :nth-child(200 of :nth-child(n of :nth-child(n of "
+                    ":nth-child(n of :nth-child(n of *)))))) { color: #123456 }</style><body>" +
+                        Numbered("<p>", 200),
+                    0x123456,
+                    {}},
+        HostileCase{"HasRules20000",
+                    "<style>" + Numbered("body:has(.q%) { color: #123456 }\n", 20000) +
+                        "</style><body>" + Numbered("<p class=\"p%\">", 20000),
+                    0x000000,
+                    {NoteKind::MatchingCut}},
+        HostileCase{"Substring1M",
+                    "<style>body[x*=\"" + std::string(5000, 'a') +
+                        "b\" i] { color: #123456 }</style><body x=\"" + std::string(1000000, 'A') +
+                        "\">",
+                    0x000000,
+                    {}},
+        HostileCase{"MissingLinks100000",
+                    Numbered("<link rel=\"stylesheet\" href=\"missing%.css\">", 100000), 0x000000,
+                    std::vector<NoteKind>(kMaxListedNotes, NoteKind::SheetMissing),
+                    100000 - kMaxListedNotes}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The background is the one the body's text sits on: the body's own box where it paints one
 // (the canvas then shows the html's background), else the canvas. The note names the canvas's
@@ -571,8 +659,10 @@ TEST_F(PageFileTest, SheetsThatAreNoRegularFilesAreNotRead) {
           "<style>body{color:#020202}</style>");
     const PageColors read = ReadFile("page.html");
     EXPECT_EQ(read.colors[1], 0x020202);
-    EXPECT_EQ(read.notes.list(), (std::vector<PageNote>{{NoteKind::SheetUnreadable, "pipe.css"},
-                                                        {NoteKind::SheetUnreadable, "/dev/zero"}}));
+    // /dev lies outside every site.
+    EXPECT_EQ(read.notes.list(),
+              (std::vector<PageNote>{{NoteKind::SheetUnreadable, "pipe.css"},
+                                     {NoteKind::SheetOutsideSite, "/dev/zero"}}));
 }
 
 TEST_F(PageFileTest, RemoteBaseMakesRelativeSheetsRemote) {

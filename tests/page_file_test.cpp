@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -39,6 +41,20 @@ TEST(PageFile, FailuresCarryTheSystemsErrorAndTheName) {
     EXPECT_EQ(ErrorOfRead(file, scratch.path()), EISDIR);
     const auto page = scratch.Write("page.html", "");
     EXPECT_EQ(ErrorOfRead(file, page / "x"), ENOTDIR);
+}
+
+TEST(PageFile, PipesAndDevicesFailAtOnce) {
+    const testing::ScratchFolder scratch;
+    PageFile file;
+    // Without a writer, opening the pipe would wait for ever; /dev/zero never ends.
+    const auto fifo = scratch.path() / "fifo.html";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ErrorOfRead(file, fifo), EINVAL);
+    EXPECT_EQ(ErrorOfRead(file, "/dev/zero"), EINVAL);
+    EXPECT_EQ(ErrorOfRead(file, "/dev/null"), EINVAL);
+    // A link to a device is no way around it.
+    std::filesystem::create_symlink("/dev/zero", scratch.path() / "zero.html");
+    EXPECT_EQ(ErrorOfRead(file, scratch.path() / "zero.html"), EINVAL);
 }
 
 struct NotesCase {

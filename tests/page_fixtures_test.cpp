@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "page_style/page_colors.h"
+#include "page_style/site_files.h"
 #include "tests/page_expectations.h"
 
 namespace colvane {
@@ -77,7 +78,11 @@ const PageCase* OtherScheme(const std::vector<PageCase>& cases, const PageCase& 
 
 TEST_P(PageFixture, ReadsWhatChromiumShows) {
     const PageCase& page = GetParam();
-    const PageSchemes schemes = ReadPageSchemes(kPages / page.file);
+    // The pages link sheets elsewhere in the source tree: it is their site.
+    PageFile file;
+    css::SiteFileSystem site(COLVANE_SOURCE_DIR);
+    const PageSchemes schemes = ReadPageSchemesFrom(
+        file.Read(kPages / page.file), (kPages / page.file).parent_path(), false, nullptr, site);
     ASSERT_TRUE(page.scheme == "light" || page.scheme == "dark") << page.scheme;
     const PageColors& read = page.scheme == "dark" ? schemes.dark : schemes.light;
     constexpr std::array<const char*, kRoleCount> kNames{"back", "text", "link", "vlink", "alink"};
@@ -87,8 +92,12 @@ TEST_P(PageFixture, ReadsWhatChromiumShows) {
             << Hex(page.colors[role]);
     }
     if (page.scheme == "light") {
-        // The light reading alone is the one that ReadPageColors gives.
-        EXPECT_EQ(ReadPageColors(kPages / page.file).colors, schemes.light.colors);
+        // The light reading alone is the one that ReadPageColorsFrom gives.
+        PageFile again;
+        EXPECT_EQ(ReadPageColorsFrom(again.Read(kPages / page.file),
+                                     (kPages / page.file).parent_path(), false, nullptr, site)
+                      .colors,
+                  schemes.light.colors);
     }
     // The page has a dark scheme exactly where Chromium shows it other colours under the dark
     // preference.

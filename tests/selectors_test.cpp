@@ -470,6 +470,32 @@ INSTANTIATE_TEST_SUITE_P(
         AttributeCase{"[data-empty^='']", false}, AttributeCase{"[DATA-EMPTY]", true},
         AttributeCase{"[data-none]", false}, AttributeCase{"[data-none='']", false}));
 
+/// Substrings in values that repeat themselves: a search that restarts in the wrong place after a
+/// partial match, or folds the case of only one side, misses them.
+class AttributeSubstring : public testing::TestWithParam<AttributeCase> {};
+
+TEST_P(AttributeSubstring, FindsPartsAfterPartialMatches) {
+    Element element = Make("a", {{"data-v", "aabaabaaaB-abcabd"}});
+    const auto list = Parse(GetParam().selector);
+    ASSERT_TRUE(list.has_value()) << GetParam().selector;
+    EXPECT_EQ(MatchSelectorList(*list, element, {}).has_value(), GetParam().matches)
+        << GetParam().selector;
+}
+
+INSTANTIATE_TEST_SUITE_P(Borders, AttributeSubstring,
+                         testing::Values(AttributeCase{"[data-v*=aab]", true},
+                                         AttributeCase{"[data-v*=aabaaa]", true},
+                                         AttributeCase{"[data-v*=baaaB]", true},
+                                         AttributeCase{"[data-v*=aaab]", false},
+                                         AttributeCase{"[data-v*=aaab i]", true},
+                                         AttributeCase{"[data-v*='AAAB-ABC' i]", true},
+                                         AttributeCase{"[data-v*=abcabd]", true},
+                                         AttributeCase{"[data-v*=abcabc]", false},
+                                         AttributeCase{"[data-v*=aabaabaaaB-abcabd]", true},
+                                         AttributeCase{"[data-v*=aabaabaaaB-abcabdx]", false},
+                                         AttributeCase{"[data-v*=aabaabaaab]", false},
+                                         AttributeCase{"[data-v*=aabaabaaab i]", true}));
+
 // ---- Quirks mode ----
 
 TEST(SelectorQuirks, ClassesAndIdsIgnoreCaseOnlyInQuirksMode) {
@@ -520,6 +546,83 @@ TEST(SelectorBounds, ComplexSelectorsOfAtMost256Compounds) {
     EXPECT_FALSE(MatchSelectorList(*longest, page.a, {}));
     EXPECT_FALSE(Parse(chain + " a").has_value());
     EXPECT_FALSE(Parse(":is(" + chain + " a), a").has_value());
+}
+
+/// A body with `count` p children and the link, as the reading builds a wide page.
+struct FlatPage {
+    Element html = Make("html"), body = Make("body");
+    std::vector<Element> children;
+    explicit FlatPage(std::size_t count) : children(count, Make("p")) {
+        children.push_back(Make("a", {{"href", "x"}}));
+        Page::Adopt(html, {&body});
+        for (Element& child : children) {
+            child.parent = &body;
+            body.children.push_back(&child);
+        }
+    }
+    FlatPage(const FlatPage&) = delete;
+    FlatPage& operator=(const FlatPage&) = delete;
+};
+
+struct NestedOfCase {
+    std::size_t children;
+    const char* selector;
+    bool matches;
+};
+
+/// "of S" nested in "of S" inside :has(): each level counts over the siblings, which must not
+/// multiply the levels' costs; the answers are those of counting by hand.
+TEST(SelectorBounds, NestedOfListsAnswerWithoutMultiplyingTheirCosts) {
+    const NestedOfCase cases[] = {
+        {300,
+         "body:has(> :nth-child(300 of :nth-child(n of :nth-child(n of :nth-child(n of "
+         ":nth-child(n of *))))))",
+         true},
+        {300,
+         "body:has(> :nth-child(302 of :nth-child(n of :nth-child(n of :nth-child(n of "
+         ":nth-child(n of *))))))",
+         false},
+        // Every other p, then every other of those: the 75th and last of them is the 297th child.
+        {300, "body:has(> :nth-child(75 of :nth-child(odd of :nth-child(odd of p))))", true},
+        {300, "body:has(> :nth-child(76 of :nth-child(odd of :nth-child(odd of p))))", false},
+        {300, "body:has(> :nth-child(2 of :nth-child(n+299 of p)))", true},
+        {300, "body:has(> :nth-last-child(1 of :nth-last-child(n+2 of *)))", true},
+        {300, "body:has(> :nth-last-child(300 of :nth-last-child(n+2 of *)))", true},
+        {300, "body:has(> :nth-last-child(301 of :nth-last-child(n+2 of *)))", false},
+    };
+    for (const NestedOfCase& c : cases) {
+        FlatPage page(c.children);
+        const auto list = Parse(c.selector);
+        ASSERT_TRUE(list.has_value()) << c.selector;
+        MatchBudget budget;
+        EXPECT_EQ(MatchSelectorList(*list, page.body, {}, {.budget = &budget}).has_value(),
+                  c.matches)
+            << c.selector;
+        EXPECT_FALSE(budget.cut) << c.selector;
+    }
+}
+
+TEST(SelectorBounds, MatchingStopsWhenTheReadingsStepsAreSpent) {
+    FlatPage page(1000);
+    const auto last = Parse("body:has(> a:last-child)");
+    ASSERT_TRUE(last.has_value());
+    // Looking for the link takes a step per child; the budget runs out on the way.
+    MatchBudget small{.steps = 500};
+    EXPECT_FALSE(MatchSelectorList(*last, page.body, {}, {.budget = &small}));
+    EXPECT_TRUE(small.cut);
+    // Once spent, even the simplest selector fails, so the cut shows in the answer and the note.
+    const auto body = Parse("body");
+    EXPECT_FALSE(MatchSelectorList(*body, page.body, {}, {.budget = &small}));
+    MatchBudget enough{.steps = 5000};
+    EXPECT_TRUE(MatchSelectorList(*last, page.body, {}, {.budget = &enough}));
+    EXPECT_FALSE(enough.cut);
+    EXPECT_LT(enough.steps, 5000u - 1000u);
+    // Searching a long value costs steps in proportion to its length.
+    Element element = Make("a", {{"title", std::string(100000, 'a')}});
+    const auto substring = Parse("[title*=b i]");
+    MatchBudget searching{.steps = 1000};
+    EXPECT_FALSE(MatchSelectorList(*substring, element, {}, {.budget = &searching}));
+    EXPECT_TRUE(searching.cut);
 }
 
 // ---- Many siblings ----

@@ -119,7 +119,7 @@ TEST(SheetLoader, CacheLetsTheLeastRecentlyUsedSheetGo) {
     for (const char* name : {"a", "b", "c"}) {
         files.Write(std::string("/site/") + name + ".css", "body{color:#060606}");
     }
-    StyleSheetCache cache(2 * (sizeof "body{color:#060606}"));
+    StyleSheetCache cache(2 * SheetMemory(css::ParseStyleSheet("body{color:#060606}")));
     const auto read = [&](const char* name) {
         const std::string page = std::string("<link rel=stylesheet href=") + name + ".css>";
         EXPECT_EQ(ReadPageColorsFrom(page, "/site", false, &cache, files).colors[1], 0x060606);
@@ -133,6 +133,87 @@ TEST(SheetLoader, CacheLetsTheLeastRecentlyUsedSheetGo) {
     EXPECT_EQ(files.Reads("/site/a.css"), 1);
     EXPECT_EQ(files.Reads("/site/b.css"), 2);
     EXPECT_EQ(files.Reads("/site/c.css"), 1);
+}
+
+TEST(SheetLoader, CacheCountsWhatTheParsedSheetTakes) {
+    // A sheet of values, short as text, takes far more parsed than its text.
+    MemoryFileSystem files;
+    const std::string semicolons = "body{color:#070707}" + std::string(100000, ';');
+    files.Write("/site/a.css", semicolons);
+    StyleSheetCache cache(semicolons.size() * 4);
+    const std::string page = "<link rel=stylesheet href=a.css>";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(ReadPageColorsFrom(page, "/site", false, &cache, files).colors[1], 0x070707);
+    }
+    EXPECT_EQ(files.Reads("/site/a.css"), 2);
+}
+
+struct BudgetCase {
+    const char* name;
+    std::string page;
+    std::vector<std::pair<const char*, std::string>> files;  // in /site
+    HexColor text;
+    std::vector<PageNote> notes;
+};
+
+void PrintTo(const BudgetCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadingBudget : public ::testing::TestWithParam<BudgetCase> {};
+
+/// The parsed sheets of one reading share one budget, every <style> and each use of a linked or
+/// imported sheet counted; what goes beyond it is left out with a note naming the sheet.
+TEST_P(ReadingBudget, SheetsShareOneBudgetNamedInTheNotes) {
+    const BudgetCase& c = GetParam();
+    MemoryFileSystem files;
+    for (const auto& [path, text] : c.files) files.Write(std::string("/site/") + path, text);
+    const PageColors read = ReadPageColorsFrom(c.page, "/site", false, nullptr, files);
+    EXPECT_EQ(read.colors[1], c.text);
+    EXPECT_EQ(read.notes.list(), c.notes);
+}
+
+/// Values beyond the budget: the page's own bytes add to it, so twice what the base allows.
+std::string Semicolons() { return std::string(2 * kReadingSheetMemory / kBytesPerValue, ';'); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, ReadingBudget,
+    ::testing::Values(BudgetCase{"OneHugeStyleIsCut",
+                                 "<style>body{color:#010101}body{" + Semicolons() + "}</style>",
+                                 {},
+                                 0x010101,
+                                 {{NoteKind::SheetValuesCut, "<style> 1"}}},
+                      BudgetCase{"LaterStylesFindTheBudgetSpent",
+                                 "<style>body{color:#010101}" + Semicolons() +
+                                     "</style><style>body{color:#020202}</style>",
+                                 {},
+                                 0x010101,
+                                 {{NoteKind::SheetValuesCut, "<style> 1"},
+                                  {NoteKind::SheetValuesCut, "<style> 2"}}},
+                      BudgetCase{"LinkedSheetIsNamed",
+                                 "<link rel=stylesheet href=big.css>",
+                                 {{"big.css", "body{color:#030303}" + Semicolons()}},
+                                 0x030303,
+                                 {{NoteKind::SheetValuesCut, "big.css"}}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(SheetLoader, EachUseOfASheetCountsAgainstTheBudget) {
+    MemoryFileSystem files;
+    files.Write("/site/a.css", "body{color:#040404}" + std::string(200000, ' '));
+    std::string page;
+    for (int i = 0; i < 1000; ++i) {
+        page += "<link rel=stylesheet href='a.css?" + std::to_string(i) + "'>";
+    }
+    const PageColors read = ReadPageColorsFrom(page, "/site", false, nullptr, files);
+    EXPECT_EQ(read.colors[1], 0x040404);
+    EXPECT_EQ(files.Reads("/site/a.css"), 1);
+    ASSERT_FALSE(read.notes.empty());
+    const PageNote& first = read.notes.list().front();
+    EXPECT_EQ(first.kind, NoteKind::SheetsOverBudget);
+    // The budget holds a few hundred uses of the sheet: the first are read, the rest are not.
+    const int firstLeftOut = std::stoi(first.subject.substr(first.subject.find('?') + 1));
+    EXPECT_GT(firstLeftOut, 300);
+    EXPECT_LT(firstLeftOut, 600);
+    EXPECT_EQ(read.notes.size() + read.notes.unlisted(),
+              1000u - static_cast<unsigned>(firstLeftOut));
 }
 
 }  // namespace

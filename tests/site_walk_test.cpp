@@ -1,9 +1,11 @@
 #include "check/site_walk.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,35 @@ TEST(SiteWalk, FolderThatCannotBeListedIsReportedAndTheWalkGoesOn) {
     std::filesystem::permissions(scratch.path() / "a/closed", std::filesystem::perms::owner_all);
     EXPECT_EQ(recorder.seen,
               (std::vector<std::string>{"failure a/closed " + std::to_string(EACCES), "b.html"}));
+}
+
+TEST(SiteWalk, PathLongerThanTheSystemTakesIsReportedNotSkipped) {
+    const testing::ScratchFolder scratch;
+    scratch.Write("b.html", "");
+    // Folders of 250-byte names, 18 deep, made relative to each other: past PATH_MAX (4096).
+    const std::string name(250, 'd');
+    constexpr int kDepth = 18;
+    std::vector<int> folders{::open(scratch.path().c_str(), O_PATH | O_DIRECTORY)};
+    for (int i = 0; i < kDepth; ++i) {
+        ASSERT_EQ(::mkdirat(folders.back(), name.c_str(), 0700), 0);
+        folders.push_back(::openat(folders.back(), name.c_str(), O_PATH | O_DIRECTORY));
+        ASSERT_GE(folders.back(), 0);
+    }
+    ::close(::openat(folders.back(), "index.html", O_WRONLY | O_CREAT, 0600));
+    Recorder recorder(scratch.path().native() + "/");
+    WalkFolder(scratch.path(), recorder);
+    // The deepest folder that fits is walked; the first entry past the limit is reported.
+    std::string path = name;
+    while (scratch.path().native().size() + 1 + path.size() < PATH_MAX) path += "/" + name;
+    EXPECT_EQ(recorder.seen,
+              (std::vector<std::string>{"b.html",
+                                        "failure " + path + " " + std::to_string(ENAMETOOLONG)}));
+    ::unlinkat(folders.back(), "index.html", 0);
+    for (int i = kDepth; i > 0; --i) {
+        ::unlinkat(folders[static_cast<std::size_t>(i - 1)], name.c_str(), AT_REMOVEDIR);
+        ::close(folders[static_cast<std::size_t>(i)]);
+    }
+    ::close(folders.front());
 }
 
 TEST(SiteWalk, Names) {

@@ -641,7 +641,7 @@ void TForm1::TakePageColors(const PageImport& page) {
     PageNotes notes = read.light.notes;
     if (read.hasDarkScheme) {
         take(showsDark ? scheme_ : other_, read.dark);
-        for (const PageNote& note : read.dark.notes) notes.Add(note);
+        notes.Add(read.dark.notes);
     }
     ClampAndShow();
     QStringList lines;

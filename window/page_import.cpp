@@ -29,7 +29,13 @@ PageImport ReadPageImport(const std::filesystem::path& file) {
     return page;
 }
 
-QString PageNotesText(const PageNotes& notes) { return PageNotesText(notes.list()); }
+QString PageNotesText(const PageNotes& notes) {
+    QString text = PageNotesText(notes.list());
+    if (notes.unlisted() > 0) {
+        text += QLatin1Char('\n') + QString::fromStdString(UnlistedNotesText(notes.unlisted()));
+    }
+    return text;
+}
 
 QString PageNotesText(const std::vector<PageNote>& notes) {
     QStringList lines;
