@@ -182,7 +182,8 @@ PageColors ReadPageColors(const fs::path& file, StyleSheetCache* cache) {
     return ReadPageFile(file, cache, false).light;
 }
 
-PageSchemes ReadPageSchemes(const fs::path& file, StyleSheetCache* cache) {
+PageSchemes ReadPageSchemes(const fs::path& file, StyleSheetCache* cache,
+                            const PageReadOptions& /*options*/) {
     return ReadPageFile(file, cache, true);
 }
 
@@ -192,7 +193,8 @@ PageColors ReadPageColorsFrom(std::string_view bytes, const fs::path& baseFolder
 }
 
 PageSchemes ReadPageSchemesFrom(std::string_view bytes, const fs::path& baseFolder,
-                                bool isStyleSheet, StyleSheetCache* cache, css::FileSystem& files) {
+                                bool isStyleSheet, StyleSheetCache* cache, css::FileSystem& files,
+                                const PageReadOptions& /*options*/) {
     return ReadPage(bytes, baseFolder, isStyleSheet, cache, files, "", true);
 }
 

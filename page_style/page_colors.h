@@ -23,6 +23,7 @@
 #include "page_style/page_file.h"
 #include "page_style/page_notes.h"
 #include "page_style/sheet_loader.h"
+#include "page_style/text_elements.h"
 #include "scheme/color_scheme.h"
 
 namespace colvane {
@@ -44,8 +45,16 @@ struct PageColors {
     std::array<bool, 3> linkUnderlined{true, true, true};
     /// Why the colours need review; empty when the reading can be sure of them.
     std::vector<ReviewReason> review;
+    /// Every text element in document order, when the reading was asked for them.
+    std::vector<TextElement> elements;
     /// What the reading could not take into account.
     PageNotes notes;
+};
+
+/// What a reading computes beyond the page's five colours.
+struct PageReadOptions {
+    /// The style of every element, and the text elements in PageColors::elements.
+    bool elements = false;
 };
 
 /// The colours of an HTML file under the light preference, or of a CSS file read as a page whose
@@ -64,7 +73,8 @@ struct PageSchemes {
 
 /// Both readings of an HTML or CSS file; throws FileError as ReadPageColors does.
 [[nodiscard]] PageSchemes ReadPageSchemes(const std::filesystem::path& file,
-                                          StyleSheetCache* cache = nullptr);
+                                          StyleSheetCache* cache = nullptr,
+                                          const PageReadOptions& options = {});
 
 /// The same for a page in memory; style sheets it links are looked up relative to `baseFolder`
 /// in `files`.
@@ -79,6 +89,7 @@ struct PageSchemes {
                                               const std::filesystem::path& baseFolder,
                                               bool isStyleSheet = false,
                                               StyleSheetCache* cache = nullptr,
-                                              css::FileSystem& files = css::DiskFileSystem());
+                                              css::FileSystem& files = css::DiskFileSystem(),
+                                              const PageReadOptions& options = {});
 
 }  // namespace colvane
