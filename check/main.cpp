@@ -48,6 +48,10 @@ Webページ（HTML）とスタイルシート（CSS）が実際に表示する�
   テキストとリンクは背景に対してAAで4.5:1、AAAで7:1。リンクはテキストに対して3:1
   （その状態のリンクに下線がないときだけ。下線があれば「参考」として示すだけ）。
   ページにダークの配色があれば両方を判定し、どちらかが届かなければ不適合です。
+  文字を持つ要素も1つずつ、表示される文字色をその背景に対して判定します（大きな文字は
+  AAで3:1、AAAで4.5:1。下線のないリンクは周囲の文字に対しても3:1）。届かない要素が
+  あればページは不適合です。複数のページで同じ共有スタイルシートの規則が届かないときは、
+  合計の行の前にその規則とページ数を示します。
   背景画像・不透明度・フィルターなどで色を読み切れないページは、届いていても
   「要確認」とし、別に数えます。最後に合計の行（ファイル数、適合、不適合、要確認、
   読めない）を出力します。
@@ -61,6 +65,10 @@ Webページ（HTML）とスタイルシート（CSS）が実際に表示する�
                        tritan（3型色覚）, achromat（1色覚）の見え方で判定する
       --scheme 配色    both（既定。ダークの配色がないページはライトだけ）, light, dark
       --strict-links   下線のあるリンクにもテキストとの3:1を求める
+      --elements none|failing|all
+                       ページの文字を持つ要素ごとに、その文字色と背後の背景色も判定する。
+                       failing（既定）は届かない要素と要確認の要素を、all はすべての
+                       要素を示す。none は要素を判定しない
       --css            フォルダの中のCSSファイルも調べる
       --exclude パターン
                        フォルダからの相対パスがパターンに合うファイルとフォルダを除く
@@ -203,9 +211,10 @@ class Checker : public WalkVisitor {
         return settings_.excludes.Excludes(relative, folder);
     }
 
-    /// Writes the summary line (not into JSON Lines); the exit status.
+    /// Writes the rules that fail on several pages and the summary line (not into JSON Lines);
+    /// the exit status.
     int Finish() {
-        if (settings_.format != Format::Json) Print(SummaryText(summary_));
+        if (settings_.format != Format::Json) Print(shared_.Text() + SummaryText(summary_));
         if (trouble_) return kTrouble;
         return summary_.failed > 0 ? kFallsShort : kAllMet;
     }
@@ -231,6 +240,7 @@ class Checker : public WalkVisitor {
             const PageCheck check = CheckPage(source, settings_.check);
             const Verdict verdict = check.verdict();
             summary_.Add(verdict);
+            shared_.Add(name, check);
             if (settings_.quiet && verdict != Verdict::Fail) return;
             switch (settings_.format) {
                 case Format::Text: Print(TextReport(name, check, settings_.check, colored_)); break;
@@ -274,6 +284,7 @@ class Checker : public WalkVisitor {
     std::size_t found_ = 0;          // files and failures met in folders
     std::size_t skippedSheets_ = 0;  // CSS files left out of the folder being walked
     Summary summary_;
+    SharedFailures shared_;
     bool trouble_ = false;
 };
 
@@ -315,6 +326,11 @@ constexpr std::array<std::pair<std::string_view, SchemeChoice>, 3> kSchemes{{
     {"light", SchemeChoice::Light},
     {"dark", SchemeChoice::Dark},
 }};
+constexpr std::array<std::pair<std::string_view, ElementChoice>, 3> kElementChoices{{
+    {"none", ElementChoice::None},
+    {"failing", ElementChoice::Failing},
+    {"all", ElementChoice::All},
+}};
 constexpr std::array<std::pair<std::string_view, FixMethod>, 2> kMethods{{
     {"hue", FixMethod::KeepHue},
     {"least", FixMethod::LeastChange},
@@ -355,12 +371,14 @@ int Run(int argc, char** argv) {
     std::string vision = "normal";
     std::string scheme = "both";
     std::string method = "hue";
+    std::string elements = "failing";
     std::vector<std::string> locks;
     std::vector<std::string> excludes;
     app.add_option("--format", format);
     app.add_option("--level", level);
     app.add_option("--vision", vision);
     app.add_option("--scheme", scheme);
+    app.add_option("--elements", elements);
     app.add_option("--exclude", excludes)->allow_extra_args(false);
     app.add_option("--fix-method", method);
     app.add_option("--lock", locks)->delimiter(',')->allow_extra_args(false);
@@ -393,7 +411,10 @@ int Run(int argc, char** argv) {
     const std::optional<FixMethod> methodValue = WordValue("--fix-method", method, kMethods);
     const std::optional<Format> formatValue = WordValue("--format", format, kFormats);
     const std::optional<SchemeChoice> schemeValue = WordValue("--scheme", scheme, kSchemes);
-    bool wrong = !levelValue || !visionValue || !methodValue || !formatValue || !schemeValue;
+    const std::optional<ElementChoice> elementsValue =
+        WordValue("--elements", elements, kElementChoices);
+    bool wrong = !levelValue || !visionValue || !methodValue || !formatValue || !schemeValue ||
+                 !elementsValue;
     if (json && formatValue && app.count("--format") > 0 && *formatValue != Format::Json) {
         Complain({}, "--json は --format json と同じです。--format " + PrintableText(format) +
                          " と一緒には指定できません");
@@ -417,6 +438,7 @@ int Run(int argc, char** argv) {
     settings.check.vision = *visionValue;
     settings.check.fixOptions.method = *methodValue;
     settings.check.schemes = *schemeValue;
+    settings.check.elements = *elementsValue;
     settings.format = json ? Format::Json : *formatValue;
     settings.excludes = ExcludePatterns(excludes);
     if (help) {

@@ -31,9 +31,20 @@ std::string WithBlock(std::string_view bytes, std::string_view css, bool isStyle
 
 }  // namespace
 
+bool SchemeCheck::elementFails() const {
+    return std::any_of(elements.begin(), elements.end(),
+                       [](const TextRating& rating) { return rating.verdict == Verdict::Fail; });
+}
+
+bool SchemeCheck::needsReview() const {
+    return !page.review.empty() ||
+           std::any_of(elements.begin(), elements.end(),
+                       [](const TextRating& rating) { return rating.verdict == Verdict::Review; });
+}
+
 Verdict SchemeCheck::verdict() const {
-    if (!passes) return Verdict::Fail;
-    return page.review.empty() ? Verdict::Pass : Verdict::Review;
+    if (!passes || elementFails()) return Verdict::Fail;
+    return needsReview() ? Verdict::Review : Verdict::Pass;
 }
 
 Verdict PageCheck::verdict() const {
@@ -49,6 +60,10 @@ ColorScheme SchemeOf(const std::array<HexColor, kRoleCount>& colors) {
     return scheme;
 }
 
+TextRatingOptions TextRatingOptionsOf(const CheckOptions& options) {
+    return {options.level, options.vision, options.strictLinks};
+}
+
 SchemeCheck RateScheme(PageScheme scheme, PageColors page, const CheckOptions& options) {
     SchemeCheck rated;
     rated.scheme = scheme;
@@ -62,18 +77,26 @@ SchemeCheck RateScheme(PageScheme scheme, PageColors page, const CheckOptions& o
             !againstText || options.strictLinks || !page.linkUnderlined[i - kFirstLinkTextPair];
         rated.passes = rated.passes && (rated.pairs[i].meets || !rated.required[i]);
     }
+    if (options.elements != ElementChoice::None) {
+        const TextRatingOptions elementOptions = TextRatingOptionsOf(options);
+        rated.elements.reserve(page.elements.size());
+        for (const TextElement& element : page.elements) {
+            rated.elements.push_back(RateTextElement(element, elementOptions));
+        }
+    }
     rated.page = std::move(page);
     return rated;
 }
 
-PageSchemes ReadSource(const PageSource& source, std::string_view css) {
+PageSchemes ReadSource(const PageSource& source, std::string_view css,
+                       const PageReadOptions& options) {
     css::FileSystem& files = source.files != nullptr ? *source.files : css::DiskFileSystem();
-    PageSchemes read =
-        css.empty()
-            ? ReadPageSchemesFrom(source.bytes, source.baseFolder, source.isStyleSheet,
-                                  source.cache, files)
-            : ReadPageSchemesFrom(WithBlock(source.bytes, css, source.isStyleSheet),
-                                  source.baseFolder, source.isStyleSheet, source.cache, files);
+    PageSchemes read = css.empty()
+                           ? ReadPageSchemesFrom(source.bytes, source.baseFolder,
+                                                 source.isStyleSheet, source.cache, files, options)
+                           : ReadPageSchemesFrom(WithBlock(source.bytes, css, source.isStyleSheet),
+                                                 source.baseFolder, source.isStyleSheet,
+                                                 source.cache, files, options);
     if (!source.fileNotes.empty()) {
         for (PageColors* page : {&read.light, &read.dark}) {
             PageNotes notes;
@@ -97,9 +120,15 @@ PageCheck RatePage(const PageSchemes& read, const CheckOptions& options) {
 }
 
 PageCheck CheckPage(const PageSource& source, const CheckOptions& options) {
-    const PageSchemes read = ReadSource(source);
+    PageReadOptions reading;
+    reading.elements = options.elements != ElementChoice::None;
+    const PageSchemes read = ReadSource(source, {}, reading);
     PageCheck check = RatePage(read, options);
-    if (options.fix && check.verdict() == Verdict::Fail) {
+    // The fix changes the five colours; text elements that fall short on their own are left to
+    // the page's author.
+    const bool schemeFails = std::any_of(check.schemes.begin(), check.schemes.end(),
+                                         [](const SchemeCheck& rated) { return !rated.passes; });
+    if (options.fix && schemeFails) {
         check.fix = SuggestFix(check, read, source, options);
     }
     return check;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "page_style/page_colors.h"
+#include "page_style/text_rating.h"
 #include "scheme/color_scheme.h"
 #include "scheme/color_vision.h"
 #include "scheme/contrast.h"
@@ -40,6 +41,10 @@ enum class PageScheme : std::uint8_t { Light, Dark };
 /// Which readings are rated: both (the dark one where the page has a dark scheme), or one.
 enum class SchemeChoice : std::uint8_t { Both, Light, Dark };
 
+/// Which text elements the reports list: none (and the reading does not look for them), those
+/// that fall short or need review, or all.
+enum class ElementChoice : std::uint8_t { None, Failing, All };
+
 struct CheckOptions {
     /// The target: text and links against the background 4.5:1 (AA) or 7:1 (AAA); links against
     /// the text 3:1 at both levels, where they have no underline. The fix aims at the same target.
@@ -48,13 +53,12 @@ struct CheckOptions {
     SchemeChoice schemes = SchemeChoice::Both;
     /// Links against the text 3:1 even where they are underlined.
     bool strictLinks = false;
+    /// Each text element is rated beside the scheme unless None.
+    ElementChoice elements = ElementChoice::Failing;
     bool fix = false;
     /// How the fix moves colours: its level is taken from `level`.
     ContrastFixOptions fixOptions;
 };
-
-/// How a page or one of its schemes comes out: ordered from the best to the worst.
-enum class Verdict : std::uint8_t { Pass, Review, Fail };
 
 /// One reading of a page rated against the target.
 struct SchemeCheck {
@@ -65,9 +69,15 @@ struct SchemeCheck {
     std::array<bool, kContrastPairs.size()> required{};
     /// Every pair that counts meets the target.
     bool passes = false;
+    /// Each of page.elements rated, in its order; empty where elements are not rated.
+    std::vector<TextRating> elements;
 
-    /// Fail where a pair that counts falls short, else Review where the reading cannot be sure of
-    /// the colours, else Pass.
+    /// Whether an element without a flag falls short.
+    [[nodiscard]] bool elementFails() const;
+    /// Whether the reading cannot be sure of the colours: of the page or of an element.
+    [[nodiscard]] bool needsReview() const;
+    /// Fail where a pair that counts or an element without a flag falls short, else Review where
+    /// needsReview(), else Pass.
     [[nodiscard]] Verdict verdict() const;
 };
 
@@ -126,10 +136,14 @@ struct PageSource {
 
 /// Both readings of the page, with `css` added at its end: in a `<style>` element for a page, as
 /// more text for a style sheet.
-[[nodiscard]] PageSchemes ReadSource(const PageSource& source, std::string_view css = {});
+[[nodiscard]] PageSchemes ReadSource(const PageSource& source, std::string_view css = {},
+                                     const PageReadOptions& options = {});
+
+/// The options of the element ratings that go with the check's.
+[[nodiscard]] TextRatingOptions TextRatingOptionsOf(const CheckOptions& options);
 
 /// One reading rated: each pair under the colour vision of the options, against the target of
-/// its level where it counts.
+/// its level where it counts, and its text elements unless the options leave them out.
 [[nodiscard]] SchemeCheck RateScheme(PageScheme scheme, PageColors page,
                                      const CheckOptions& options);
 

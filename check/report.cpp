@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
@@ -33,20 +34,20 @@ const char* SchemeName(PageScheme scheme) {
 }
 const char* SchemeKey(PageScheme scheme) { return scheme == PageScheme::Dark ? "dark" : "light"; }
 
-const char* VerdictText(Verdict verdict) {
-    switch (verdict) {
-        case Verdict::Pass: return "適合";
-        case Verdict::Review: return "要確認";
-        case Verdict::Fail: break;
-    }
-    return "不適合";
-}
-
 /// A word as people read it and as machines take it.
 struct Name {
     const char* text;
     const char* key;
 };
+
+/// The verdicts in the order of Verdict.
+constexpr std::array<Name, 3> kVerdictNames{{
+    {"適合", "pass"},
+    {"要確認", "review"},
+    {"不適合", "fail"},
+}};
+const Name& NameOf(Verdict verdict) { return kVerdictNames[static_cast<std::size_t>(verdict)]; }
+const char* VerdictText(Verdict verdict) { return NameOf(verdict).text; }
 
 /// Why colours need review, in the order of ReviewReason.
 constexpr std::array<Name, 4> kReasonNames{{
@@ -131,6 +132,46 @@ constexpr std::array<Name, 3> kOriginNames{{
 }};
 const Name& NameOf(ColorOrigin origin) { return kOriginNames[static_cast<std::size_t>(origin)]; }
 
+/// The flags of a text element in the order of their bits.
+constexpr std::array<Name, 5> kFlagNames{{
+    {"文字の背後に画像かグラデーションがあります", "image"},
+    {"不透明度が1未満の要素があります（opacity）", "opacity"},
+    {"フィルターか合成モードがかかっています", "filter"},
+    {"位置を指定した要素が重なりうる場所にあります（position）", "positioned"},
+    {"文字に影があります（text-shadow）", "shadow"},
+}};
+
+/// Where an element's colour came from, as "css/site.css:120 .card .muted": the sheet, its line
+/// and the selector; "bgcolor属性" for a presentational attribute; 初期値 for the browser's.
+std::string ValueFromText(const ValueFrom& from) {
+    if (from.origin == ColorOrigin::BrowserDefault) return NameOf(from.origin).text;
+    std::string out = PrintableText(from.sheet);
+    if (from.origin == ColorOrigin::BodyAttribute) return out + "属性";
+    if (from.line > 0) out += ":" + std::to_string(from.line);
+    if (!from.selector.empty()) out += " " + PrintableText(from.selector);
+    return out;
+}
+
+/// Whether the reports list an element of the rating under the options.
+bool Listed(const TextRating& rating, const CheckOptions& options) {
+    return options.elements == ElementChoice::All ||
+           (options.elements == ElementChoice::Failing && rating.verdict != Verdict::Pass);
+}
+
+/// A ratio and its target as "1.92（4.5:1 に届きません）", or the ratio alone where it is met.
+std::string RatioAgainst(double ratio, double needed) {
+    std::string out = RatioText(ratio);
+    if (ratio >= needed) return out;
+    char target[16];
+    std::snprintf(target, sizeof target, "%g:1", needed);
+    return out + "（" + target + " に届きません）";
+}
+
+/// The path of an element and the start of its text, as "/html[1]/body[1]/p[1]「Text」".
+std::string ElementName(const TextElement& element) {
+    return PrintableText(element.path) + "「" + PrintableText(element.text) + "」";
+}
+
 /// The caption of the contrast panel for a colour vision, as the window shows it.
 const char* VisionCaption(ColorVision vision) {
     switch (vision) {
@@ -180,6 +221,35 @@ std::string_view VerdictColor(Verdict verdict) {
     return kRed;
 }
 
+/// A text element's lines in a scheme's block: its name, its colour on its background with the
+/// ratio and verdict, where each colour came from, the link against the text around it where
+/// that counts, and why it needs review.
+std::string ElementText(const TextElement& element, const TextRating& rating,
+                        const Painter& paint) {
+    std::string out = "    文字要素 " + ElementName(element) + "\n";
+    out += "      " + paint.Swatch(element.shownColor) + HexText(element.color);
+    if (element.alpha < 1.0) {
+        char alpha[16];
+        std::snprintf(alpha, sizeof alpha, "%.2f", element.alpha);
+        out.append("（不透明度 ").append(alpha).append("）");
+    }
+    out += " / " + paint.Swatch(element.background) + HexText(element.background) + "  ";
+    out += paint(VerdictColor(rating.verdict),
+                 RatioAgainst(rating.ratio, rating.needed) + "  " + VerdictText(rating.verdict));
+    out += "\n      文字色: " + ValueFromText(element.colorFrom) + "\n";
+    out += "      背景色: " + ValueFromText(element.backgroundFrom) + "\n";
+    if (rating.linkCounts) {
+        out += "      リンク／周囲の文字 " + HexText(element.surroundingColor) + "  " +
+               RatioAgainst(rating.linkRatio, kLinkTextRatio) + "\n";
+    }
+    for (std::size_t bit = 0; bit < kFlagNames.size(); ++bit) {
+        if ((element.flags >> bit & 1U) != 0) {
+            out += "      要確認: " + std::string(kFlagNames[bit].text) + "\n";
+        }
+    }
+    return out;
+}
+
 const char* LevelText(ContrastLevel level) { return level == ContrastLevel::AAA ? "AAA" : "AA"; }
 
 const char* VisionKey(ColorVision vision) {
@@ -196,6 +266,40 @@ const char* VisionKey(ColorVision vision) {
 Json ColorsJson(const std::array<HexColor, kRoleCount>& colors) {
     Json json = Json::object();
     for (std::size_t i = 0; i < kRoleCount; ++i) json[kRoleKeys[i]] = HexText(colors[i]);
+    return json;
+}
+
+Json ValueFromJson(const ValueFrom& from) {
+    if (from.origin == ColorOrigin::BrowserDefault) return nullptr;
+    Json json = Json::object();
+    json["sheet"] = from.sheet;
+    json["line"] = from.line;
+    json["selector"] = from.selector;
+    return json;
+}
+
+Json ElementJson(const TextElement& element, const TextRating& rating) {
+    Json json = Json::object();
+    json["path"] = element.path;
+    json["text"] = element.text;
+    json["color"] = HexText(element.color);
+    json["alpha"] = element.alpha;
+    json["background"] = HexText(element.background);
+    Json flags = Json::array();
+    for (std::size_t bit = 0; bit < kFlagNames.size(); ++bit) {
+        if ((element.flags >> bit & 1U) != 0) flags.push_back(kFlagNames[bit].key);
+    }
+    json["flags"] = std::move(flags);
+    json["font_size"] = element.fontSize;
+    json["font_weight"] = element.fontWeight;
+    json["large"] = element.large;
+    json["link"] = element.link;
+    json["underline"] = element.underline;
+    json["ratio"] = rating.ratio;
+    json["needed"] = rating.needed;
+    json["verdict"] = NameOf(rating.verdict).key;
+    json["color_from"] = ValueFromJson(element.colorFrom);
+    json["background_from"] = ValueFromJson(element.backgroundFrom);
     return json;
 }
 
@@ -446,6 +550,11 @@ std::string TextReport(std::string_view file, const PageCheck& check, const Chec
             out += NameOf(reason).text;
             out += '\n';
         }
+        for (std::size_t i = 0; i < rated.elements.size(); ++i) {
+            if (Listed(rated.elements[i], options)) {
+                out += ElementText(page.elements[i], rated.elements[i], paint);
+            }
+        }
         notes.Add(page.notes);
     }
     for (const PageNote& note : notes) {
@@ -484,8 +593,8 @@ std::string JsonReport(std::string_view file, const PageCheck& check, const Chec
             pairs.push_back(std::move(pair));
         }
         json["pairs"] = std::move(pairs);
-        json["pass"] = rated.passes;
-        json["review"] = !rated.page.review.empty();
+        json["pass"] = rated.passes && !rated.elementFails();
+        json["review"] = rated.needsReview();
         Json reasons = Json::array();
         for (ReviewReason reason : rated.page.review) reasons.push_back(NameOf(reason).key);
         json["reasons"] = std::move(reasons);
@@ -495,6 +604,15 @@ std::string JsonReport(std::string_view file, const PageCheck& check, const Chec
             notes.push_back(UnlistedNotesText(rated.page.notes.unlisted()));
         }
         json["notes"] = std::move(notes);
+        if (options.elements != ElementChoice::None) {
+            Json elements = Json::array();
+            for (std::size_t i = 0; i < rated.elements.size(); ++i) {
+                if (Listed(rated.elements[i], options)) {
+                    elements.push_back(ElementJson(rated.page.elements[i], rated.elements[i]));
+                }
+            }
+            json["elements"] = std::move(elements);
+        }
         if (const SchemeFix* fix = FixOf(check, rated.scheme)) {
             Json object = Json::object();
             object["result"] = FixResultKey(*check.fix, *fix);
@@ -524,6 +642,29 @@ std::string GithubReport(std::string_view file, const PageCheck& check,
         for (ReviewReason reason : rated.page.review) {
             out += Command("warning", file, "要確認（" + scheme + "）",
                            scheme + ": " + NameOf(reason).text);
+        }
+        for (std::size_t i = 0; i < rated.elements.size(); ++i) {
+            const TextRating& rating = rated.elements[i];
+            if (rating.verdict == Verdict::Pass) continue;
+            const TextElement& element = rated.page.elements[i];
+            const bool fails = rating.verdict == Verdict::Fail;
+            std::string message = scheme + " " + level + ": " + ElementName(element) + " " +
+                                  HexText(element.color) + " / " + HexText(element.background) +
+                                  " " + RatioAgainst(rating.ratio, rating.needed);
+            if (rating.linkCounts && !rating.linkMeets) {
+                message += "、周囲の文字と " + RatioAgainst(rating.linkRatio, kLinkTextRatio);
+            }
+            message += "。文字色: " + ValueFromText(element.colorFrom) +
+                       "、背景色: " + ValueFromText(element.backgroundFrom);
+            for (std::size_t bit = 0; bit < kFlagNames.size(); ++bit) {
+                if ((element.flags >> bit & 1U) != 0) {
+                    message += "。" + std::string(kFlagNames[bit].text);
+                }
+            }
+            out += Command(
+                fails ? "error" : "warning", file,
+                (fails ? "文字要素のコントラスト不足（" : "文字要素の要確認（") + scheme + "）",
+                message);
         }
     }
     if (check.fix) {
@@ -568,6 +709,54 @@ void Summary::Add(Verdict verdict) {
         case Verdict::Review: ++review; break;
         case Verdict::Fail: ++failed; break;
     }
+}
+
+void SharedFailures::Add(std::string_view file, const PageCheck& check) {
+    ++pages_;
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    // A rule of a linked or imported sheet; not one of the page's own <style> elements, nor an
+    // attribute, which no other page shares.
+    const auto shared = [](const ValueFrom& from) {
+        return from.origin == ColorOrigin::StyleSheet && !from.selector.empty() &&
+               !from.sheet.starts_with("<style>");
+    };
+    for (const SchemeCheck& rated : check.schemes) {
+        for (std::size_t i = 0; i < rated.elements.size(); ++i) {
+            if (rated.elements[i].verdict != Verdict::Fail) continue;
+            const TextElement& element = rated.page.elements[i];
+            const bool background = !shared(element.colorFrom);
+            const ValueFrom& from = background ? element.backgroundFrom : element.colorFrom;
+            if (!shared(from)) continue;
+            // Addresses from the site's root are the same for every page; the others are taken
+            // against the page's folder, so that "../css/a.css" and "css/a.css" meet.
+            std::string sheet = from.sheet.starts_with('/')
+                                    ? from.sheet
+                                    : (folder / from.sheet).lexically_normal().string();
+            Count& count = rules_[Rule{background, std::move(sheet), from.line, from.selector}];
+            if (count.lastPage != pages_) {
+                count.lastPage = pages_;
+                ++count.pages;
+            }
+        }
+    }
+}
+
+std::string SharedFailures::Text() const {
+    std::vector<std::pair<const Rule*, std::size_t>> shared;
+    for (const auto& [rule, count] : rules_) {
+        if (count.pages >= 2) shared.emplace_back(&rule, count.pages);
+    }
+    std::stable_sort(shared.begin(), shared.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::string out;
+    for (std::size_t i = 0; i < std::min(shared.size(), kListed); ++i) {
+        const auto& [background, sheet, line, selector] = *shared[i].first;
+        out += background ? "背景色 " : "文字色 ";
+        out += ValueFromText({ColorOrigin::StyleSheet, sheet, line, selector});
+        out += ": " + std::to_string(shared[i].second) + " ページで不適合\n";
+    }
+    if (shared.size() > kListed) out += UnlistedNotesText(shared.size() - kListed) + "\n";
+    return out;
 }
 
 std::string SummaryText(const Summary& summary) {

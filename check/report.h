@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
+#include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "check/page_check.h"
 
@@ -51,6 +54,30 @@ struct Summary {
 
     /// Counts a file with its verdict.
     void Add(Verdict verdict);
+};
+
+/// The text elements that fall short on several pages for the same rule of a shared sheet: the
+/// rule that gave their colour or, where the colour is not a shared sheet's, their background.
+class SharedFailures {
+  public:
+    /// Counts the rules of the page's failing elements, each once for the page; `file` is the
+    /// page's name, against whose folder the addresses of its sheets are taken.
+    void Add(std::string_view file, const PageCheck& check);
+    /// A line for each rule that fails on two pages or more, the most pages first, the first
+    /// kListed of them; empty where there is none.
+    [[nodiscard]] std::string Text() const;
+
+    static constexpr std::size_t kListed = 20;
+
+  private:
+    /// Whether the rule gave the background, the sheet, its line and the selector.
+    using Rule = std::tuple<bool, std::string, std::uint32_t, std::string>;
+    struct Count {
+        std::size_t pages = 0;
+        std::size_t lastPage = 0;  // the number of the page counted last, from 1
+    };
+    std::map<Rule, Count> rules_;
+    std::size_t pages_ = 0;
 };
 
 /// The summary line: files, passed, failed, to review and unreadable.

@@ -2,6 +2,15 @@
 
 namespace colvane {
 
+double SeenLuminance(PackedColor color, ColorVision vision) {
+    const std::array<double, 3> seen = SimulateColorVisionLinear(color, vision);
+    return LuminanceOfLinear(seen[0], seen[1], seen[2]);
+}
+
+double SeenContrastRatio(PackedColor first, PackedColor second, ColorVision vision) {
+    return LuminanceRatio(SeenLuminance(first, vision), SeenLuminance(second, vision));
+}
+
 double TargetRatio(const ContrastPair& pair, ContrastLevel level) {
     return pair.background == ColorRole::Text ? kLinkTextRatio : MinimumOf(level);
 }
@@ -9,10 +18,7 @@ double TargetRatio(const ContrastPair& pair, ContrastLevel level) {
 PairRatings RatePairs(const std::array<PackedColor, kRoleCount>& colors, ColorVision vision,
                       ContrastLevel level) {
     std::array<double, kRoleCount> luminance{};
-    for (std::size_t r = 0; r < kRoleCount; ++r) {
-        const std::array<double, 3> seen = SimulateColorVisionLinear(colors[r], vision);
-        luminance[r] = LuminanceOfLinear(seen[0], seen[1], seen[2]);
-    }
+    for (std::size_t r = 0; r < kRoleCount; ++r) luminance[r] = SeenLuminance(colors[r], vision);
     PairRatings ratings;
     for (std::size_t i = 0; i < kContrastPairs.size(); ++i) {
         const ContrastPair& pair = kContrastPairs[i];

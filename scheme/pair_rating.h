@@ -20,6 +20,13 @@ struct PairRating {
 };
 using PairRatings = std::array<PairRating, kContrastPairs.size()>;
 
+/// The relative luminance of the light that readers with the vision see of a colour, before it
+/// is rounded to 8 bits.
+[[nodiscard]] double SeenLuminance(PackedColor color, ColorVision vision);
+
+/// The contrast ratio of two colours as readers with the vision see them.
+[[nodiscard]] double SeenContrastRatio(PackedColor first, PackedColor second, ColorVision vision);
+
 /// The ratio a pair must reach at the level: MinimumOf(level) against the background, 3:1 for a
 /// link against the text.
 [[nodiscard]] double TargetRatio(const ContrastPair& pair, ContrastLevel level);

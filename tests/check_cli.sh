@@ -50,7 +50,7 @@ expect_equal "$out" "colvane-check (Colvane) $version"$'\n' "--version"
 page a.html "$default_page"
 for wrong in "--bogus a.html" "--level AB a.html" "--vision red a.html" "a.html --level" "" \
              "--fix --fix-method x a.html" "--fix --lock back a.html" "--lock text a.html" \
-             "--move-background a.html"; do
+             "--move-background a.html" "--elements some a.html"; do
   # shellcheck disable=SC2086
   run -- $wrong
   expect_rc 2 "options '$wrong'"
@@ -140,7 +140,9 @@ for key in text/back link/back vlink/back alink/back link/text vlink/text alink/
   case $key in */back) verdicts='(AAA|AA|large|fail)' ;; *) verdicts='(pass|fail)' ;; esac
   pairs+="${pairs:+,}\{\"pair\":\"${key//\//\\/}\",\"ratio\":$number,\"shown\":\"[0-9]+\.[0-9]{2}\",\"verdict\":\"$verdicts\",\"required\":(true|false)\}"
 done
-line="^\{\"file\":\"[^\"]*\",\"scheme\":\"(light|dark)\",\"level\":\"(AA|AAA)\",\"vision\":\"[a-z]+\",\"colors\":$colors,\"origins\":$origins,\"pairs\":\[$pairs\],\"pass\":(true|false),\"review\":(true|false),\"reasons\":\[[^]]*\],\"notes\":\[[^]]*\](,\"fix\":\{\"result\":\"[a-z-]+\",\"colors\":$colors,\"css\":\"[^\"]*\"\})?\}$"
+from='(null|\{"sheet":"[^"]*","line":[0-9]+,"selector":"[^"]*"\})'
+element="\{\"path\":\"[^\"]*\",\"text\":\"[^\"]*\",\"color\":$hex,\"alpha\":$number,\"background\":$hex,\"flags\":\[[^]]*\],\"font_size\":$number,\"font_weight\":[0-9]+,\"large\":(true|false),\"link\":(true|false),\"underline\":(true|false),\"ratio\":$number,\"needed\":$number,\"verdict\":\"(pass|review|fail)\",\"color_from\":$from,\"background_from\":$from\}"
+line="^\{\"file\":\"[^\"]*\",\"scheme\":\"(light|dark)\",\"level\":\"(AA|AAA)\",\"vision\":\"[a-z]+\",\"colors\":$colors,\"origins\":$origins,\"pairs\":\[$pairs\],\"pass\":(true|false),\"review\":(true|false),\"reasons\":\[[^]]*\],\"notes\":\[[^]]*\],\"elements\":\[($element(,$element)*)?\](,\"fix\":\{\"result\":\"[a-z-]+\",\"colors\":$colors,\"css\":\"[^\"]*\"\})?\}$"
 run -- --json a.html
 expect_rc 1 "--json"
 grep -Eq "$line" <<<"$out" && ok || bad "--json keys and order: $out"
@@ -150,6 +152,9 @@ expect_equal "$(printf "%s" "$out" | wc -l)" 1 "--json one line a file"
 run -- --json --fix a.html
 grep -Eq "$line" <<<"$out" && ok || bad "--json --fix keys and order: $out"
 expect_out ',"fix":{"result":"met","colors":{"back":"#ffffff",' "--json --fix"
+run -- --json --elements none a.html
+expect_no_out '"elements"' "--elements none leaves the key out"
+expect_rc 1 "--elements none still rates the colours"
 
 # ---- Folders and standard input ------------------------------------------------------------
 mkdir site

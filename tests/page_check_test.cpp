@@ -13,10 +13,13 @@
 #include "check/report.h"
 #include "html_import/file_error.h"
 #include "scheme/body_tag_writer.h"
+#include "tests/json_lines.h"
 
 namespace colvane::check {
 namespace {
 
+using testing::JsonLines;
+using testing::KeysOf;
 using Json = nlohmann::ordered_json;
 
 /// A page's colours, its links told apart from the text by colour alone.
@@ -55,22 +58,6 @@ CheckOptions Fixing(ContrastLevel level = ContrastLevel::AA) {
     CheckOptions options = Options(level, ColorVision::Normal, true);
     options.strictLinks = true;
     return options;
-}
-
-std::vector<std::string> KeysOf(const Json& object) {
-    std::vector<std::string> keys;
-    for (const auto& item : object.items()) keys.push_back(item.key());
-    return keys;
-}
-
-std::vector<Json> JsonLines(const std::string& text) {
-    std::vector<Json> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(Json::parse(text.substr(start, end - start)));
-        start = end + 1;
-    }
-    return lines;
 }
 
 bool Holds(const std::string& text, std::string_view part) {
@@ -670,9 +657,9 @@ TEST(Json, KeysInTheirOrderOneObjectForEachScheme) {
         JsonLines(JsonReport("site/a b.html", RatePage(Both(light, dark), options), options));
     ASSERT_EQ(lines.size(), 2u);
     const Json& json = lines[0];
-    EXPECT_EQ(KeysOf(json),
-              (std::vector<std::string>{"file", "scheme", "level", "vision", "colors", "origins",
-                                        "pairs", "pass", "review", "reasons", "notes"}));
+    EXPECT_EQ(KeysOf(json), (std::vector<std::string>{"file", "scheme", "level", "vision", "colors",
+                                                      "origins", "pairs", "pass", "review",
+                                                      "reasons", "notes", "elements"}));
     EXPECT_EQ(json["file"], "site/a b.html");
     EXPECT_EQ(json["scheme"], "light");
     EXPECT_EQ(lines[1]["scheme"], "dark");
