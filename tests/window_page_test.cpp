@@ -98,6 +98,62 @@ TEST_F(PageCommandTest, NotesAreListedInOneMessageAfterTheColoursChange) {
     EXPECT_EQ(Colour(ColorRole::Back), (Rgb{0x12, 0x34, 0x56}));
 }
 
+/// A reading of the page's text elements, each shown colour on white unless given.
+PageColors WithText(std::vector<std::pair<HexColor, HexColor>> shownOnBackground,
+                    TextFlags flagsOfLast = 0) {
+    PageColors page;
+    for (const auto& [shown, background] : shownOnBackground) {
+        TextElement& element = page.elements.emplace_back();
+        element.color = element.shownColor = element.surroundingColor = shown;
+        element.background = background;
+    }
+    if (!page.elements.empty()) page.elements.back().flags = flagsOfLast;
+    return page;
+}
+
+TEST_F(PageCommandTest, ANoteCountsTheTextElementsThatFallShortInEachReading) {
+    const QString page = Write("page.html", "<p>x");
+    const auto readAs = [this, &page](PageSchemes schemes) {
+        desktop.readPage = [schemes](const std::filesystem::path&) {
+            PageImport import;
+            import.schemes = schemes;
+            return import;
+        };
+        desktop.messages.clear();
+        ReadPage(page);
+        return desktop.messages;
+    };
+    const QString kTail =
+        QStringLiteral("（ページは5色のほかにも色を使っています。colvane-check で一覧できます）");
+    // Pale grey falls short; a flagged element is left to review, not counted.
+    PageSchemes light;
+    light.light = WithText(
+        {{0x000000, 0xFFFFFF}, {0xBBBBBB, 0xFFFFFF}, {0xCCCCCC, 0xFFFFFF}, {0xDDDDDD, 0xFFFFFF}},
+        kTextOverImage);
+    EXPECT_EQ(readAs(light),
+              QStringList{"AAのコントラスト比に届かない文字要素があります: ライト配色 2 個" +
+                          kTail + "\n" + kNoDark});
+
+    // With a dark scheme, the readings that fall short are named; the dark one here alone.
+    PageSchemes both;
+    both.light = WithText({{0x000000, 0xFFFFFF}});
+    both.dark = WithText({{0xEEEEEE, 0x121212}, {0x333333, 0x121212}});
+    both.hasDarkScheme = true;
+    EXPECT_EQ(
+        readAs(both),
+        QStringList{"AAのコントラスト比に届かない文字要素があります: ダーク配色 1 個" + kTail});
+
+    // Nothing falls short: no note. Red on black is 5.25:1, but far darker to a protan reader,
+    // as the window's simulation rates it.
+    PageSchemes red;
+    red.light = WithText({{0xFF0000, 0x000000}});
+    EXPECT_EQ(readAs(red), QStringList{kNoDark});
+    Item("VVisionProtan")->trigger();
+    EXPECT_EQ(readAs(red),
+              QStringList{"AAのコントラスト比に届かない文字要素があります: ライト配色 1 個" +
+                          kTail + "\n" + kNoDark});
+}
+
 TEST_F(PageCommandTest, UnreadableFileGivesTheErrorReportAndChangesNothing) {
     Box("bgRf")->setText("1");
     const ColorScheme before = form->scheme();

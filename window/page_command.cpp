@@ -116,6 +116,8 @@ void TForm1::TakePageColors(const PageImport& page) {
     ClampAndShow();
     QStringList lines;
     if (!notes.empty()) lines.push_back(PageNotesText(notes));
+    const QString elements = FailingElementsText(read, FixLevel(), vision_);
+    if (!elements.isEmpty()) lines.push_back(elements);
     if (!read.hasDarkScheme) lines.push_back(kNoDarkScheme);
     if (!lines.isEmpty()) desktop_.ShowMessage(lines.join(QLatin1Char('\n')));
 }

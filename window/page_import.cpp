@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "check/note_text.h"
+#include "page_style/text_rating.h"
 
 namespace colvane {
 
@@ -22,7 +23,9 @@ PageImport ReadPageImport(const std::filesystem::path& file) {
                 page.refused.push_back(note);
             }
         }
-        if (page.refused.empty()) page.schemes = ReadPageSchemes(file);
+        PageReadOptions options;
+        options.elements = true;
+        if (page.refused.empty()) page.schemes = ReadPageSchemes(file, nullptr, options);
     } catch (...) {
         page.failure = std::current_exception();
     }
@@ -41,6 +44,26 @@ QString PageNotesText(const std::vector<PageNote>& notes) {
     QStringList lines;
     for (const PageNote& note : notes) lines.push_back(QString::fromStdString(NoteText(note)));
     return lines.join(QLatin1Char('\n'));
+}
+
+QString FailingElementsText(const PageSchemes& read, ContrastLevel level, ColorVision vision) {
+    const TextRatingOptions options{level, vision, false};
+    QStringList counts;
+    const auto add = [&](const char* scheme, const PageColors& page) {
+        const std::size_t failing = CountFailingElements(page.elements, options);
+        if (failing > 0) {
+            counts.push_back(
+                QStringLiteral("%1配色 %2 個").arg(QString::fromUtf8(scheme)).arg(failing));
+        }
+    };
+    add("ライト", read.light);
+    if (read.hasDarkScheme) add("ダーク", read.dark);
+    if (counts.isEmpty()) return {};
+    return QStringLiteral(
+               "%1のコントラスト比に届かない文字要素があります: %2（ページは5色のほかにも色を"
+               "使っています。colvane-check で一覧できます）")
+        .arg(level == ContrastLevel::AAA ? QStringLiteral("AAA") : QStringLiteral("AA"),
+             counts.join(QStringLiteral("、")));
 }
 
 QString DecodeTagText(const std::string& bytes) {

@@ -11,6 +11,8 @@
 
 #include "page_style/page_colors.h"
 #include "page_style/page_notes.h"
+#include "scheme/color_vision.h"
+#include "scheme/contrast.h"
 
 namespace colvane {
 
@@ -26,14 +28,20 @@ struct PageImport {
     std::exception_ptr failure;
 };
 
-/// Reads a page's light and dark colours, or says why it is no page; never throws. Uses nothing
-/// but its own objects, so any thread may run it.
+/// Reads a page's light and dark colours with its text elements, or says why it is no page; never
+/// throws. Uses nothing but its own objects, so any thread may run it.
 [[nodiscard]] PageImport ReadPageImport(const std::filesystem::path& file);
 
 /// The notes of a page's reading for one message box, one per line.
 [[nodiscard]] QString PageNotesText(const PageNotes& notes);
 /// The same for notes in a list.
 [[nodiscard]] QString PageNotesText(const std::vector<PageNote>& notes);
+
+/// The note that text elements of the page fall short of the level as readers with the vision see
+/// them: how many in the light reading and, where the page has a dark scheme, in the dark one.
+/// Empty where none falls short.
+[[nodiscard]] QString FailingElementsText(const PageSchemes& read, ContrastLevel level,
+                                          ColorVision vision);
 
 /// The bytes of a found tag as UTF-8 where they are valid, else as Shift-JIS, else as Latin-1.
 [[nodiscard]] QString DecodeTagText(const std::string& bytes);
