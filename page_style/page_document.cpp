@@ -175,6 +175,7 @@ class DocumentBuilder {
                     continue;
                 style.kind = StyleSource::Kind::Link;
                 style.text = AttributeOf(node, "href");
+                if (const char* charset = AttributeOf(node, "charset")) style.charset = charset;
             } else {
                 style.text = TextContent(node);
             }
@@ -218,9 +219,11 @@ PageDocument::PageDocument() {
 
 PageDocument::PageDocument(std::string bytes) {
     const std::size_t pageSize = bytes.size();
-    markup_ = FilterMarkup(DecodeByBom(std::move(bytes)));
+    DecodedText text = DecodePage(std::move(bytes), kMaxPageFileSize);
+    encoding_ = text.encoding;
+    markup_ = FilterMarkup(std::move(text.text));
     parsed_ = std::make_unique<HtmlDocument>(markup_, pageSize);
-    cut_ = parsed_->cut();
+    cut_ = parsed_->cut() || text.cut;
     quirks_ = parsed_->quirks();
     DocumentBuilder builder(*this);
     builder.BuildTree(*parsed_->output().root);
