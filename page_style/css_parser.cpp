@@ -1,5 +1,6 @@
 #include "page_style/css_parser.h"
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -399,6 +400,16 @@ std::span<const ComponentValue> TrimWhitespace(std::span<const ComponentValue> v
         values = values.first(values.size() - 1);
     }
     return values;
+}
+
+std::size_t NestingDepth(std::span<const ComponentValue> values) {
+    std::size_t nesting = 0;
+    for (const ComponentValue& value : values) {
+        if (value.kind != ComponentValue::Kind::Token) {
+            nesting = std::max(nesting, 1 + NestingDepth(value.children));
+        }
+    }
+    return nesting;
 }
 
 bool IsAnyValue(std::span<const ComponentValue> values) {

@@ -200,6 +200,9 @@ class Filter {
   public:
     explicit Filter(std::string_view html) : html_(html) { out_.reserve(html.size() / 2); }
 
+    /// Whether a start tag past the nesting bound became text.
+    [[nodiscard]] bool flattened() const { return flattened_; }
+
     std::string Run() {
         const std::size_t size = html_.size();
         std::size_t i = 0;
@@ -283,6 +286,7 @@ class Filter {
         } else if (name == "plaintext") {
             Copy(lt, html_.size(), i);
         } else if (!IsOneOf(name, kFlatElements) && open_.size() >= kMaxNestingDepth) {
+            flattened_ = true;
             out_ += 'x';
             i = textStart_ = end;
         } else {
@@ -354,10 +358,16 @@ class Filter {
     std::string out_;
     std::size_t textStart_ = 0;
     std::vector<std::string> open_;
+    bool flattened_ = false;
 };
 
 }  // namespace
 
-std::string FilterMarkup(std::string_view html) { return Filter(html).Run(); }
+std::string FilterMarkup(std::string_view html, bool* tooDeep) {
+    Filter filter(html);
+    std::string markup = filter.Run();
+    if (tooDeep != nullptr) *tooDeep = filter.flattened();
+    return markup;
+}
 
 }  // namespace colvane::css

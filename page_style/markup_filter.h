@@ -30,7 +30,8 @@ namespace colvane::css {
 inline constexpr std::size_t kMaxNestingDepth = 256;
 
 /// The filtered markup; the parser builds from it the same elements as from `html` (up to the
-/// nesting bound), with other text.
-[[nodiscard]] std::string FilterMarkup(std::string_view html);
+/// nesting bound), with other text. `tooDeep`, where given, tells whether start tags past the
+/// nesting bound were read as text.
+[[nodiscard]] std::string FilterMarkup(std::string_view html, bool* tooDeep = nullptr);
 
 }  // namespace colvane::css

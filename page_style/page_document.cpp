@@ -218,7 +218,7 @@ PageDocument::PageDocument() {
 
 PageDocument::PageDocument(std::string bytes) {
     const std::size_t pageSize = bytes.size();
-    markup_ = FilterMarkup(DecodeByBom(std::move(bytes)));
+    markup_ = FilterMarkup(DecodeByBom(std::move(bytes)), &tooDeep_);
     parsed_ = std::make_unique<HtmlDocument>(markup_, pageSize);
     cut_ = parsed_->cut();
     quirks_ = parsed_->quirks();

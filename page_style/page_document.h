@@ -49,6 +49,8 @@ class PageDocument {
     [[nodiscard]] const Element& link() const { return *link_; }
     [[nodiscard]] bool quirks() const { return quirks_; }
     [[nodiscard]] bool cut() const { return cut_; }
+    /// Whether elements nested past the markup filter's bound were read as text.
+    [[nodiscard]] bool tooDeep() const { return tooDeep_; }
     /// The style sheets in document order; the reading may take their texts.
     [[nodiscard]] std::vector<StyleSource>& styles() { return styles_; }
     /// The href of the first <base> that has one.
@@ -71,6 +73,7 @@ class PageDocument {
     Element* link_ = nullptr;
     bool quirks_ = false;
     bool cut_ = false;
+    bool tooDeep_ = false;
     std::vector<StyleSource> styles_;
     std::optional<std::string> baseAddress_;
     std::string metaColorScheme_;

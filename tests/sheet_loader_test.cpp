@@ -195,6 +195,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{NoteKind::SheetValuesCut, "big.css"}}}),
     [](const auto& test) { return std::string(test.param.name); });
 
+TEST(SheetLoader, SheetReadAsThePageIsNamedByThePage) {
+    MemoryFileSystem files;
+    const PageSchemes read = ReadPageSchemesFrom("body{color:#030303}" + Semicolons(), "/site",
+                                                 true, nullptr, files, {.name = "big.css"});
+    EXPECT_EQ(read.light.colors[1], 0x030303);
+    EXPECT_EQ(read.light.notes.list(),
+              (std::vector<PageNote>{{NoteKind::SheetValuesCut, "big.css"}}));
+}
+
 TEST(SheetLoader, EachUseOfASheetCountsAgainstTheBudget) {
     MemoryFileSystem files;
     files.Write("/site/a.css", "body{color:#040404}" + std::string(200000, ' '));
