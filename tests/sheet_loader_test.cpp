@@ -174,10 +174,17 @@ TEST_P(ReadingBudget, SheetsShareOneBudgetNamedInTheNotes) {
 /// Values beyond the budget: the page's own bytes add to it, so twice what the base allows.
 std::string Semicolons() { return std::string(2 * kReadingSheetMemory / kBytesPerValue, ';'); }
 
+/// As many values inside a block, where a run of ";" would cost only one.
+std::string BlockValues() {
+    std::string values;
+    for (std::size_t i = 0; i < kReadingSheetMemory / kBytesPerValue; ++i) values += "x;";
+    return values;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sheets, ReadingBudget,
     ::testing::Values(BudgetCase{"OneHugeStyleIsCut",
-                                 "<style>body{color:#010101}body{" + Semicolons() + "}</style>",
+                                 "<style>body{color:#010101}body{" + BlockValues() + "}</style>",
                                  {},
                                  0x010101,
                                  {{NoteKind::SheetValuesCut, "<style> 1"}}},
