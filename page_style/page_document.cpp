@@ -176,7 +176,7 @@ class DocumentBuilder {
                 style.kind = StyleSource::Kind::Link;
                 style.text = AttributeOf(node, "href");
             } else {
-                style.text = TextContent(node);
+                style.text = StyleText(node);
             }
             if (const char* media = AttributeOf(node, "media")) style.media = media;
             document_.styles_.push_back(std::move(style));
@@ -185,6 +185,17 @@ class DocumentBuilder {
 
   private:
     static bool IsLink(const GumboNode& node) { return node.v.element.tag == GUMBO_TAG_LINK; }
+
+    /// A style element's text: the one the filter took out at its start tag, else its own.
+    std::string StyleText(const GumboNode& node) {
+        std::vector<TakenStyle>& taken = document_.takenStyles_;
+        const std::size_t offset = node.v.element.start_pos.offset;
+        const auto found = std::lower_bound(
+            taken.begin(), taken.end(), offset,
+            [](const TakenStyle& style, std::size_t at) { return style.tagOffset < at; });
+        if (found != taken.end() && found->tagOffset == offset) return std::move(found->text);
+        return TextContent(node);
+    }
 
     Element& NewElement(const GumboNode& node, Element* parent) {
         Element& element = document_.NewElement(parent);
@@ -218,7 +229,10 @@ PageDocument::PageDocument() {
 
 PageDocument::PageDocument(std::string bytes) {
     const std::size_t pageSize = bytes.size();
-    markup_ = FilterMarkup(DecodeByBom(std::move(bytes)), &tooDeep_);
+    FilteredPage filtered = FilterPage(DecodeByBom(std::move(bytes)));
+    markup_ = std::move(filtered.markup);
+    takenStyles_ = std::move(filtered.styles);
+    tooDeep_ = filtered.tooDeep;
     parsed_ = std::make_unique<HtmlDocument>(markup_, pageSize);
     cut_ = parsed_->cut();
     quirks_ = parsed_->quirks();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "page_style/element_tree.h"
+#include "page_style/markup_filter.h"
 
 namespace colvane::css {
 
@@ -64,6 +65,8 @@ class PageDocument {
     void AddLink();
 
     std::string markup_;
+    /// The texts of the style elements that the markup filter took out, by their tags' offsets.
+    std::vector<TakenStyle> takenStyles_;
     /// gumbo's tree, freed with the document after the cascade: its chunks freed before the
     /// cascade made malloc give the memory back and fault it in again on every page.
     std::unique_ptr<HtmlDocument> parsed_;
