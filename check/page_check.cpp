@@ -89,8 +89,10 @@ SchemeCheck RateScheme(PageScheme scheme, PageColors page, const CheckOptions& o
 }
 
 PageSchemes ReadSource(const PageSource& source, std::string_view css,
-                       const PageReadOptions& options) {
+                       const PageReadOptions& asked) {
     css::FileSystem& files = source.files != nullptr ? *source.files : css::DiskFileSystem();
+    PageReadOptions options = asked;
+    options.name = source.name;
     PageSchemes read = css.empty()
                            ? ReadPageSchemesFrom(source.bytes, source.baseFolder,
                                                  source.isStyleSheet, source.cache, files, options)
