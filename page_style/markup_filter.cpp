@@ -22,11 +22,12 @@ bool IsOneOf(std::string_view name, const std::array<std::string_view, N>& sorte
 /// end tag the next sibling implies, elements that close one of their kind, and the ones the
 /// parser keeps one of. Counting them could only make the count deeper than the tree.
 constexpr std::array<std::string_view, 49> kFlatElements{
-    "a", "area", "base", "body", "br", "button", "caption", "col", "colgroup", "dd", "dt",
-    "embed", "form", "frame", "h1", "h2", "h3", "h4", "h5", "h6", "head", "hr", "html", "image",
-    "img", "input", "keygen", "li", "link", "meta", "nobr", "optgroup", "option", "p", "param",
-    "rb", "rp", "rt", "rtc", "select", "source", "tbody", "td", "tfoot", "th", "thead", "tr",
-    "track", "wbr"};
+    "a",     "area", "base",  "body",   "br",       "button", "caption", "col",   "colgroup",
+    "dd",    "dt",   "embed", "form",   "frame",    "h1",     "h2",      "h3",    "h4",
+    "h5",    "h6",   "head",  "hr",     "html",     "image",  "img",     "input", "keygen",
+    "li",    "link", "meta",  "nobr",   "optgroup", "option", "p",       "param", "rb",
+    "rp",    "rt",   "rtc",   "select", "source",   "tbody",  "td",      "tfoot", "th",
+    "thead", "tr",   "track", "wbr"};
 static_assert(std::is_sorted(kFlatElements.begin(), kFlatElements.end()));
 
 /// Elements whose content the tokenizer reads as text up to their end tag (script aside).
@@ -41,9 +42,9 @@ constexpr std::array<std::string_view, 12> kFormattingElements{
 static_assert(std::is_sorted(kFormattingElements.begin(), kFormattingElements.end()));
 
 /// Elements that end the scope in which an end tag looks for its element.
-constexpr std::array<std::string_view, 11> kScopeBoundaries{
-    "applet", "caption", "html", "marquee", "math", "object", "svg", "table", "td", "template",
-    "th"};
+constexpr std::array<std::string_view, 11> kScopeBoundaries{"applet", "caption",  "html", "marquee",
+                                                            "math",   "object",   "svg",  "table",
+                                                            "td",     "template", "th"};
 static_assert(std::is_sorted(kScopeBoundaries.begin(), kScopeBoundaries.end()));
 
 constexpr bool IsTagSpace(char c) {
@@ -100,7 +101,15 @@ std::size_t TagEnd(std::string_view html, std::size_t i, bool& selfClosing) {
 /// Where the content of a script element ends: the "<" of its end tag, through the script data,
 /// escaped and double escaped states; the end of the input when it has none.
 std::size_t ScriptDataEnd(std::string_view html, std::size_t i) {
-    enum class State { Data, Escaped, EscapedDash, EscapedDashDash, Double, DoubleDash, DoubleDashDash };
+    enum class State {
+        Data,
+        Escaped,
+        EscapedDash,
+        EscapedDashDash,
+        Double,
+        DoubleDash,
+        DoubleDashDash
+    };
     State state = State::Data;
     const std::size_t size = html.size();
     // The name of a tag at `at` ("<name" or "</name"), if it is "script" followed by a delimiter:
@@ -141,8 +150,8 @@ std::size_t ScriptDataEnd(std::string_view html, std::size_t i) {
                     }
                     i = next;
                 } else {
-                    state = c == '>' && state == State::EscapedDashDash ? State::Data
-                                                                        : State::Escaped;
+                    state =
+                        c == '>' && state == State::EscapedDashDash ? State::Data : State::Escaped;
                 }
                 break;
             case State::Double:
@@ -161,8 +170,8 @@ std::size_t ScriptDataEnd(std::string_view html, std::size_t i) {
                         i = std::max(next, i + 1);
                     }
                 } else {
-                    state = c == '>' && state == State::DoubleDashDash ? State::Data
-                                                                       : State::Double;
+                    state =
+                        c == '>' && state == State::DoubleDashDash ? State::Data : State::Double;
                 }
                 break;
         }
@@ -198,7 +207,11 @@ std::size_t PastNext(std::string_view html, std::size_t from, std::string_view e
 
 class Filter {
   public:
-    explicit Filter(std::string_view html) : html_(html) { out_.reserve(html.size() / 2); }
+    Filter(std::string_view html, bool keepText) : html_(html), keepText_(keepText) {
+        out_.reserve(keepText ? html.size() : html.size() / 2);
+    }
+
+    [[nodiscard]] bool flattened() const { return flattened_; }
 
     std::string Run() {
         const std::size_t size = html_.size();
@@ -230,10 +243,9 @@ class Filter {
     void Text(std::size_t end) {
         const std::string_view run = html_.substr(textStart_, end - textStart_);
         textStart_ = end;
-        const bool plain = std::none_of(run.begin(), run.end(), [](char c) {
-            return c == '&' || c == '\0';
-        });
-        if (plain && !std::all_of(run.begin(), run.end(), IsTagSpace)) {
+        const bool plain =
+            std::none_of(run.begin(), run.end(), [](char c) { return c == '&' || c == '\0'; });
+        if (!keepText_ && plain && !std::all_of(run.begin(), run.end(), IsTagSpace)) {
             out_ += 'x';
         } else {
             out_ += run;
@@ -283,12 +295,16 @@ class Filter {
         } else if (name == "plaintext") {
             Copy(lt, html_.size(), i);
         } else if (!IsOneOf(name, kFlatElements) && open_.size() >= kMaxNestingDepth) {
-            out_ += 'x';
+            // Kept text must not gain an "x" of its own; without the tag, the text inside it
+            // joins the deepest element kept.
+            if (!keepText_) out_ += 'x';
+            flattened_ = true;
             i = textStart_ = end;
         } else {
             out_ += html_.substr(lt, end - lt);
             // In SVG and MathML a self-closing tag opens nothing.
-            const bool closed = selfClosing && (name == "svg" || name == "math" || InForeignContent());
+            const bool closed =
+                selfClosing && (name == "svg" || name == "math" || InForeignContent());
             if (!IsOneOf(name, kFlatElements) && !closed) open_.push_back(name);
             i = textStart_ = end;
         }
@@ -352,12 +368,19 @@ class Filter {
 
     std::string_view html_;
     std::string out_;
+    bool keepText_ = false;
+    bool flattened_ = false;
     std::size_t textStart_ = 0;
     std::vector<std::string> open_;
 };
 
 }  // namespace
 
-std::string FilterMarkup(std::string_view html) { return Filter(html).Run(); }
+std::string FilterMarkup(std::string_view html, bool keepText, bool* flattened) {
+    Filter filter(html, keepText);
+    std::string out = filter.Run();
+    if (flattened != nullptr) *flattened = filter.flattened();
+    return out;
+}
 
 }  // namespace colvane::css

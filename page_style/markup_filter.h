@@ -30,7 +30,9 @@ namespace colvane::css {
 inline constexpr std::size_t kMaxNestingDepth = 256;
 
 /// The filtered markup; the parser builds from it the same elements as from `html` (up to the
-/// nesting bound), with other text.
-[[nodiscard]] std::string FilterMarkup(std::string_view html);
+/// nesting bound), with other text, or with the same text where `keepText`. `flattened`, where
+/// given, tells whether start tags were left out for their depth.
+[[nodiscard]] std::string FilterMarkup(std::string_view html, bool keepText = false,
+                                       bool* flattened = nullptr);
 
 }  // namespace colvane::css

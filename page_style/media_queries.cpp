@@ -63,11 +63,14 @@ struct MediaValue {
     std::string_view ident;
 };
 
-std::optional<double> LengthInPx(double number, std::string_view unit) {
+std::optional<double> ScaledLengthInPx(double number, std::string_view unit, double em,
+                                       double rem) {
     const std::string u = AsciiLower(unit);
+    enum class Font : std::uint8_t { None, Element, Root };
     struct Unit {
         std::string_view name;
         double px;
+        Font font = Font::None;  // scaled by the element's or the root's font size
     };
     constexpr double vw = kViewportWidth / 100.0;
     constexpr double vh = kViewportHeight / 100.0;
@@ -81,18 +84,18 @@ std::optional<double> LengthInPx(double number, std::string_view unit) {
         {"in", 96.0},
         {"pt", 96.0 / 72.0},
         {"pc", 16.0},
-        {"em", kFontSize},
-        {"rem", kFontSize},
-        {"ex", kExHeight},
-        {"rex", kExHeight},
-        {"ch", kChWidth},
-        {"rch", kChWidth},
-        {"cap", kCapHeight},
-        {"rcap", kCapHeight},
-        {"ic", kFontSize},
-        {"ric", kFontSize},
-        {"lh", kLineHeight},
-        {"rlh", kLineHeight},
+        {"em", kFontSize, Font::Element},
+        {"rem", kFontSize, Font::Root},
+        {"ex", kExHeight, Font::Element},
+        {"rex", kExHeight, Font::Root},
+        {"ch", kChWidth, Font::Element},
+        {"rch", kChWidth, Font::Root},
+        {"cap", kCapHeight, Font::Element},
+        {"rcap", kCapHeight, Font::Root},
+        {"ic", kFontSize, Font::Element},
+        {"ric", kFontSize, Font::Root},
+        {"lh", kLineHeight, Font::Element},
+        {"rlh", kLineHeight, Font::Root},
         {"vw", vw},
         {"vh", vh},
         {"vi", vw},
@@ -126,9 +129,17 @@ std::optional<double> LengthInPx(double number, std::string_view unit) {
         {"cqmax", vmax},
     };
     for (const Unit& entry : kUnits) {
-        if (entry.name == u) return number * entry.px;
+        if (entry.name != u) continue;
+        const double scale = entry.font == Font::Element ? em / kFontSize
+                             : entry.font == Font::Root  ? rem / kFontSize
+                                                         : 1.0;
+        return number * entry.px * scale;
     }
     return std::nullopt;
+}
+
+std::optional<double> LengthInPx(double number, std::string_view unit) {
+    return ScaledLengthInPx(number, unit, kFontSize, kFontSize);
 }
 
 /// What a media feature's value may hold in math: numbers, lengths and resolutions.
@@ -531,6 +542,11 @@ bool MatchMediaQueryList(std::string_view text, ColorSchemePreference preference
     TextArena arena;
     const ComponentValues values = ParseComponentValues(text, arena);
     return MatchMediaQueryList(values, preference);
+}
+
+std::optional<double> ScreenLengthInPx(double number, std::string_view unit, double em,
+                                       double rem) {
+    return ScaledLengthInPx(number, unit, em, rem);
 }
 
 }  // namespace colvane::css

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -25,5 +26,11 @@ enum class ColorSchemePreference : std::uint8_t { Light, Dark };
 /// The same for the text of a media attribute.
 [[nodiscard]] bool MatchMediaQueryList(
     std::string_view text, ColorSchemePreference preference = ColorSchemePreference::Light);
+
+/// A length in px on the reading's 1280 x 800 screen, with the font-relative units (em, ex, ch,
+/// cap, ic, lh and their root forms) at the element's font size `em` and the root's `rem`, scaled
+/// from the default font's metrics at 16px; none for a unit that is no length.
+[[nodiscard]] std::optional<double> ScreenLengthInPx(double number, std::string_view unit,
+                                                     double em, double rem);
 
 }  // namespace colvane::css

@@ -1,8 +1,8 @@
-// What an HTML page says about its colours, taken from gumbo's tree: the elements that selectors
-// are matched against (element_tree.h) with the link that the reading adds as the body's last
-// child, the style sheets of the document in document order, its <base href>, its
-// <meta name="color-scheme">, and the BODY colour attributes. The page's bytes are decoded by
-// their byte order mark and filtered (markup_filter) before gumbo parses them (html_document).
+// What an HTML page says about its colours, taken from gumbo's tree: its elements (element_tree.h)
+// with the link that the reading adds as the body's last child, the style sheets of the document in
+// document order, its <base href>, its <meta name="color-scheme">, and the BODY colour attributes.
+// The page's bytes are decoded by their byte order mark and filtered (markup_filter) before gumbo
+// parses them (html_document).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,13 @@
 namespace colvane::css {
 
 class HtmlDocument;
+
+/// How deep the elements kept may nest (markup_filter flattens deeper tags first): the
+/// browser's parser nests no deeper either, and a deeper tree would make every match that walks
+/// its ancestors cost its depth.
+inline constexpr std::size_t kMaxElementDepth = 512;
+/// How many elements a document keeps; those beyond are left out (`elementsCut`).
+inline constexpr std::size_t kMaxDocumentElements = 400'000;
 
 /// A <style>, or a <link> to a style sheet, that the document uses: of type text/css, a link
 /// with rel=stylesheet and not disabled, and without a title or in the preferred set.
@@ -37,8 +44,9 @@ class PageDocument {
     /// A page without markup of its own, as a style sheet read alone is: html, its body, and the
     /// link.
     PageDocument();
-    /// The page in `bytes`; only its start when the parser's budget runs out (`cut` tells).
-    explicit PageDocument(std::string bytes);
+    /// The page in `bytes`; only its start when the parser's budget runs out (`cut` tells). The
+    /// elements' texts are the page's own where `keepText`, else stand-ins that parse alike.
+    explicit PageDocument(std::string bytes, bool keepText = false);
     PageDocument(const PageDocument&) = delete;
     PageDocument& operator=(const PageDocument&) = delete;
     ~PageDocument();
@@ -49,6 +57,8 @@ class PageDocument {
     [[nodiscard]] const Element& link() const { return *link_; }
     [[nodiscard]] bool quirks() const { return quirks_; }
     [[nodiscard]] bool cut() const { return cut_; }
+    /// Elements nested too deep, or beyond kMaxDocumentElements, were left out.
+    [[nodiscard]] bool elementsCut() const { return elementsCut_; }
     /// The style sheets in document order; the reading may take their texts.
     [[nodiscard]] std::vector<StyleSource>& styles() { return styles_; }
     /// The href of the first <base> that has one.
@@ -71,6 +81,7 @@ class PageDocument {
     Element* link_ = nullptr;
     bool quirks_ = false;
     bool cut_ = false;
+    bool elementsCut_ = false;
     std::vector<StyleSource> styles_;
     std::optional<std::string> baseAddress_;
     std::string metaColorScheme_;

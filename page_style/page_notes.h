@@ -29,6 +29,7 @@ enum class NoteKind : std::uint8_t {
     MatchingCut,       // selector matching took all the steps it may take; later matches fail
     SheetsOverBudget,  // subject: a sheet not used, as the reading's sheets took their memory
     SheetOutsideSite,  // subject: the address of a sheet outside the site's root, never looked at
+    ElementsCut,       // elements nested too deep, or too many, were left out of the reading
 };
 
 struct PageNote {
