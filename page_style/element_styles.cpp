@@ -132,6 +132,7 @@ void Serialize(std::span<const ComponentValue> values, std::string& out) {
         if (value.kind == ComponentValue::Kind::Function) {
             out.append(token.value).append("(");
             Serialize(value.children, out);
+            if (out.back() == ' ') out.pop_back();
             out.append(")");
             continue;
         }
@@ -142,6 +143,7 @@ void Serialize(std::span<const ComponentValue> values, std::string& out) {
             const char close = open == '[' ? ']' : open == '(' ? ')' : '}';
             out.push_back(open);
             Serialize(value.children, out);
+            if (out.back() == ' ') out.pop_back();
             out.push_back(close);
             continue;
         }
@@ -378,7 +380,8 @@ class TextElementWalk {
         from.sheet = rule->sheetName;
         from.line = lines_.LineOf(*rule);
         std::string selector;
-        Serialize(rule->rule->prelude, selector);
+        const detail::ParsedRule& parsed = *rule->rule;
+        Serialize(parsed.written.empty() ? parsed.prelude : parsed.written, selector);
         from.selector = std::string(TrimAsciiWhitespace(selector));
         return from;
     }

@@ -355,7 +355,10 @@ class SheetWalker {
             if (rule.kind == Rule::Kind::Qualified) {
                 auto [it, added] = current_->desugared.try_emplace(&rule.prelude);
                 if (added) it->second = DesugarNestedSelector(rule.prelude, parsed.prelude);
-                if (it->second) AddStyleRule(Parsed(*it->second, rule.block, false), context);
+                if (!it->second) continue;
+                ParsedRule& nestedRule = Parsed(*it->second, rule.block, false);
+                nestedRule.written = rule.prelude;
+                AddStyleRule(nestedRule, context);
                 continue;
             }
             // A nested group rule: its declarations belong to the parent's selectors.

@@ -37,6 +37,7 @@ struct BucketKey {
 
 struct ParsedRule {
     std::span<const ComponentValue> prelude;  // with "&" replaced for a nested rule
+    std::span<const ComponentValue> written;  // a nested rule's selector as written
     const ComponentValues* block = nullptr;
     bool looked = false;
     bool mayBeRelevant = false;

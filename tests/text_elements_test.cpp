@@ -175,5 +175,64 @@ const PageCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Pages, TextElementCases, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+std::string DescribeFrom(const ValueFrom& from) {
+    const char* origins[] = {"default", "attribute", "sheet"};
+    std::string text = origins[static_cast<int>(from.origin)];
+    if (!from.sheet.empty()) text += " " + from.sheet;
+    if (from.line != 0) text += ":" + std::to_string(from.line);
+    if (!from.selector.empty()) text += " " + from.selector;
+    return text;
+}
+
+TEST(TextElementFromTest, NamesTheRuleThatGaveEachColour) {
+    testing::MemoryFileSystem files;
+    files.Write("/site/css/site.css", "p { margin: 0 }\n\n.note {\n  color: #222 }\n");
+    const std::string html =
+        "<!doctype html>\n"
+        "<link rel=stylesheet href=css/site.css>\n"
+        "<style>\n"
+        "main  >\n  div { color: green; background: #eee }\n"
+        ".box { & span { color: navy } }\n"
+        "</style>\n"
+        "<body text=maroon bgcolor=silver>\n"
+        "<p>plain</p><main><div>a<em>b</em></div></main>\n"
+        "<p class=note style='background-color: white'>c</p>\n"
+        "<div class=box><span>d</span></div><table><tr><td bgcolor=red>e"
+        "</table><a href=x>f</a>";
+    const PageSchemes schemes =
+        ReadPageSchemesFrom(html, "/site", false, nullptr, files, {.elements = true});
+    std::vector<std::string> lines;
+    for (const TextElement& element : schemes.light.elements) {
+        lines.push_back(element.path + " color " + DescribeFrom(element.colorFrom) +
+                        ", background " + DescribeFrom(element.backgroundFrom));
+    }
+    const std::vector<std::string> expected{
+        "/html[1]/body[1]/p[1] color attribute text, background attribute bgcolor",
+        "/html[1]/body[1]/main[1]/div[1] color sheet <style> 1:2 main > div, background sheet "
+        "<style> 1:2 main > div",
+        "/html[1]/body[1]/main[1]/div[1]/em[1] color sheet <style> 1:2 main > div, background "
+        "sheet <style> 1:2 main > div",
+        "/html[1]/body[1]/p[2] color sheet css/site.css:3 .note, background sheet style",
+        "/html[1]/body[1]/div[1]/span[1] color sheet <style> 1:4 & span, background "
+        "attribute bgcolor",
+        "/html[1]/body[1]/table[1]/tbody[1]/tr[1]/td[1] color attribute text, background "
+        "attribute bgcolor",
+        "/html[1]/body[1]/a[1] color default, background attribute bgcolor",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(TextElementSchemeTest, ReadsEachSchemeAndNothingUnasked) {
+    const std::string html =
+        "<meta name=color-scheme content='light dark'><style>@media (prefers-color-scheme: dark)"
+        "{ p { color: #ccc } }</style><p>a</p>";
+    EXPECT_EQ(Elements(html, true),
+              std::vector<std::string>{"/html[1]/body[1]/p[1] 'a' #cccccc on #121212 16px 400"});
+    EXPECT_EQ(Elements(html, false),
+              std::vector<std::string>{"/html[1]/body[1]/p[1] 'a' #000000 on #ffffff 16px 400"});
+    testing::MemoryFileSystem files;
+    EXPECT_TRUE(ReadPageSchemesFrom(html, "/site", false, nullptr, files).light.elements.empty());
+}
+
 }  // namespace
 }  // namespace colvane
