@@ -19,6 +19,9 @@ struct Element {
     std::vector<Attribute> attributes;
     Element* parent = nullptr;
     std::vector<Element*> children;  // element children in document order
+    /// Its place among its parent's children, where the tree's builder records it (a search
+    /// finds it otherwise).
+    std::size_t index = 0;
     /// a, area or link element with an href attribute: matches :link / :visited / :any-link.
     bool isLink = false;
     /// It has text of its own (a text child, even whitespace): with no children it would

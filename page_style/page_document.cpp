@@ -258,7 +258,10 @@ BodyAttributes PageDocument::bodyAttributes() const {
 Element& PageDocument::NewElement(Element* parent) {
     Element& element = elements_.emplace_back();
     element.parent = parent;
-    if (parent != nullptr) parent->children.push_back(&element);
+    if (parent != nullptr) {
+        element.index = parent->children.size();
+        parent->children.push_back(&element);
+    }
     return element;
 }
 
