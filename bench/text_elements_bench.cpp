@@ -115,6 +115,58 @@ void BM_HostileRules(benchmark::State& state) {
 }
 BENCHMARK(BM_HostileRules)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+/// A site's page as bench/check_site.sh makes them: about 4 KB of paragraphs with links, emphasis
+/// and code, linking a shared sheet of about 30 KB of rules that mostly match nothing.
+class SitePage {
+  public:
+    SitePage() : folder_(std::filesystem::temp_directory_path() / "colvane_text_site") {
+        std::filesystem::create_directories(folder_);
+        std::ofstream sheet(folder_ / "site.css");
+        sheet << ":root{--brand:#1d4f91;--ink:#1b1b1b;--paper:#fdfdfb}"
+                 "body{margin:0;color:var(--ink);background:var(--paper);font:16px/1.5 sans-serif}"
+                 "a:link{color:var(--brand)}a:hover{color:#b3261e}\n";
+        for (int i = 1; i <= 300; ++i) {
+            sheet << ".c" << i << " > .item:nth-child(2n+1):not(.off), #id" << i
+                  << " .box[data-k=\"v" << i << "\"] { margin: " << i
+                  << "px 0; border: 1px solid rgb(" << i % 255 << " 40 80 / 50%); }\n";
+        }
+        sheet << "@media (prefers-color-scheme: dark){body{color:#eee;background:#111}}\n";
+        page_ =
+            "<!doctype html><html lang=en><head><title>Page</title><link rel=stylesheet "
+            "href=site.css></head><body><header><h1>Title</h1><nav><a href=a.html>A</a> "
+            "<a href=b.html>B</a></nav></header><main>";
+        for (int i = 0; i < 14; ++i) {
+            page_ +=
+                "<p>Colour contrast decides whether a page can be read at all. This "
+                "paragraph stands in for the text of a real article, with <a "
+                "href=other.html>a link</a>, <em>emphasis</em> and <code>code</code>, long "
+                "enough to weigh what pages weigh.</p>\n";
+        }
+        page_ += "</main></body></html>";
+    }
+    ~SitePage() { std::filesystem::remove_all(folder_); }
+    SitePage(const SitePage&) = delete;
+    SitePage& operator=(const SitePage&) = delete;
+
+    [[nodiscard]] colvane::PageSchemes Read(colvane::StyleSheetCache& cache, bool elements) const {
+        return colvane::ReadPageSchemesFrom(page_, folder_, false, &cache,
+                                            colvane::css::DiskFileSystem(), {.elements = elements});
+    }
+
+  private:
+    std::filesystem::path folder_;
+    std::string page_;
+};
+
+void BM_SitePage(benchmark::State& state) {
+    const SitePage page;
+    colvane::StyleSheetCache cache;
+    for (auto _ : state) benchmark::DoNotOptimize(page.Read(cache, state.range(0) != 0));
+    state.counters["pages"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SitePage)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
