@@ -225,7 +225,6 @@ class TextElementWalk {
                     const detail::RuleCollection& rules, detail::StyleComputer& computer)
         : input_(input),
           document_(document),
-          rules_(rules),
           computer_(computer),
           buckets_(rules.rules(), input.quirks) {}
 
@@ -421,7 +420,6 @@ class TextElementWalk {
 
     const CascadeInput& input_;
     const PageDocument& document_;
-    const detail::RuleCollection& rules_;
     detail::StyleComputer& computer_;
     RuleBuckets buckets_;
     RuleLines lines_;

@@ -2,7 +2,13 @@
 // sizes, weights and flags, as the browser renders them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -232,6 +238,64 @@ TEST(TextElementSchemeTest, ReadsEachSchemeAndNothingUnasked) {
               std::vector<std::string>{"/html[1]/body[1]/p[1] 'a' #000000 on #ffffff 16px 400"});
     testing::MemoryFileSystem files;
     EXPECT_TRUE(ReadPageSchemesFrom(html, "/site", false, nullptr, files).light.elements.empty());
+}
+
+/// What the page reference script prints for each text element: path, colour and alpha,
+/// background, size and weight.
+std::string ReferenceLine(const TextElement& element) {
+    char line[96];
+    std::snprintf(line, sizeof line, " %s/%g on %s %gpx %d", Hex(element.color).c_str(),
+                  element.alpha, Hex(element.background).c_str(),
+                  std::round(element.fontSize * 100.0) / 100.0, element.fontWeight);
+    return element.path + line;
+}
+
+// Framework pages and a page of many cases, as Chromium rendered them (text_elements_expected.txt
+// in tests/pages, printed by text_elements_reference.mjs there).
+TEST(TextElementReferenceTest, ListsWhatChromiumRenders) {
+    const std::filesystem::path folder = std::filesystem::path(COLVANE_SOURCE_DIR) / "tests/pages";
+    std::ifstream expectedFile(folder / "text_elements_expected.txt");
+    ASSERT_TRUE(expectedFile) << "text_elements_expected.txt";
+    std::map<std::string, std::vector<std::string>> expected;
+    for (std::string line; std::getline(expectedFile, line);) {
+        const std::size_t space = line.find(' ');
+        expected[line.substr(0, space)].push_back(line.substr(space + 1));
+    }
+    ASSERT_FALSE(expected.empty());
+    for (const auto& [page, lines] : expected) {
+        std::ifstream file(folder / page, std::ios::binary);
+        const std::string html{std::istreambuf_iterator<char>(file), {}};
+        const PageSchemes schemes =
+            ReadPageSchemesFrom(html, (folder / page).parent_path(), false, nullptr,
+                                css::DiskFileSystem(), {.elements = true});
+        std::vector<std::string> read;
+        for (const TextElement& element : schemes.light.elements) {
+            read.push_back("light " + ReferenceLine(element));
+        }
+        for (const TextElement& element : schemes.dark.elements) {
+            read.push_back("dark " + ReferenceLine(element));
+        }
+        // The script composites with the alpha as written; the browser paints with it in 8
+        // bits, which may move a background by one step.
+        ASSERT_EQ(read.size(), lines.size()) << page;
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            const std::size_t at = lines[i].find(" on #");
+            ASSERT_NE(at, std::string::npos) << lines[i];
+            const auto background = [&](const std::string& line) {
+                return std::stoul(line.substr(at + 5, 6), nullptr, 16);
+            };
+            const unsigned long ours = background(read[i]), theirs = background(lines[i]);
+            for (const int shift : {0, 8, 16}) {
+                const long step = static_cast<long>((ours >> shift) & 0xFFU) -
+                                  static_cast<long>((theirs >> shift) & 0xFFU);
+                EXPECT_LE(std::abs(step), 1) << page << "\n  " << read[i] << "\n  " << lines[i];
+            }
+            std::string without = read[i], expectedWithout = lines[i];
+            without.replace(at + 5, 6, "");
+            expectedWithout.replace(at + 5, 6, "");
+            EXPECT_EQ(without, expectedWithout) << page;
+        }
+    }
 }
 
 }  // namespace
