@@ -63,15 +63,22 @@ struct MediaValue {
     std::string_view ident;
 };
 
-std::optional<double> ScaledLengthInPx(double number, std::string_view unit, double em,
-                                       double rem) {
+std::optional<double> ScaledLengthInPx(double number, std::string_view unit, double em, double rem,
+                                       const FontMetrics& metrics) {
     const std::string u = AsciiLower(unit);
-    enum class Font : std::uint8_t { None, Element, Root };
     struct Unit {
         std::string_view name;
         double px;
-        Font font = Font::None;  // scaled by the element's or the root's font size
     };
+    const std::pair<std::string_view, double> fontUnits[]{
+        {"em", 1.0},          {"ex", metrics.ex}, {"ch", metrics.ch},
+        {"cap", metrics.cap}, {"ic", metrics.ic}, {"lh", metrics.lineHeight}};
+    for (const auto& [name, perEm] : fontUnits) {
+        if (u == name) return number * perEm * em;
+        if (u.size() == name.size() + 1 && u[0] == 'r' && u.substr(1) == name) {
+            return number * perEm * rem;
+        }
+    }
     constexpr double vw = kViewportWidth / 100.0;
     constexpr double vh = kViewportHeight / 100.0;
     constexpr double vmin = vw < vh ? vw : vh;
@@ -84,18 +91,6 @@ std::optional<double> ScaledLengthInPx(double number, std::string_view unit, dou
         {"in", 96.0},
         {"pt", 96.0 / 72.0},
         {"pc", 16.0},
-        {"em", kFontSize, Font::Element},
-        {"rem", kFontSize, Font::Root},
-        {"ex", kExHeight, Font::Element},
-        {"rex", kExHeight, Font::Root},
-        {"ch", kChWidth, Font::Element},
-        {"rch", kChWidth, Font::Root},
-        {"cap", kCapHeight, Font::Element},
-        {"rcap", kCapHeight, Font::Root},
-        {"ic", kFontSize, Font::Element},
-        {"ric", kFontSize, Font::Root},
-        {"lh", kLineHeight, Font::Element},
-        {"rlh", kLineHeight, Font::Root},
         {"vw", vw},
         {"vh", vh},
         {"vi", vw},
@@ -129,17 +124,15 @@ std::optional<double> ScaledLengthInPx(double number, std::string_view unit, dou
         {"cqmax", vmax},
     };
     for (const Unit& entry : kUnits) {
-        if (entry.name != u) continue;
-        const double scale = entry.font == Font::Element ? em / kFontSize
-                             : entry.font == Font::Root  ? rem / kFontSize
-                                                         : 1.0;
-        return number * entry.px * scale;
+        if (entry.name == u) return number * entry.px;
     }
     return std::nullopt;
 }
 
 std::optional<double> LengthInPx(double number, std::string_view unit) {
-    return ScaledLengthInPx(number, unit, kFontSize, kFontSize);
+    constexpr FontMetrics kMetrics{kExHeight / kFontSize, kChWidth / kFontSize,
+                                   kCapHeight / kFontSize, 1.0, kLineHeight / kFontSize};
+    return ScaledLengthInPx(number, unit, kFontSize, kFontSize, kMetrics);
 }
 
 /// What a media feature's value may hold in math: numbers, lengths and resolutions.
@@ -544,9 +537,9 @@ bool MatchMediaQueryList(std::string_view text, ColorSchemePreference preference
     return MatchMediaQueryList(values, preference);
 }
 
-std::optional<double> ScreenLengthInPx(double number, std::string_view unit, double em,
-                                       double rem) {
-    return ScaledLengthInPx(number, unit, em, rem);
+std::optional<double> ScreenLengthInPx(double number, std::string_view unit, double em, double rem,
+                                       const FontMetrics& metrics) {
+    return ScaledLengthInPx(number, unit, em, rem, metrics);
 }
 
 }  // namespace colvane::css

@@ -27,10 +27,17 @@ enum class ColorSchemePreference : std::uint8_t { Light, Dark };
 [[nodiscard]] bool MatchMediaQueryList(
     std::string_view text, ColorSchemePreference preference = ColorSchemePreference::Light);
 
+/// A font's measures per em: x-height, the advance of "0", cap height, the advance of "水",
+/// and the normal line height.
+struct FontMetrics {
+    double ex, ch, cap, ic, lineHeight;
+};
+
 /// A length in px on the reading's 1280 x 800 screen, with the font-relative units (em, ex, ch,
-/// cap, ic, lh and their root forms) at the element's font size `em` and the root's `rem`, scaled
-/// from the default font's metrics at 16px; none for a unit that is no length.
+/// cap, ic, lh and their root forms) at the font size `em` and the root's `rem` in a font of
+/// `metrics`; none for a unit that is no length.
 [[nodiscard]] std::optional<double> ScreenLengthInPx(double number, std::string_view unit,
-                                                     double em, double rem);
+                                                     double em, double rem,
+                                                     const FontMetrics& metrics);
 
 }  // namespace colvane::css

@@ -17,9 +17,13 @@ namespace {
 /// sizes of the element being computed stand here while its value is evaluated.
 thread_local FontSizeBase mathBase;
 
+/// The browser's default font for elements (a Times-like serif) as it measures it at 16px: an
+/// x-height of 7.34 px, "0" 8 px wide, caps 10.48 px high, a line of 18 px.
+constexpr FontMetrics kSerifMetrics{7.34375 / 16.0, 0.5, 10.4765625 / 16.0, 1.0, 18.0 / 16.0};
+
 std::optional<double> FontLengthInPx(double number, std::string_view unit,
                                      const FontSizeBase& base) {
-    return ScreenLengthInPx(number, unit, base.parent, base.root);
+    return ScreenLengthInPx(number, unit, base.parent, base.root, kSerifMetrics);
 }
 
 std::optional<double> MathLengthInPx(double number, std::string_view unit) {

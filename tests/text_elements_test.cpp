@@ -136,6 +136,13 @@ const PageCase kCases[] = {
       "/html[1]/body[1]/div[1]/p[1] 'b' #000000 on #ffffff 40px 400 large",
       "/html[1]/body[1]/div[1]/span[1] 'c' #000000 on #ffffff 15px 400",
       "/html[1]/body[1]/div[1]/i[1] 'd' #000000 on #ffffff 18.6px 700"}},
+    {"font_relative_units_in_the_default_font",
+     R"h(<body><p style="font-size:2ex">a</p><p style="font-size:3ch">b</p>)h"
+     R"h(<p style="font-size:x-large">c<small>d</small></p>)h",
+     {"/html[1]/body[1]/p[1] 'a' #000000 on #ffffff 14.69px 400",
+      "/html[1]/body[1]/p[2] 'b' #000000 on #ffffff 24px 400",
+      "/html[1]/body[1]/p[3] 'c' #000000 on #ffffff 24px 400 large",
+      "/html[1]/body[1]/p[3]/small[1] 'd' #000000 on #ffffff 20px 400"}},
     {"links_and_the_text_around_them",
      R"h(<body><p style="color:#333">see <a href="/x">here <b>now</b></a> and <a>no</a></p>)h"
      R"h(<a href="/y" style="text-decoration:none">bare</a>)h",

@@ -48,8 +48,14 @@ function probe() {
   const walk = (el) => {
     if (skipped.has(el.tagName) || el.namespaceURI !== 'http://www.w3.org/1999/xhtml') return;
     const own = [...el.childNodes].filter(n => n.nodeType === 3).map(n => n.data).join('');
-    if (/[^ \t\n\f\r]/.test(own) &&
-        el.checkVisibility({ opacityProperty: true, visibilityProperty: true })) {
+    const options = { opacityProperty: true, visibilityProperty: true };
+    // An element of display: contents has no box of its own, but its text is rendered where its
+    // parent's is; the text of closed details is not.
+    const contents = getComputedStyle(el).display === 'contents' &&
+                     getComputedStyle(el).visibility === 'visible' &&
+                     el.parentElement.checkVisibility(options);
+    const closed = el.localName === 'details' && !el.open;
+    if (/[^ \t\n\f\r]/.test(own) && !closed && (el.checkVisibility(options) || contents)) {
       const style = getComputedStyle(el);
       const chain = [];
       for (let e = el; e && e !== root; e = e.parentElement) {
