@@ -140,7 +140,7 @@ const PageCase kCases[] = {
      R"h(<body><p style="font-size:2ex">a</p><p style="font-size:3ch">b</p>)h"
      R"h(<p style="font-size:x-large">c<small>d</small></p>)h",
      {"/html[1]/body[1]/p[1] 'a' #000000 on #ffffff 14.69px 400",
-      "/html[1]/body[1]/p[2] 'b' #000000 on #ffffff 24px 400",
+      "/html[1]/body[1]/p[2] 'b' #000000 on #ffffff 24px 400 large",
       "/html[1]/body[1]/p[3] 'c' #000000 on #ffffff 24px 400 large",
       "/html[1]/body[1]/p[3]/small[1] 'd' #000000 on #ffffff 20px 400"}},
     {"links_and_the_text_around_them",
