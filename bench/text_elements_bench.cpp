@@ -46,7 +46,8 @@ std::string BootstrapPage(int elements) {
 
 colvane::PageSchemes Read(const std::string& page, colvane::StyleSheetCache* cache, bool elements) {
     return colvane::ReadPageSchemesFrom(page, kBootstrapFolder, false, cache,
-                                        colvane::css::DiskFileSystem(), {.elements = elements});
+                                        colvane::css::DiskFileSystem(),
+                                        {.elements = elements, .name = {}});
 }
 
 void BM_TextElementsOnBootstrap(benchmark::State& state) {
@@ -150,7 +151,8 @@ class SitePage {
 
     [[nodiscard]] colvane::PageSchemes Read(colvane::StyleSheetCache& cache, bool elements) const {
         return colvane::ReadPageSchemesFrom(page_, folder_, false, &cache,
-                                            colvane::css::DiskFileSystem(), {.elements = elements});
+                                            colvane::css::DiskFileSystem(),
+                                            {.elements = elements, .name = {}});
     }
 
   private:

@@ -22,8 +22,12 @@ namespace detail {
 PageChain ComputePageColorsWith(const CascadeInput& input, StyleComputer& computer,
                                 const Element& html, const Element& body, const Element& link,
                                 CascadeResult& result) {
-    const std::vector<CascadeDeclaration> htmlStyle = ClassifyAll(input.htmlStyle, input.quirks);
-    const std::vector<CascadeDeclaration> bodyStyle = ClassifyAll(input.bodyStyle, input.quirks);
+    bool colorTooDeep = false;
+    const std::vector<CascadeDeclaration> htmlStyle =
+        ClassifyAll(input.htmlStyle, input.quirks, &colorTooDeep);
+    const std::vector<CascadeDeclaration> bodyStyle =
+        ClassifyAll(input.bodyStyle, input.quirks, &colorTooDeep);
+    if (colorTooDeep) result.notes.Add(NoteKind::ColorTooDeep);
     const auto styleAttribute = [&](const Element& element) {
         return &element == &html ? &htmlStyle : &element == &body ? &bodyStyle : nullptr;
     };
@@ -64,7 +68,7 @@ CascadeResult ComputePageColors(const CascadeInput& input, const Element& html, 
                                 const Element& link) {
     CascadeResult result;
     const detail::RuleCollection rules(input, result.notes);
-    detail::StyleComputer computer(input, rules);
+    detail::StyleComputer computer(input, rules, &result.notes);
     (void)detail::ComputePageColorsWith(input, computer, html, body, link, result);
     return result;
 }

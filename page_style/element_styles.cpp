@@ -441,7 +441,7 @@ CascadeResult ComputePageStyles(const CascadeInput& input, const PageDocument& d
                                 std::vector<TextElement>* elements) {
     CascadeResult result;
     const detail::RuleCollection rules(input, result.notes);
-    detail::StyleComputer computer(input, rules);
+    detail::StyleComputer computer(input, rules, &result.notes);
     const detail::PageChain chain = detail::ComputePageColorsWith(
         input, computer, document.html(), document.body(), document.link(), result);
     if (elements != nullptr) {

@@ -22,12 +22,11 @@ bool IsOneOf(std::string_view name, const std::array<std::string_view, N>& sorte
 /// end tag the next sibling implies, elements that close one of their kind, and the ones the
 /// parser keeps one of. Counting them could only make the count deeper than the tree.
 constexpr std::array<std::string_view, 49> kFlatElements{
-    "a",     "area", "base",  "body",   "br",       "button", "caption", "col",   "colgroup",
-    "dd",    "dt",   "embed", "form",   "frame",    "h1",     "h2",      "h3",    "h4",
-    "h5",    "h6",   "head",  "hr",     "html",     "image",  "img",     "input", "keygen",
-    "li",    "link", "meta",  "nobr",   "optgroup", "option", "p",       "param", "rb",
-    "rp",    "rt",   "rtc",   "select", "source",   "tbody",  "td",      "tfoot", "th",
-    "thead", "tr",   "track", "wbr"};
+    "a", "area", "base", "body", "br", "button", "caption", "col", "colgroup", "dd", "dt",
+    "embed", "form", "frame", "h1", "h2", "h3", "h4", "h5", "h6", "head", "hr", "html", "image",
+    "img", "input", "keygen", "li", "link", "meta", "nobr", "optgroup", "option", "p", "param",
+    "rb", "rp", "rt", "rtc", "select", "source", "tbody", "td", "tfoot", "th", "thead", "tr",
+    "track", "wbr"};
 static_assert(std::is_sorted(kFlatElements.begin(), kFlatElements.end()));
 
 /// Elements whose content the tokenizer reads as text up to their end tag (script aside).
@@ -42,9 +41,9 @@ constexpr std::array<std::string_view, 12> kFormattingElements{
 static_assert(std::is_sorted(kFormattingElements.begin(), kFormattingElements.end()));
 
 /// Elements that end the scope in which an end tag looks for its element.
-constexpr std::array<std::string_view, 11> kScopeBoundaries{"applet", "caption",  "html", "marquee",
-                                                            "math",   "object",   "svg",  "table",
-                                                            "td",     "template", "th"};
+constexpr std::array<std::string_view, 11> kScopeBoundaries{
+    "applet", "caption", "html", "marquee", "math", "object", "svg", "table", "td", "template",
+    "th"};
 static_assert(std::is_sorted(kScopeBoundaries.begin(), kScopeBoundaries.end()));
 
 constexpr bool IsTagSpace(char c) {
@@ -101,15 +100,7 @@ std::size_t TagEnd(std::string_view html, std::size_t i, bool& selfClosing) {
 /// Where the content of a script element ends: the "<" of its end tag, through the script data,
 /// escaped and double escaped states; the end of the input when it has none.
 std::size_t ScriptDataEnd(std::string_view html, std::size_t i) {
-    enum class State {
-        Data,
-        Escaped,
-        EscapedDash,
-        EscapedDashDash,
-        Double,
-        DoubleDash,
-        DoubleDashDash
-    };
+    enum class State { Data, Escaped, EscapedDash, EscapedDashDash, Double, DoubleDash, DoubleDashDash };
     State state = State::Data;
     const std::size_t size = html.size();
     // The name of a tag at `at` ("<name" or "</name"), if it is "script" followed by a delimiter:
@@ -150,8 +141,8 @@ std::size_t ScriptDataEnd(std::string_view html, std::size_t i) {
                     }
                     i = next;
                 } else {
-                    state =
-                        c == '>' && state == State::EscapedDashDash ? State::Data : State::Escaped;
+                    state = c == '>' && state == State::EscapedDashDash ? State::Data
+                                                                        : State::Escaped;
                 }
                 break;
             case State::Double:
@@ -170,8 +161,8 @@ std::size_t ScriptDataEnd(std::string_view html, std::size_t i) {
                         i = std::max(next, i + 1);
                     }
                 } else {
-                    state =
-                        c == '>' && state == State::DoubleDashDash ? State::Data : State::Double;
+                    state = c == '>' && state == State::DoubleDashDash ? State::Data
+                                                                       : State::Double;
                 }
                 break;
         }
@@ -185,6 +176,42 @@ std::size_t RawTextEnd(std::string_view html, std::size_t i, std::string_view na
         if (EndTagAt(html, at, name)) return at;
     }
     return html.size();
+}
+
+/// Whether `text` is well-formed UTF-8: no stray or missing continuation bytes, no overlong
+/// forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text) {
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+        const unsigned char lead = byte(i);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;  // the bounds of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (size - i < length || byte(i + 1) < low || byte(i + 1) > high) return false;
+        for (std::size_t k = 2; k < length; ++k) {
+            if ((byte(i + k) & 0xC0) != 0x80) return false;
+        }
+        i += length;
+    }
+    return true;
 }
 
 /// Where a comment that starts at `at` ("<!--") ends, just past its "-->" or "--!>".
@@ -207,10 +234,14 @@ std::size_t PastNext(std::string_view html, std::size_t from, std::string_view e
 
 class Filter {
   public:
-    Filter(std::string_view html, bool keepText) : html_(html), keepText_(keepText) {
+    /// `styles`: where the texts of style elements go, taken out of the markup; null to keep
+    /// them in it. `keepText`: the text of the page stays as it is instead of a stand-in.
+    Filter(std::string_view html, std::vector<TakenStyle>* styles, bool keepText)
+        : html_(html), keepText_(keepText), styles_(styles) {
         out_.reserve(keepText ? html.size() : html.size() / 2);
     }
 
+    /// Whether a start tag past the nesting bound became text.
     [[nodiscard]] bool flattened() const { return flattened_; }
 
     std::string Run() {
@@ -243,8 +274,9 @@ class Filter {
     void Text(std::size_t end) {
         const std::string_view run = html_.substr(textStart_, end - textStart_);
         textStart_ = end;
-        const bool plain =
-            std::none_of(run.begin(), run.end(), [](char c) { return c == '&' || c == '\0'; });
+        const bool plain = std::none_of(run.begin(), run.end(), [](char c) {
+            return c == '&' || c == '\0';
+        });
         if (!keepText_ && plain && !std::all_of(run.begin(), run.end(), IsTagSpace)) {
             out_ += 'x';
         } else {
@@ -291,20 +323,26 @@ class Filter {
         } else if (name == "script" || IsOneOf(name, kRawTextElements)) {
             const std::size_t close =
                 name == "script" ? ScriptDataEnd(html_, end) : RawTextEnd(html_, end, name);
-            Copy(lt, close, i);
+            const std::string_view text = html_.substr(end, close - end);
+            if (styles_ != nullptr && name == "style" && !InForeignContent() && IsValidUtf8(text)) {
+                styles_->push_back({out_.size(), std::string(text)});
+                Copy(lt, end, i);
+                i = textStart_ = close;
+            } else {
+                Copy(lt, close, i);
+            }
         } else if (name == "plaintext") {
             Copy(lt, html_.size(), i);
         } else if (!IsOneOf(name, kFlatElements) && open_.size() >= kMaxNestingDepth) {
+            flattened_ = true;
             // Kept text must not gain an "x" of its own; without the tag, the text inside it
             // joins the deepest element kept.
             if (!keepText_) out_ += 'x';
-            flattened_ = true;
             i = textStart_ = end;
         } else {
             out_ += html_.substr(lt, end - lt);
             // In SVG and MathML a self-closing tag opens nothing.
-            const bool closed =
-                selfClosing && (name == "svg" || name == "math" || InForeignContent());
+            const bool closed = selfClosing && (name == "svg" || name == "math" || InForeignContent());
             if (!IsOneOf(name, kFlatElements) && !closed) open_.push_back(name);
             i = textStart_ = end;
         }
@@ -369,18 +407,22 @@ class Filter {
     std::string_view html_;
     std::string out_;
     bool keepText_ = false;
-    bool flattened_ = false;
     std::size_t textStart_ = 0;
     std::vector<std::string> open_;
+    bool flattened_ = false;
+    std::vector<TakenStyle>* styles_;
 };
 
 }  // namespace
 
-std::string FilterMarkup(std::string_view html, bool keepText, bool* flattened) {
-    Filter filter(html, keepText);
-    std::string out = filter.Run();
-    if (flattened != nullptr) *flattened = filter.flattened();
-    return out;
+std::string FilterMarkup(std::string_view html) { return Filter(html, nullptr, false).Run(); }
+
+FilteredPage FilterPage(std::string_view html, bool keepText) {
+    FilteredPage page;
+    Filter filter(html, &page.styles, keepText);
+    page.markup = filter.Run();
+    page.tooDeep = filter.flattened();
+    return page;
 }
 
 }  // namespace colvane::css

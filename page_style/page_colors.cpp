@@ -38,18 +38,24 @@ class PageReading {
     void ReadStyleSheet(std::string text, std::string_view name) {
         document_.emplace();
         sheets_.CountInput(text.size());
-        const StyleSheet& sheet = sheets_.Parse(std::move(text), pageBase_, name);
+        css::DecodedText decoded =
+            css::DecodeStyleSheet(std::move(text), std::nullopt, kMaxPageFileSize);
+        if (decoded.cut) Note(NoteKind::FileCut, std::string(name));
+        const StyleSheet& sheet =
+            sheets_.Parse(std::move(decoded.text), pageBase_, name, decoded.encoding);
         Add({&sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet, Keep(std::string(name))});
     }
 
     void ReadHtml(std::string bytes, bool keepText) {
         sheets_.CountInput(bytes.size());
         css::PageDocument& document = document_.emplace(std::move(bytes), keepText);
+        if (document.tooDeep()) Note(NoteKind::MarkupTooDeep);
         if (document.cut()) Note(NoteKind::PageCut);
         if (keepText && document.elementsCut()) Note(NoteKind::ElementsCut);
         input_.quirks = document.quirks();
         input_.selectors.quirks = input_.quirks;
         input_.metaColorScheme = document.metaColorScheme();
+        documentEncoding_ = document.encoding();
         if (document.baseAddress()) {
             documentBase_ = css::ResolveBaseLocation(*document.baseAddress(), pageBase_);
         }
@@ -66,9 +72,13 @@ class PageReading {
             // The page's text already counted the style's.
             const std::string_view name =
                 Keep(isStyle ? "<style> " + std::to_string(styles) : source.text);
+            // A link's charset names the encoding of a sheet that names none itself.
             const StyleSheet* sheet =
-                !isStyle ? sheets_.Load(source.text, documentBase_)
-                         : &sheets_.Parse(std::move(source.text), documentBase_, name);
+                !isStyle ? sheets_.Load(
+                               source.text, documentBase_,
+                               css::EncodingForLabel(source.charset).value_or(documentEncoding_))
+                         : &sheets_.Parse(std::move(source.text), documentBase_, name,
+                                          documentEncoding_);
             if (sheet != nullptr) {
                 Add({sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet, name}, applies);
             }
@@ -87,7 +97,7 @@ class PageReading {
         }
         input_.preference = preference;
         input_.resolveImport = [this](std::string_view url, const StyleSheet& from) {
-            return sheets_.Import(url, from, documentBase_);
+            return sheets_.Import(url, from, documentBase_, documentEncoding_);
         };
         input_.selectors.budget = &matchBudget_;
         std::vector<TextElement> texts;
@@ -140,6 +150,7 @@ class PageReading {
 
     BaseLocation pageBase_;
     BaseLocation documentBase_ = pageBase_;
+    css::Encoding documentEncoding_ = css::Encoding::Utf8;
     PageNotes notes_;
     css::SheetLoader sheets_;
     std::optional<css::PageDocument> document_;
@@ -206,7 +217,7 @@ PageColors ReadPageColorsFrom(std::string_view bytes, const fs::path& baseFolder
 PageSchemes ReadPageSchemesFrom(std::string_view bytes, const fs::path& baseFolder,
                                 bool isStyleSheet, StyleSheetCache* cache, css::FileSystem& files,
                                 const PageReadOptions& options) {
-    return ReadPage(bytes, baseFolder, isStyleSheet, cache, files, "", true, options);
+    return ReadPage(bytes, baseFolder, isStyleSheet, cache, files, options.name, true, options);
 }
 
 }  // namespace colvane

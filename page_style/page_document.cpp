@@ -189,8 +189,9 @@ class DocumentBuilder {
                     continue;
                 style.kind = StyleSource::Kind::Link;
                 style.text = AttributeOf(node, "href");
+                if (const char* charset = AttributeOf(node, "charset")) style.charset = charset;
             } else {
-                style.text = TextContent(node);
+                style.text = StyleText(node);
             }
             if (const char* media = AttributeOf(node, "media")) style.media = media;
             document_.styles_.push_back(std::move(style));
@@ -199,6 +200,17 @@ class DocumentBuilder {
 
   private:
     static bool IsLink(const GumboNode& node) { return node.v.element.tag == GUMBO_TAG_LINK; }
+
+    /// A style element's text: the one the filter took out at its start tag, else its own.
+    std::string StyleText(const GumboNode& node) {
+        std::vector<TakenStyle>& taken = document_.takenStyles_;
+        const std::size_t offset = node.v.element.start_pos.offset;
+        const auto found = std::lower_bound(
+            taken.begin(), taken.end(), offset,
+            [](const TakenStyle& style, std::size_t at) { return style.tagOffset < at; });
+        if (found != taken.end() && found->tagOffset == offset) return std::move(found->text);
+        return TextContent(node);
+    }
 
     Element& NewElement(const GumboNode& node, Element* parent) {
         Element& element = document_.NewElement(parent);
@@ -236,11 +248,14 @@ PageDocument::PageDocument() {
 
 PageDocument::PageDocument(std::string bytes, bool keepText) {
     const std::size_t pageSize = bytes.size();
-    bool flattened = false;
-    markup_ = FilterMarkup(DecodeByBom(std::move(bytes)), keepText, &flattened);
-    elementsCut_ = flattened;
+    DecodedText text = DecodePage(std::move(bytes), kMaxPageFileSize);
+    encoding_ = text.encoding;
+    FilteredPage filtered = FilterPage(std::move(text.text), keepText);
+    markup_ = std::move(filtered.markup);
+    takenStyles_ = std::move(filtered.styles);
+    tooDeep_ = filtered.tooDeep;
     parsed_ = std::make_unique<HtmlDocument>(markup_, pageSize);
-    cut_ = parsed_->cut();
+    cut_ = parsed_->cut() || text.cut;
     quirks_ = parsed_->quirks();
     DocumentBuilder builder(*this);
     builder.BuildTree(*parsed_->output().root);

@@ -1,8 +1,8 @@
 // What an HTML page says about its colours, taken from gumbo's tree: its elements (element_tree.h)
 // with the link that the reading adds as the body's last child, the style sheets of the document in
 // document order, its <base href>, its <meta name="color-scheme">, and the BODY colour attributes.
-// The page's bytes are decoded by their byte order mark and filtered (markup_filter) before gumbo
-// parses them (html_document).
+// The page's bytes are decoded in the encoding a browser would use (text_encoding) and filtered
+// (markup_filter) before gumbo parses them (html_document).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "page_style/element_tree.h"
+#include "page_style/markup_filter.h"
+#include "page_style/text_encoding.h"
 
 namespace colvane::css {
 
@@ -32,6 +34,7 @@ struct StyleSource {
     Kind kind = Kind::Style;
     std::string text;                  // the style's text, or the link's href
     std::optional<std::string> media;  // the media attribute, where there is one
+    std::string charset;               // a link's charset attribute, where there is one
 };
 
 /// The colours (0xRRGGBB) of BODY's colour attributes, each where the legacy rules give one.
@@ -57,8 +60,12 @@ class PageDocument {
     [[nodiscard]] const Element& link() const { return *link_; }
     [[nodiscard]] bool quirks() const { return quirks_; }
     [[nodiscard]] bool cut() const { return cut_; }
-    /// Elements nested too deep, or beyond kMaxDocumentElements, were left out.
+    /// Elements beyond kMaxDocumentElements, or nested past kMaxElementDepth, were left out.
     [[nodiscard]] bool elementsCut() const { return elementsCut_; }
+    /// The encoding the page was read in.
+    [[nodiscard]] Encoding encoding() const { return encoding_; }
+    /// Whether elements nested past the markup filter's bound were read as text.
+    [[nodiscard]] bool tooDeep() const { return tooDeep_; }
     /// The style sheets in document order; the reading may take their texts.
     [[nodiscard]] std::vector<StyleSource>& styles() { return styles_; }
     /// The href of the first <base> that has one.
@@ -72,6 +79,8 @@ class PageDocument {
     void AddLink();
 
     std::string markup_;
+    /// The texts of the style elements that the markup filter took out, by their tags' offsets.
+    std::vector<TakenStyle> takenStyles_;
     /// gumbo's tree, freed with the document after the cascade: its chunks freed before the
     /// cascade made malloc give the memory back and fault it in again on every page.
     std::unique_ptr<HtmlDocument> parsed_;
@@ -82,6 +91,8 @@ class PageDocument {
     bool quirks_ = false;
     bool cut_ = false;
     bool elementsCut_ = false;
+    Encoding encoding_ = Encoding::Utf8;
+    bool tooDeep_ = false;
     std::vector<StyleSource> styles_;
     std::optional<std::string> baseAddress_;
     std::string metaColorScheme_;

@@ -175,7 +175,7 @@ const std::vector<CascadeDeclaration>& ParsedRule::Relevant(bool quirks) {
     if (!parsedDeclarations) {
         parsedDeclarations = true;
         declarations = ParseDeclarationList(*block);
-        relevant = ClassifyAll(declarations, quirks);
+        relevant = ClassifyAll(declarations, quirks, &colorTooDeep);
     }
     return relevant;
 }
@@ -303,7 +303,7 @@ class SheetWalker {
                     WalkRules(Nested(rule), sheet, context, false);
                 }
             } else if (EqualsIgnoringAsciiCase(rule.name, "property")) {
-                registry.Register(rule);
+                registry.Register(rule, context.layer);
             }
             // @container, @scope, @font-face, @keyframes, @page, @namespace and the rest set
             // nothing that the reading follows.
@@ -330,7 +330,9 @@ class SheetWalker {
         if (!parsed.parsedSelector &&
             (needSelector || parsed.mayBeRelevant || parsed.hasNestedRules)) {
             parsed.parsedSelector = true;
-            parsed.selectors = ParseSelectorList(parsed.prelude);
+            bool tooDeep = false;
+            parsed.selectors = ParseSelectorList(parsed.prelude, &tooDeep);
+            if (tooDeep) notes_.Add(NoteKind::SelectorTooDeep);
         }
         return parsed;
     }
@@ -519,6 +521,7 @@ RuleCollection::RuleCollection(const CascadeInput& input, PageNotes& notes)
             sheet.name);
     }
     ranks_ = walker_->layers.Ranks();
+    walker_->registry.Settle(ranks_);
 }
 
 RuleCollection::~RuleCollection() = default;

@@ -49,6 +49,7 @@ struct ParsedRule {
     std::vector<CascadeDeclaration> relevant;
     /// The buckets its selectors go in, found when first asked for.
     std::optional<std::vector<BucketKey>> keys;
+    bool colorTooDeep = false;  // a colour was dropped for its nesting
 
     /// The declarations of the block that the cascade takes, parsed when first asked for.
     const std::vector<CascadeDeclaration>& Relevant(bool quirks);

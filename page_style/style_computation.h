@@ -47,8 +47,10 @@ struct Style {
 class StyleComputer {
   public:
     /// `input` gives the document's options (quirks, selector matching, <meta name=color-scheme>);
-    /// it and `rules` must outlive the computer.
-    StyleComputer(const CascadeInput& input, const RuleCollection& rules);
+    /// it and `rules` must outlive the computer, as must `notes`, where what the computation
+    /// could not follow goes (nowhere when null).
+    StyleComputer(const CascadeInput& input, const RuleCollection& rules,
+                  PageNotes* notes = nullptr);
 
     /// The style of `element` in `state`, with the declarations of its style attribute (null when
     /// it has none); `parent` is null for the root.
@@ -66,6 +68,12 @@ class StyleComputer {
 
   private:
     [[nodiscard]] bool quirks() const { return input_.quirks; }
+
+    /// Notes the bounds of var() substitution where they made a value invalid, and colours the
+    /// element's rules dropped for their nesting.
+    void NoteLimits(const Substitution& substitution, const ElementDeclarations& declarations);
+    /// Notes a colour that var() substitution made too deep to read.
+    void NoteColorDepth(bool tooDeep);
 
     /// The computed colour; `visited` when computing a visited link's, where -webkit-link stands
     /// for the visited link colour as in the browser's own sheet.
@@ -85,6 +93,7 @@ class StyleComputer {
     const RuleCollection& rules_;
     SchemeList pageSchemes_;
     double rootFontSize_ = 16.0;
+    PageNotes* notes_;
 };
 
 /// The unvisited, unpressed styles of html, body and the reading's link.

@@ -58,7 +58,7 @@ std::string Describe(const TextElement& element) {
 std::vector<std::string> Elements(const std::string& html, bool dark = false) {
     testing::MemoryFileSystem files;
     const PageSchemes schemes =
-        ReadPageSchemesFrom(html, "/site", false, nullptr, files, {.elements = true});
+        ReadPageSchemesFrom(html, "/site", false, nullptr, files, {.elements = true, .name = {}});
     std::vector<std::string> lines;
     for (const TextElement& element : (dark ? schemes.dark : schemes.light).elements) {
         lines.push_back(Describe(element));
@@ -213,7 +213,7 @@ TEST(TextElementFromTest, NamesTheRuleThatGaveEachColour) {
         "<div class=box><span>d</span></div><table><tr><td bgcolor=red>e"
         "</table><a href=x>f</a>";
     const PageSchemes schemes =
-        ReadPageSchemesFrom(html, "/site", false, nullptr, files, {.elements = true});
+        ReadPageSchemesFrom(html, "/site", false, nullptr, files, {.elements = true, .name = {}});
     std::vector<std::string> lines;
     for (const TextElement& element : schemes.light.elements) {
         lines.push_back(element.path + " color " + DescribeFrom(element.colorFrom) +
@@ -274,7 +274,7 @@ TEST(TextElementReferenceTest, ListsWhatChromiumRenders) {
         const std::string html{std::istreambuf_iterator<char>(file), {}};
         const PageSchemes schemes =
             ReadPageSchemesFrom(html, (folder / page).parent_path(), false, nullptr,
-                                css::DiskFileSystem(), {.elements = true});
+                                css::DiskFileSystem(), {.elements = true, .name = {}});
         std::vector<std::string> read;
         for (const TextElement& element : schemes.light.elements) {
             read.push_back("light " + ReferenceLine(element));
