@@ -2,14 +2,17 @@
 // (bench/data/), read whole each time (HTML parse, both sheets parsed, the cascade for the five
 // states), and the same with the sheet kept in a StyleSheetCache between readings, as the
 // command-line checker keeps it for a whole site; each under the light preference alone and
-// under both preferences (the page and its sheets parsed once, the cascade run twice).
+// under both preferences (the page and its sheets parsed once, the cascade run twice); and the
+// encoding check that a page declaring none adds to its reading.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "page_style/page_colors.h"
+#include "page_style/text_encoding.h"
 
 namespace {
 
@@ -97,6 +100,18 @@ void BM_SitePageSchemesWithCachedBootstrap(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SitePageSchemesWithCachedBootstrap)->Unit(benchmark::kMicrosecond);
+
+/// What a page that declares no encoding adds to its reading: the check that all of its 200 KB is
+/// valid UTF-8, with one character beyond ASCII near its end.
+void BM_EncodingOfUndeclaredPage(benchmark::State& state) {
+    std::string page = MakePage(200 * 1024);
+    const std::string meta = "<meta charset=\"utf-8\">";
+    page.erase(page.find(meta), meta.size());
+    page.insert(page.size() - 20, "\xC3\xA9");
+    for (auto _ : state) benchmark::DoNotOptimize(colvane::css::PageEncoding(page));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(page.size()));
+}
+BENCHMARK(BM_EncodingOfUndeclaredPage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

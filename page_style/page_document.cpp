@@ -221,7 +221,8 @@ PageDocument::PageDocument(std::string bytes) {
     const std::size_t pageSize = bytes.size();
     DecodedText text = DecodePage(std::move(bytes), kMaxPageFileSize);
     encoding_ = text.encoding;
-    markup_ = FilterMarkup(std::move(text.text));
+    // The decoded text is freed before gumbo makes its tree, which then reuses the memory.
+    markup_ = FilterMarkup(std::exchange(text.text, {}));
     parsed_ = std::make_unique<HtmlDocument>(markup_, pageSize);
     cut_ = parsed_->cut() || text.cut;
     quirks_ = parsed_->quirks();
