@@ -225,6 +225,7 @@ class Checker : public WalkVisitor {
             source.bytes = read();
             source.baseFolder = base;
             source.isStyleSheet = isStyleSheet;
+            source.name = std::filesystem::path(name).filename().string();
             source.cache = &cache_;
             source.files = site_.get();
             source.fileNotes = file_.Notes();

@@ -1,5 +1,7 @@
 #include "check/note_text.h"
 
+#include "page_style/css_math.h"
+#include "page_style/markup_filter.h"
 #include "page_style/page_colors.h"
 #include "page_style/selectors.h"
 #include "page_style/sheet_loader.h"
@@ -12,7 +14,8 @@ std::string_view Words(NoteKind kind) {
         case NoteKind::FileCut:
             static_assert(kMaxPageFileSize == std::size_t{32} << 20, "the note names the size");
             return "大きすぎるため先頭の 32 MiB だけ読みました";
-        case NoteKind::PageCut: return "ページが大きすぎるため先頭の一部だけ読みました";
+        case NoteKind::PageCut:
+            return "HTML の解析に使えるメモリの上限に達したため、ページの先頭の一部だけ読みました";
         case NoteKind::SheetValuesCut: return "値が多すぎるスタイルシートは途中までだけ読みました";
         case NoteKind::SheetNotLocal: return "ローカルにないスタイルシートは読み込みません";
         case NoteKind::SheetMissing: return "スタイルシートが見つかりません";
@@ -35,6 +38,17 @@ std::string_view Words(NoteKind kind) {
                 "the note names the limit");
             return "スタイルシートの使うメモリが上限（80 MiB "
                    "とページとシートの4倍）に達したため読み込みません";
+        case NoteKind::MarkupTooDeep:
+            static_assert(css::kMaxNestingDepth == 256, "the note names the limit");
+            return "入れ子が 256 段を超える要素はテキストとして読みました";
+        case NoteKind::VarTooDeep:
+            return "var() "
+                   "の参照が深すぎるか大きすぎるため、値を無効（未設定と同じ）として扱いました";
+        case NoteKind::SelectorTooDeep:
+            return "入れ子が深すぎるか長すぎるセレクタの規則は読みません";
+        case NoteKind::ColorTooDeep:
+            static_assert(css::kMaxMathNesting == 32, "the note names the limit");
+            return "関数の入れ子が 32 段を超える色の値は読みません";
     }
     return {};
 }

@@ -68,12 +68,13 @@ SchemeCheck RateScheme(PageScheme scheme, PageColors page, const CheckOptions& o
 
 PageSchemes ReadSource(const PageSource& source, std::string_view css) {
     css::FileSystem& files = source.files != nullptr ? *source.files : css::DiskFileSystem();
-    PageSchemes read =
-        css.empty()
-            ? ReadPageSchemesFrom(source.bytes, source.baseFolder, source.isStyleSheet,
-                                  source.cache, files)
-            : ReadPageSchemesFrom(WithBlock(source.bytes, css, source.isStyleSheet),
-                                  source.baseFolder, source.isStyleSheet, source.cache, files);
+    const PageReadOptions options{.name = source.name};
+    PageSchemes read = css.empty()
+                           ? ReadPageSchemesFrom(source.bytes, source.baseFolder,
+                                                 source.isStyleSheet, source.cache, files, options)
+                           : ReadPageSchemesFrom(WithBlock(source.bytes, css, source.isStyleSheet),
+                                                 source.baseFolder, source.isStyleSheet,
+                                                 source.cache, files, options);
     if (!source.fileNotes.empty()) {
         for (PageColors* page : {&read.light, &read.dark}) {
             PageNotes notes;

@@ -118,6 +118,7 @@ struct PageSource {
     std::string_view bytes;
     std::filesystem::path baseFolder;
     bool isStyleSheet = false;
+    std::string name;  // the file's name, as notes on the page itself name it
     StyleSheetCache* cache = nullptr;
     css::FileSystem* files = nullptr;  // the disk where null
     /// What reading the file said of it (empty, binary), put before each reading's own notes.

@@ -22,14 +22,16 @@ CascadeResult ComputePageColors(const CascadeInput& input, const Element& html, 
     using detail::CascadeDeclaration;
     CascadeResult result;
     const detail::RuleCollection rules(input, result.notes);
+    bool colorTooDeep = false;
     const std::vector<CascadeDeclaration> htmlStyle =
-        detail::ClassifyAll(input.htmlStyle, input.quirks);
+        detail::ClassifyAll(input.htmlStyle, input.quirks, &colorTooDeep);
     const std::vector<CascadeDeclaration> bodyStyle =
-        detail::ClassifyAll(input.bodyStyle, input.quirks);
+        detail::ClassifyAll(input.bodyStyle, input.quirks, &colorTooDeep);
+    if (colorTooDeep) result.notes.Add(NoteKind::ColorTooDeep);
     const auto styleAttribute = [&](const Element& element) {
         return &element == &html ? &htmlStyle : &element == &body ? &bodyStyle : nullptr;
     };
-    detail::StyleComputer computer(input, rules);
+    detail::StyleComputer computer(input, rules, &result.notes);
 
     struct Chain {
         detail::Style html, body, link;

@@ -74,7 +74,9 @@ ElementDeclarations CollectDeclarations(const RuleCollection& rules, const Eleme
         const std::optional<Specificity> specificity =
             MatchSelectorList(*entry.rule->selectors, element, state, selectors);
         if (!specificity) continue;
-        for (const CascadeDeclaration& declaration : entry.rule->Relevant(quirks)) {
+        const std::vector<CascadeDeclaration>& relevant = entry.rule->Relevant(quirks);
+        declarations.colorTooDeep = declarations.colorTooDeep || entry.rule->colorTooDeep;
+        for (const CascadeDeclaration& declaration : relevant) {
             const DeclarationPlace place{.origin = entry.origin,
                                          .source = entry.source,
                                          .important = declaration.important,

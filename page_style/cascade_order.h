@@ -56,6 +56,8 @@ struct Candidate {
 struct ElementDeclarations {
     std::array<std::vector<Candidate>, kPropertyCount> longhands;
     std::unordered_map<std::string_view, std::vector<Candidate>> custom;
+    /// A rule that applies dropped a colour for its nesting.
+    bool colorTooDeep = false;
 
     void Add(const CascadeDeclaration& declaration, const Priority& priority, ColorOrigin source,
              bool visitedColorsOnly);

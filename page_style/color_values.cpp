@@ -553,6 +553,10 @@ int ToLevel(double channel) {
 
 }  // namespace
 
+bool NestsTooDeepForColor(std::span<const ComponentValue> value) {
+    return NestingDepth(value) > static_cast<std::size_t>(kMaxMathNesting);
+}
+
 std::optional<Rgba> ParseColor(std::span<const ComponentValue> value, const ColorContext& context) {
     ComponentCursor cursor(value);
     const ComponentValue& single = cursor.next();

@@ -35,6 +35,10 @@ struct ColorContext {
 [[nodiscard]] std::optional<Rgba> ParseColor(std::span<const ComponentValue> value,
                                              const ColorContext& context = {});
 
+/// Whether `value` nests its functions and blocks deeper than a colour is read: such a value is
+/// no valid colour.
+[[nodiscard]] bool NestsTooDeepForColor(std::span<const ComponentValue> value);
+
 /// The colour of a system colour keyword (Canvas, CanvasText, LinkText, VisitedText, ActiveText,
 /// ButtonFace, ...), light or dark, or none for another name. ASCII case-insensitive. The
 /// deprecated CSS 2 names and the browser's own -webkit-link and -webkit-activelink (its default

@@ -1,5 +1,6 @@
 #include "page_style/css_parser.h"
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -84,6 +85,12 @@ class TokenStream {
     /// What "consume a simple block" and "consume a function" share: the contents up to the
     /// matching end (or the end of the text, a parse error). The contents gather on one stack
     /// shared by all levels and move into the value once, at their final size.
+    ///
+    /// In a {} block, a ";" that follows another (whitespace between) is left out, and so is
+    /// whitespace that would follow whitespace once it is: between declarations and rules they
+    /// are empty declarations, and no property the reading takes accepts a value with a {}
+    /// block, so a custom property's block that loses them changes no result. A block of a
+    /// million ";" then costs one value instead of a million.
     ComponentValue ConsumeContents(ComponentValue::Kind kind, int depth) {
         ComponentValue value;
         value.kind = kind;
@@ -95,6 +102,7 @@ class TokenStream {
             return value;
         }
         const std::size_t base = pending_.size();
+        const bool curly = value.token.type == TokenType::LeftCurly;
         for (;;) {
             const TokenType type = next_.type;
             if (type == ending) {
@@ -102,7 +110,9 @@ class TokenStream {
                 break;
             }
             if (type == TokenType::EndOfFile) break;
-            if (OpensBlockOrFunction(type)) {
+            if (curly && Repeats(type, base)) {
+                Discard();
+            } else if (OpensBlockOrFunction(type)) {
                 pending_.push_back(ConsumeComponentValue(depth + 1));
             } else {
                 pending_.emplace_back().token = next_;  // a preserved token, built in place
@@ -114,6 +124,19 @@ class TokenStream {
                               std::make_move_iterator(pending_.end()));
         pending_.erase(first, pending_.end());
         return value;
+    }
+
+    /// Whether a token of `type` next in a {} block whose contents start at `base` repeats a
+    /// separator already kept.
+    [[nodiscard]] bool Repeats(TokenType type, std::size_t base) const {
+        const std::size_t size = pending_.size() - base;
+        if (size == 0) return false;
+        const ComponentValue& last = pending_.back();
+        if (type == TokenType::Whitespace) return last.is(TokenType::Whitespace);
+        if (type != TokenType::Semicolon) return false;
+        return last.is(TokenType::Semicolon) ||
+               (size > 1 && last.is(TokenType::Whitespace) &&
+                pending_[pending_.size() - 2].is(TokenType::Semicolon));
     }
 
     /// Skips to the end of a block without building it, matching the blocks inside it.
@@ -399,6 +422,16 @@ std::span<const ComponentValue> TrimWhitespace(std::span<const ComponentValue> v
         values = values.first(values.size() - 1);
     }
     return values;
+}
+
+std::size_t NestingDepth(std::span<const ComponentValue> values) {
+    std::size_t nesting = 0;
+    for (const ComponentValue& value : values) {
+        if (value.kind != ComponentValue::Kind::Token) {
+            nesting = std::max(nesting, 1 + NestingDepth(value.children));
+        }
+    }
+    return nesting;
 }
 
 bool IsAnyValue(std::span<const ComponentValue> values) {

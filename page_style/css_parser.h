@@ -134,6 +134,9 @@ struct BlockContents {
 [[nodiscard]] std::span<const ComponentValue> TrimWhitespace(
     std::span<const ComponentValue> values);
 
+/// How deeply the blocks and functions of `values` nest: 0 for tokens alone.
+[[nodiscard]] std::size_t NestingDepth(std::span<const ComponentValue> values);
+
 /// Whether values are an <any-value>: no bad string or bad url, and no ")", "]" or "}" without
 /// its opening bracket, at any depth.
 [[nodiscard]] bool IsAnyValue(std::span<const ComponentValue> values);

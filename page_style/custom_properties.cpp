@@ -24,16 +24,6 @@ std::size_t DeepSize(std::span<const ComponentValue> values) {
     return size;
 }
 
-std::size_t Nesting(std::span<const ComponentValue> values) {
-    std::size_t nesting = 0;
-    for (const ComponentValue& value : values) {
-        if (value.kind != ComponentValue::Kind::Token) {
-            nesting = std::max(nesting, 1 + Nesting(value.children));
-        }
-    }
-    return nesting;
-}
-
 }  // namespace
 
 Substitution::Substitution(ElementDeclarations& declarations,
@@ -67,7 +57,7 @@ Substitution::Substitution(ElementDeclarations& declarations,
             if (registration != nullptr && !MatchesSyntax(registration->syntax, values)) {
                 slot.value = Defaulted(name, *registration, WideKeyword::Unset);
             } else {
-                slot.value = CustomValue{values, nullptr, DeepSize(values), Nesting(values)};
+                slot.value = CustomValue{values, nullptr, DeepSize(values), NestingDepth(values)};
             }
         } else {
             slot.declared = winner->declaration->value;
@@ -104,7 +94,7 @@ std::optional<CustomValue> Substitution::Defaulted(std::string_view name,
     }
     if (!registration.initialValue) return std::nullopt;
     const ComponentValues& initial = *registration.initialValue;
-    return CustomValue{initial, nullptr, DeepSize(initial), Nesting(initial)};
+    return CustomValue{initial, nullptr, DeepSize(initial), NestingDepth(initial)};
 }
 
 const CustomValue* Substitution::Resolve(std::string_view name) {
@@ -124,13 +114,18 @@ const CustomValue* Substitution::Resolve(std::string_view name) {
     }
     if (depth_ >= kMaxSubstitutionDepth) {
         slot.state = State::Done;
+        const std::string_view outer = std::exchange(resolving_, name);
+        Bounded();
+        resolving_ = outer;
         return nullptr;
     }
     slot.state = State::InProgress;
     slot.depth = depth_++;
     auto out = std::make_shared<ComponentValues>();
     std::size_t nesting = 0;
+    const std::string_view outer = std::exchange(resolving_, name);
     const bool valid = SubstituteInto(slot.declared, *out, 0, nesting);
+    resolving_ = outer;
     --depth_;
     slot.state = State::Done;
     const PropertyRegistration* registration = Registration(name);
@@ -155,7 +150,13 @@ const CustomValue* Substitution::Resolve(std::string_view name) {
 
 bool Substitution::Count(std::size_t values) {
     produced_ += values;
-    return produced_ <= kMaxSubstitutedValues;
+    return produced_ <= kMaxSubstitutedValues || Bounded();
+}
+
+bool Substitution::Bounded() {
+    if (!bounded_) boundedName_ = resolving_;
+    bounded_ = true;
+    return false;
 }
 
 bool Substitution::SubstituteInto(std::span<const ComponentValue> values, ComponentValues& out,
@@ -166,11 +167,13 @@ bool Substitution::SubstituteInto(std::span<const ComponentValue> values, Compon
             if (!reference) return false;
             if (const CustomValue* resolved = Resolve(reference->name)) {
                 if (!Count(resolved->size)) return false;
-                if (level + resolved->nesting > kMaxValueNesting) return false;
+                if (level + resolved->nesting > kMaxValueNesting) return Bounded();
                 nesting = std::max(nesting, level + resolved->nesting);
                 out.insert(out.end(), resolved->values.begin(), resolved->values.end());
-            } else if (!reference->hasFallback || depth_ >= kMaxSubstitutionDepth) {
+            } else if (!reference->hasFallback) {
                 return false;
+            } else if (depth_ >= kMaxSubstitutionDepth) {
+                return Bounded();
             } else {
                 ++depth_;
                 const bool valid = SubstituteInto(reference->fallback, out, level, nesting);
@@ -178,9 +181,8 @@ bool Substitution::SubstituteInto(std::span<const ComponentValue> values, Compon
                 if (!valid) return false;
             }
         } else if (value.kind != ComponentValue::Kind::Token) {
-            if (!Count(1) || level + 1 > kMaxValueNesting || depth_ >= kMaxSubstitutionDepth) {
-                return false;
-            }
+            if (!Count(1)) return false;
+            if (level + 1 > kMaxValueNesting || depth_ >= kMaxSubstitutionDepth) return Bounded();
             nesting = std::max(nesting, level + 1);
             ComponentValue copy{value.kind, value.token, {}};
             ++depth_;

@@ -60,6 +60,12 @@ class Substitution {
     /// `value` with every var() replaced, or none when it is invalid at computed-value time.
     std::optional<ComponentValues> Substitute(std::span<const ComponentValue> value);
 
+    /// Whether the bounds on substitution made a value invalid.
+    [[nodiscard]] bool bounded() const { return bounded_; }
+    /// The custom property being resolved when the bounds were first reached; empty when it was
+    /// a longhand's own value.
+    [[nodiscard]] std::string_view boundedName() const { return boundedName_; }
+
   private:
     enum class State : std::uint8_t { Pending, InProgress, Done };
     struct Slot {
@@ -86,6 +92,8 @@ class Substitution {
                                          WideKeyword keyword) const;
 
     bool Count(std::size_t values);
+    /// Notes that a bound was reached and returns false.
+    bool Bounded();
 
     /// Appends `values` with var() replaced to `out`, which sits `level` blocks deep in the
     /// value being made; `nesting` grows to the depth reached.
@@ -102,6 +110,9 @@ class Substitution {
     static constexpr std::size_t kNoCycle = std::numeric_limits<std::size_t>::max();
     std::size_t cycleFloor_ = kNoCycle;
     std::size_t produced_ = 0;
+    std::string_view resolving_;  // the innermost custom property being resolved
+    bool bounded_ = false;
+    std::string_view boundedName_;
 };
 
 }  // namespace colvane::css::detail

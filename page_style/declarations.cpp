@@ -388,13 +388,24 @@ std::optional<CascadeDeclaration> Classify(std::string_view name,
     return std::nullopt;
 }
 
-std::vector<CascadeDeclaration> ClassifyAll(std::span<const Declaration> declarations,
-                                            bool quirks) {
+bool ColorNestsTooDeep(std::string_view name, std::span<const ComponentValue> value) {
+    const std::optional<Property> longhand = LonghandNamed(name);
+    const bool color = longhand
+                           ? *longhand == Property::Color || *longhand == Property::BackgroundColor
+                           : EqualsIgnoringAsciiCase(name, "background");
+    return color && NestsTooDeepForColor(value);
+}
+
+std::vector<CascadeDeclaration> ClassifyAll(std::span<const Declaration> declarations, bool quirks,
+                                            bool* colorTooDeep) {
     std::vector<CascadeDeclaration> relevant;
     for (const Declaration& declaration : declarations) {
         if (auto classified =
                 Classify(declaration.name, declaration.value, declaration.important, quirks)) {
             relevant.push_back(*classified);
+        } else if (colorTooDeep != nullptr &&
+                   ColorNestsTooDeep(declaration.name, declaration.value)) {
+            *colorTooDeep = true;
         }
     }
     return relevant;

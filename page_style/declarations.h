@@ -126,8 +126,14 @@ struct CascadeDeclaration {
                                                          std::span<const ComponentValue> value,
                                                          bool important, bool quirks);
 
-/// The declarations that the cascade takes, in their order.
+/// Whether a declaration of `name` that sets a colour was dropped because `value` nests deeper
+/// than a colour is read.
+[[nodiscard]] bool ColorNestsTooDeep(std::string_view name, std::span<const ComponentValue> value);
+
+/// The declarations that the cascade takes, in their order. `colorTooDeep`, where given, is set
+/// when a colour was dropped for its nesting.
 [[nodiscard]] std::vector<CascadeDeclaration> ClassifyAll(std::span<const Declaration> declarations,
-                                                          bool quirks);
+                                                          bool quirks,
+                                                          bool* colorTooDeep = nullptr);
 
 }  // namespace colvane::css::detail

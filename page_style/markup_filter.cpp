@@ -178,6 +178,42 @@ std::size_t RawTextEnd(std::string_view html, std::size_t i, std::string_view na
     return html.size();
 }
 
+/// Whether `text` is well-formed UTF-8: no stray or missing continuation bytes, no overlong
+/// forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text) {
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+        const unsigned char lead = byte(i);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;  // the bounds of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (size - i < length || byte(i + 1) < low || byte(i + 1) > high) return false;
+        for (std::size_t k = 2; k < length; ++k) {
+            if ((byte(i + k) & 0xC0) != 0x80) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 /// Where a comment that starts at `at` ("<!--") ends, just past its "-->" or "--!>".
 std::size_t CommentEnd(std::string_view html, std::size_t at) {
     const std::size_t start = at + 4;
@@ -198,7 +234,14 @@ std::size_t PastNext(std::string_view html, std::size_t from, std::string_view e
 
 class Filter {
   public:
-    explicit Filter(std::string_view html) : html_(html) { out_.reserve(html.size() / 2); }
+    /// `styles`: where the texts of style elements go, taken out of the markup; null to keep
+    /// them in it.
+    Filter(std::string_view html, std::vector<TakenStyle>* styles) : html_(html), styles_(styles) {
+        out_.reserve(html.size() / 2);
+    }
+
+    /// Whether a start tag past the nesting bound became text.
+    [[nodiscard]] bool flattened() const { return flattened_; }
 
     std::string Run() {
         const std::size_t size = html_.size();
@@ -279,10 +322,18 @@ class Filter {
         } else if (name == "script" || IsOneOf(name, kRawTextElements)) {
             const std::size_t close =
                 name == "script" ? ScriptDataEnd(html_, end) : RawTextEnd(html_, end, name);
-            Copy(lt, close, i);
+            const std::string_view text = html_.substr(end, close - end);
+            if (styles_ != nullptr && name == "style" && !InForeignContent() && IsValidUtf8(text)) {
+                styles_->push_back({out_.size(), std::string(text)});
+                Copy(lt, end, i);
+                i = textStart_ = close;
+            } else {
+                Copy(lt, close, i);
+            }
         } else if (name == "plaintext") {
             Copy(lt, html_.size(), i);
         } else if (!IsOneOf(name, kFlatElements) && open_.size() >= kMaxNestingDepth) {
+            flattened_ = true;
             out_ += 'x';
             i = textStart_ = end;
         } else {
@@ -354,10 +405,20 @@ class Filter {
     std::string out_;
     std::size_t textStart_ = 0;
     std::vector<std::string> open_;
+    bool flattened_ = false;
+    std::vector<TakenStyle>* styles_;
 };
 
 }  // namespace
 
-std::string FilterMarkup(std::string_view html) { return Filter(html).Run(); }
+std::string FilterMarkup(std::string_view html) { return Filter(html, nullptr).Run(); }
+
+FilteredPage FilterPage(std::string_view html) {
+    FilteredPage page;
+    Filter filter(html, &page.styles);
+    page.markup = filter.Run();
+    page.tooDeep = filter.flattened();
+    return page;
+}
 
 }  // namespace colvane::css

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace colvane::css {
 
@@ -32,5 +33,27 @@ inline constexpr std::size_t kMaxNestingDepth = 256;
 /// The filtered markup; the parser builds from it the same elements as from `html` (up to the
 /// nesting bound), with other text.
 [[nodiscard]] std::string FilterMarkup(std::string_view html);
+
+/// The text of a <style> element that the filter took out of the markup, and where its start tag
+/// begins in the filtered markup (as the parser's position of the element tells).
+struct TakenStyle {
+    std::size_t tagOffset = 0;
+    std::string text;
+};
+
+/// Markup filtered for the parser, with the texts of the style elements set aside.
+struct FilteredPage {
+    std::string markup;
+    /// In the order of their offsets.
+    std::vector<TakenStyle> styles;
+    /// Start tags past the nesting bound were read as text.
+    bool tooDeep = false;
+};
+
+/// The markup as FilterMarkup makes it, and the contents of the HTML style elements outside SVG
+/// and MathML left out of it (the parser reads markup as slowly as text, and a style's text may
+/// be most of a page). A style's text that is not valid UTF-8 stays in the markup, so that the
+/// parser replaces what is invalid in it as it does everywhere else.
+[[nodiscard]] FilteredPage FilterPage(std::string_view html);
 
 }  // namespace colvane::css

@@ -48,6 +48,7 @@ class PageReading {
     void ReadHtml(std::string bytes) {
         sheets_.CountInput(bytes.size());
         css::PageDocument& document = document_.emplace(std::move(bytes));
+        if (document.tooDeep()) Note(NoteKind::MarkupTooDeep);
         if (document.cut()) Note(NoteKind::PageCut);
         input_.quirks = document.quirks();
         input_.selectors.quirks = input_.quirks;
@@ -203,8 +204,8 @@ PageColors ReadPageColorsFrom(std::string_view bytes, const fs::path& baseFolder
 
 PageSchemes ReadPageSchemesFrom(std::string_view bytes, const fs::path& baseFolder,
                                 bool isStyleSheet, StyleSheetCache* cache, css::FileSystem& files,
-                                const PageReadOptions& /*options*/) {
-    return ReadPage(bytes, baseFolder, isStyleSheet, cache, files, "", true);
+                                const PageReadOptions& options) {
+    return ReadPage(bytes, baseFolder, isStyleSheet, cache, files, options.name, true);
 }
 
 }  // namespace colvane

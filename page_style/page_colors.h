@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -55,6 +56,9 @@ struct PageColors {
 struct PageReadOptions {
     /// The style of every element, and the text elements in PageColors::elements.
     bool elements = false;
+    /// The page's name, as notes on the page itself name it (a style sheet read as a page whose
+    /// values are cut); a page read from a file is named by its file.
+    std::string name;
 };
 
 /// The colours of an HTML file under the light preference, or of a CSS file read as a page whose

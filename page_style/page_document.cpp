@@ -177,7 +177,7 @@ class DocumentBuilder {
                 style.text = AttributeOf(node, "href");
                 if (const char* charset = AttributeOf(node, "charset")) style.charset = charset;
             } else {
-                style.text = TextContent(node);
+                style.text = StyleText(node);
             }
             if (const char* media = AttributeOf(node, "media")) style.media = media;
             document_.styles_.push_back(std::move(style));
@@ -186,6 +186,17 @@ class DocumentBuilder {
 
   private:
     static bool IsLink(const GumboNode& node) { return node.v.element.tag == GUMBO_TAG_LINK; }
+
+    /// A style element's text: the one the filter took out at its start tag, else its own.
+    std::string StyleText(const GumboNode& node) {
+        std::vector<TakenStyle>& taken = document_.takenStyles_;
+        const std::size_t offset = node.v.element.start_pos.offset;
+        const auto found = std::lower_bound(
+            taken.begin(), taken.end(), offset,
+            [](const TakenStyle& style, std::size_t at) { return style.tagOffset < at; });
+        if (found != taken.end() && found->tagOffset == offset) return std::move(found->text);
+        return TextContent(node);
+    }
 
     Element& NewElement(const GumboNode& node, Element* parent) {
         Element& element = document_.NewElement(parent);
@@ -222,7 +233,10 @@ PageDocument::PageDocument(std::string bytes) {
     DecodedText text = DecodePage(std::move(bytes), kMaxPageFileSize);
     encoding_ = text.encoding;
     // The decoded text is freed before gumbo makes its tree, which then reuses the memory.
-    markup_ = FilterMarkup(std::exchange(text.text, {}));
+    FilteredPage filtered = FilterPage(std::exchange(text.text, {}));
+    markup_ = std::move(filtered.markup);
+    takenStyles_ = std::move(filtered.styles);
+    tooDeep_ = filtered.tooDeep;
     parsed_ = std::make_unique<HtmlDocument>(markup_, pageSize);
     cut_ = parsed_->cut() || text.cut;
     quirks_ = parsed_->quirks();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "page_style/element_tree.h"
+#include "page_style/markup_filter.h"
 #include "page_style/text_encoding.h"
 
 namespace colvane::css {
@@ -54,6 +55,8 @@ class PageDocument {
     [[nodiscard]] bool cut() const { return cut_; }
     /// The encoding the page was read in.
     [[nodiscard]] Encoding encoding() const { return encoding_; }
+    /// Whether elements nested past the markup filter's bound were read as text.
+    [[nodiscard]] bool tooDeep() const { return tooDeep_; }
     /// The style sheets in document order; the reading may take their texts.
     [[nodiscard]] std::vector<StyleSource>& styles() { return styles_; }
     /// The href of the first <base> that has one.
@@ -67,6 +70,8 @@ class PageDocument {
     void AddLink();
 
     std::string markup_;
+    /// The texts of the style elements that the markup filter took out, by their tags' offsets.
+    std::vector<TakenStyle> takenStyles_;
     /// gumbo's tree, freed with the document after the cascade: its chunks freed before the
     /// cascade made malloc give the memory back and fault it in again on every page.
     std::unique_ptr<HtmlDocument> parsed_;
@@ -77,6 +82,7 @@ class PageDocument {
     bool quirks_ = false;
     bool cut_ = false;
     Encoding encoding_ = Encoding::Utf8;
+    bool tooDeep_ = false;
     std::vector<StyleSource> styles_;
     std::optional<std::string> baseAddress_;
     std::string metaColorScheme_;

@@ -13,7 +13,7 @@ namespace colvane {
 
 enum class NoteKind : std::uint8_t {
     FileCut,           // a file read only up to the page file limit; subject: its name, or none
-    PageCut,           // the page's markup beyond the parser's budget was not read
+    PageCut,           // the page's markup beyond the HTML parser's memory budget was not read
     SheetValuesCut,    // subject: a style sheet with more values than are read (or "<style> N")
     SheetNotLocal,     // subject: the address of a sheet that is not a local file
     SheetMissing,      // subject: the address of a sheet that does not exist
@@ -29,6 +29,11 @@ enum class NoteKind : std::uint8_t {
     MatchingCut,       // selector matching took all the steps it may take; later matches fail
     SheetsOverBudget,  // subject: a sheet not used, as the reading's sheets took their memory
     SheetOutsideSite,  // subject: the address of a sheet outside the site's root, never looked at
+    MarkupTooDeep,     // elements nested deeper than the markup filter's bound were read as text
+    VarTooDeep,        // var() substitution reached its bounds; subject: the custom property
+                       // (none when a longhand's own value did)
+    SelectorTooDeep,   // a selector nested or chained past the parser's bounds dropped its rule
+    ColorTooDeep,      // a colour value whose functions nest past the bound was dropped
 };
 
 struct PageNote {

@@ -162,7 +162,7 @@ const std::vector<CascadeDeclaration>& ParsedRule::Relevant(bool quirks) {
     if (!parsedDeclarations) {
         parsedDeclarations = true;
         declarations = ParseDeclarationList(*block);
-        relevant = ClassifyAll(declarations, quirks);
+        relevant = ClassifyAll(declarations, quirks, &colorTooDeep);
     }
     return relevant;
 }
@@ -314,7 +314,9 @@ class SheetWalker {
         if (!parsed.parsedSelector &&
             (needSelector || parsed.mayBeRelevant || parsed.hasNestedRules)) {
             parsed.parsedSelector = true;
-            parsed.selectors = ParseSelectorList(parsed.prelude);
+            bool tooDeep = false;
+            parsed.selectors = ParseSelectorList(parsed.prelude, &tooDeep);
+            if (tooDeep) notes_.Add(NoteKind::SelectorTooDeep);
         }
         return parsed;
     }

@@ -36,6 +36,7 @@ struct ParsedRule {
     std::optional<SelectorList> selectors;
     std::vector<Declaration> declarations;
     std::vector<CascadeDeclaration> relevant;
+    bool colorTooDeep = false;  // a colour was dropped for its nesting
 
     /// The declarations of the block that the cascade takes, parsed when first asked for.
     const std::vector<CascadeDeclaration>& Relevant(bool quirks);

@@ -708,7 +708,8 @@ SelectorList::SelectorList(std::shared_ptr<const Impl> impl) : impl_(std::move(i
 
 namespace {
 
-std::optional<SelectorList> Parse(std::span<const ComponentValue> prelude, bool forgiving) {
+std::optional<SelectorList> Parse(std::span<const ComponentValue> prelude, bool forgiving,
+                                  bool* tooDeep = nullptr) {
     thread_local ParserScratch scratch;
     scratch.simples.clear();
     scratch.compounds.clear();
@@ -717,6 +718,7 @@ std::optional<SelectorList> Parse(std::span<const ComponentValue> prelude, bool 
     SelectorParser parser(*impl, scratch, forgiving);
     const std::optional<ParsedList> list =
         parser.parseList(TrimWhitespace(prelude), ListMode::Top, 0);
+    if (tooDeep != nullptr) *tooDeep = parser.overLimit;
     if (!list) return std::nullopt;
     impl->top = list->range;
     // The first selector that matches is then the most specific one that does.
@@ -730,8 +732,9 @@ std::optional<SelectorList> Parse(std::span<const ComponentValue> prelude, bool 
 
 }  // namespace
 
-std::optional<SelectorList> ParseSelectorList(std::span<const ComponentValue> prelude) {
-    return Parse(prelude, true);
+std::optional<SelectorList> ParseSelectorList(std::span<const ComponentValue> prelude,
+                                              bool* tooDeep) {
+    return Parse(prelude, true, tooDeep);
 }
 
 bool SupportsSelector(std::span<const ComponentValue> selector) {

@@ -50,9 +50,10 @@ struct SelectorContext {
     MatchBudget* budget = nullptr;
 };
 
-/// The selector list of a style rule's prelude, or none when it is invalid.
-[[nodiscard]] std::optional<SelectorList> ParseSelectorList(
-    std::span<const ComponentValue> prelude);
+/// The selector list of a style rule's prelude, or none when it is invalid. `tooDeep`, where
+/// given, tells whether it was invalid for nesting or length past the parser's bounds.
+[[nodiscard]] std::optional<SelectorList> ParseSelectorList(std::span<const ComponentValue> prelude,
+                                                            bool* tooDeep = nullptr);
 
 /// Whether the reader supports the selector of @supports selector(...): one complex selector
 /// that parses with nothing dropped, so an unknown selector inside :is() is not supported.

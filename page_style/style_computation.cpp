@@ -4,6 +4,7 @@
 #include <span>
 #include <utility>
 
+#include "page_style/ascii.h"
 #include "page_style/color_values.h"
 #include "page_style/paint_values.h"
 
@@ -28,6 +29,10 @@ struct Specified {
     ComponentValues substituted;                      // storage for `value` after var()
     const ComponentValue* backgroundColor = nullptr;  // from the background shorthand
     bool backgroundImage = false;
+    /// Invalid at computed-value time: the value acts as unset, as though no declaration
+    /// applied, so the property's own default says where its value comes from.
+    bool invalid = false;
+    bool colorTooDeep = false;  // invalid as a colour nested too deep
 };
 
 Specified::Kind KindOf(WideKeyword keyword) {
@@ -51,7 +56,8 @@ Specified SpecifiedValue(Property property, std::vector<Candidate>& candidates,
     if (declaration.hasVar) {
         std::optional<ComponentValues> substituted = substitution.Substitute(declaration.value);
         if (!substituted) {
-            specified.kind = Specified::Kind::Default;  // invalid at computed-value time
+            specified.kind = Specified::Kind::Default;
+            specified.invalid = true;
             return specified;
         }
         specified.substituted = std::move(*substituted);
@@ -66,6 +72,10 @@ Specified SpecifiedValue(Property property, std::vector<Candidate>& candidates,
                                      IsValidLonghand(property, specified.value, quirks);
         if (!valid) {
             specified.kind = Specified::Kind::Default;
+            specified.invalid = true;
+            specified.colorTooDeep =
+                (declaration.kind == DeclarationKind::Background || IsVisitedDependent(property)) &&
+                NestsTooDeepForColor(specified.value);
             return specified;
         }
     }
@@ -79,8 +89,9 @@ Specified SpecifiedValue(Property property, std::vector<Candidate>& candidates,
 
 }  // namespace
 
-StyleComputer::StyleComputer(const CascadeInput& input, const RuleCollection& rules)
-    : input_(input), rules_(rules) {
+StyleComputer::StyleComputer(const CascadeInput& input, const RuleCollection& rules,
+                             PageNotes* notes)
+    : input_(input), rules_(rules), notes_(notes) {
     TextArena arena;
     const ComponentValues meta = ParseComponentValues(input.metaColorScheme, arena);
     pageSchemes_ = ParseColorScheme(meta).value_or(SchemeList{});
@@ -156,7 +167,21 @@ Style StyleComputer::Compute(const Element& element,
     // A decoration paints through the in-flow boxes inside the box that sets it.
     style.decorated = style.underline ||
                       (parent != nullptr && parent->decorated && style.display == Display::Other);
+    NoteLimits(substitution, declarations);
     return style;
+}
+
+void StyleComputer::NoteLimits(const Substitution& substitution,
+                               const ElementDeclarations& declarations) {
+    if (notes_ == nullptr) return;
+    if (substitution.bounded()) {
+        notes_->Add(NoteKind::VarTooDeep, NoteAddress(substitution.boundedName()));
+    }
+    if (declarations.colorTooDeep) notes_->Add(NoteKind::ColorTooDeep);
+}
+
+void StyleComputer::NoteColorDepth(bool tooDeep) {
+    if (notes_ != nullptr && tooDeep) notes_->Add(NoteKind::ColorTooDeep);
 }
 
 ComputedColor StyleComputer::VisitedColor(const Element& link,
@@ -166,8 +191,10 @@ ComputedColor StyleComputer::VisitedColor(const Element& link,
     ElementDeclarations declarations =
         CollectDeclarations(rules_, link, state, styleAttribute, input_.selectors, quirks(), true);
     Substitution substitution(declarations, unvisited.custom, &rules_.registry());
-    return ComputeColor(declarations.longhands[Index(Property::Color)], substitution,
-                        unvisited.dark, &parent, true);
+    const ComputedColor color = ComputeColor(declarations.longhands[Index(Property::Color)],
+                                             substitution, unvisited.dark, &parent, true);
+    NoteLimits(substitution, declarations);
+    return color;
 }
 
 ComputedColor StyleComputer::ComputeColor(std::vector<Candidate>& candidates,
@@ -178,11 +205,12 @@ ComputedColor StyleComputer::ComputeColor(std::vector<Candidate>& candidates,
     const ComputedColor inherited =
         parent ? parent->color : ComputedColor{canvasText, ColorOrigin::BrowserDefault};
     const Specified specified = SpecifiedValue(Property::Color, candidates, substitution, quirks());
+    NoteColorDepth(specified.colorTooDeep);
     const ColorOrigin source =
         specified.from ? specified.from->source : ColorOrigin::BrowserDefault;
     switch (specified.kind) {
         case Specified::Kind::Default:
-            if (specified.from == nullptr) return inherited;
+            if (specified.from == nullptr || specified.invalid) return inherited;
             [[fallthrough]];
         case Specified::Kind::Inherit: return {inherited.value, source};
         case Specified::Kind::Initial: return {canvasText, source};
@@ -203,11 +231,13 @@ ComputedColor StyleComputer::ComputeBackgroundColor(std::vector<Candidate>& cand
     constexpr Rgba kTransparent{0.0, 0.0, 0.0, 0.0};
     const Specified specified =
         SpecifiedValue(Property::BackgroundColor, candidates, substitution, quirks());
+    NoteColorDepth(specified.colorTooDeep);
     const ColorOrigin source =
         specified.from ? specified.from->source : ColorOrigin::BrowserDefault;
     if (specified.kind == Specified::Kind::Inherit) {
         return {parent ? parent->backgroundColor.value : kTransparent, source};
     }
+    if (specified.invalid) return {kTransparent, ColorOrigin::BrowserDefault};
     if (specified.kind != Specified::Kind::Value) return {kTransparent, source};
     std::span<const ComponentValue> value = specified.value;
     if (specified.from->declaration->kind == DeclarationKind::Background) {

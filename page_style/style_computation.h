@@ -37,8 +37,10 @@ struct Style {
 class StyleComputer {
   public:
     /// `input` gives the document's options (quirks, selector matching, <meta name=color-scheme>);
-    /// it and `rules` must outlive the computer.
-    StyleComputer(const CascadeInput& input, const RuleCollection& rules);
+    /// it and `rules` must outlive the computer, as must `notes`, where what the computation
+    /// could not follow goes (nowhere when null).
+    StyleComputer(const CascadeInput& input, const RuleCollection& rules,
+                  PageNotes* notes = nullptr);
 
     /// The style of `element` in `state`, with the declarations of its style attribute (null when
     /// it has none); `parent` is null for the root.
@@ -56,6 +58,12 @@ class StyleComputer {
   private:
     [[nodiscard]] bool quirks() const { return input_.quirks; }
 
+    /// Notes the bounds of var() substitution where they made a value invalid, and colours the
+    /// element's rules dropped for their nesting.
+    void NoteLimits(const Substitution& substitution, const ElementDeclarations& declarations);
+    /// Notes a colour that var() substitution made too deep to read.
+    void NoteColorDepth(bool tooDeep);
+
     /// The computed colour; `visited` when computing a visited link's, where -webkit-link stands
     /// for the visited link colour as in the browser's own sheet.
     ComputedColor ComputeColor(std::vector<Candidate>& candidates, Substitution& substitution,
@@ -68,6 +76,7 @@ class StyleComputer {
     const CascadeInput& input_;
     const RuleCollection& rules_;
     SchemeList pageSchemes_;
+    PageNotes* notes_;
 };
 
 }  // namespace colvane::css::detail

@@ -286,6 +286,19 @@ TEST(ValueBoundTest, TextOfSeparatorsStaysWithinTheBound) {
     EXPECT_FALSE(ParseStyleSheet("a" + std::string(5000, ';') + "{}").cut);
 }
 
+TEST(ValueBoundTest, SeparatorsInABlockCostNextToNothing) {
+    // Empty declarations say nothing: however many there are, the block keeps one of them.
+    for (const std::string separator : {";", "; ", " ;", ";/**/ ", "; /**/ "}) {
+        std::string css = "a{color:red";
+        for (int i = 0; i < 5000; ++i) css += separator;
+        const StyleSheet sheet = ParseStyleSheet(css + "x:y}", 20);
+        EXPECT_FALSE(sheet.cut) << separator;
+        ASSERT_EQ(sheet.rules.size(), 1u) << separator;
+        EXPECT_EQ(Describe(ParseDeclarationList(sheet.rules[0].block)), "color:red | x:y")
+            << separator;
+    }
+}
+
 TEST(StyleSheetTest, ViewsStayValidWhenTheSheetMoves) {
     StyleSheet sheet = ParseStyleSheet("a\\62 { color: \\72 ed }");
     StyleSheet moved = std::move(sheet);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,6 +160,65 @@ std::size_t Depth(const GumboNode& node) {
         deepest = std::max(deepest, Depth(*static_cast<const GumboNode*>(children.data[i])));
     }
     return deepest + 1;
+}
+
+/// The texts of the HTML style elements that the parser builds from `markup`, in tree order,
+/// each after the text set aside for it in `taken`, with the newlines and NULs that the CSS
+/// tokenizer reads alike made alike.
+std::vector<std::string> StyleTexts(std::string_view markup,
+                                    std::span<const TakenStyle> taken = {}) {
+    const HtmlDocument document(markup, markup.size());
+    std::vector<std::string> texts;
+    std::vector<const GumboNode*> stack{document.output().root};
+    while (!stack.empty()) {
+        const GumboElement& element = stack.back()->v.element;
+        stack.pop_back();
+        if (element.tag == GUMBO_TAG_STYLE && element.tag_namespace == GUMBO_NAMESPACE_HTML) {
+            std::string text;
+            for (const TakenStyle& style : taken) {
+                if (style.tagOffset == element.start_pos.offset) text += style.text;
+            }
+            for (unsigned i = 0; i < element.children.length; ++i) {
+                const auto& child = *static_cast<const GumboNode*>(element.children.data[i]);
+                if (child.type == GUMBO_NODE_TEXT) text += child.v.text.text;
+            }
+            std::string& read = texts.emplace_back();
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                if (text[i] == '\r') {
+                    read += '\n';
+                    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+                } else if (text[i] == '\0') {
+                    read += "\xEF\xBF\xBD";
+                } else {
+                    read += text[i];
+                }
+            }
+        }
+        for (unsigned i = element.children.length; i-- > 0;) {
+            const auto* child = static_cast<const GumboNode*>(element.children.data[i]);
+            if (child->type == GUMBO_NODE_ELEMENT) stack.push_back(child);
+        }
+    }
+    return texts;
+}
+
+TEST(MarkupFilter, StyleTextsSetAsideAreTheOnesTheParserReads) {
+    using namespace std::string_literals;
+    const std::string pages[] = {
+        "<style>a{color:red}</style><p>x<style media=print>b{}</style>",
+        "<head><style>\r\nx{}\r</style><style>a\0b{}</style>"s,
+        "<style>\xff{}</style><style>\xed\xa0\x80{}</style><style>\xe3\x81\x82{}</style>",
+        "<svg><style>svg{}</style></svg><style>c{}</style>",
+        "<template><style>t{}</style></template><style>u{}</style>",
+        "<table><style>t{}</style><tr><td>x</table><select><style>s{}</style></select>",
+        "<title><style>no{}</style></title><noscript><style>n{}</style></noscript><style></style>",
+        "<style>a{}</style ><style>b{}</STYLE><style>open{",
+    };
+    for (const std::string& page : pages) {
+        const FilteredPage filtered = FilterPage(page);
+        EXPECT_FALSE(filtered.styles.empty()) << page;
+        EXPECT_EQ(StyleTexts(filtered.markup, filtered.styles), StyleTexts(page)) << page;
+    }
 }
 
 TEST(MarkupFilter, DeepNestingBecomesText) {

@@ -824,7 +824,8 @@ TEST(Text, NotesInWords) {
     } cases[] = {
         {{NoteKind::FileCut, ""}, "大きすぎるため先頭の 32 MiB だけ読みました"},
         {{NoteKind::FileCut, "big.css"}, "大きすぎるため先頭の 32 MiB だけ読みました: big.css"},
-        {{NoteKind::PageCut, ""}, "ページが大きすぎるため先頭の一部だけ読みました"},
+        {{NoteKind::PageCut, ""},
+         "HTML の解析に使えるメモリの上限に達したため、ページの先頭の一部だけ読みました"},
         {{NoteKind::SheetValuesCut, ""}, "値が多すぎるスタイルシートは途中までだけ読みました"},
         {{NoteKind::SheetNotLocal, "//cdn/a.css"},
          "ローカルにないスタイルシートは読み込みません: //cdn/a.css"},
@@ -842,6 +843,11 @@ TEST(Text, NotesInWords) {
          "セレクタの照合が上限（2500万手順）に達したため、残りの照合を打ち切りました"},
         {{NoteKind::SheetOutsideSite, "/etc/passwd"},
          "サイトの外のファイルは読みません: /etc/passwd"},
+        {{NoteKind::MarkupTooDeep, ""}, "入れ子が 256 段を超える要素はテキストとして読みました"},
+        {{NoteKind::VarTooDeep, "--a"},
+         "var() の参照が深すぎるか大きすぎるため、値を無効（未設定と同じ）として扱いました: --a"},
+        {{NoteKind::SelectorTooDeep, ""}, "入れ子が深すぎるか長すぎるセレクタの規則は読みません"},
+        {{NoteKind::ColorTooDeep, ""}, "関数の入れ子が 32 段を超える色の値は読みません"},
     };
     for (const auto& test : cases) EXPECT_EQ(NoteText(test.note), test.words);
 }

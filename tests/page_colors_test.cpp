@@ -277,6 +277,117 @@ INSTANTIATE_TEST_SUITE_P(
                     100000 - kMaxListedNotes}),
     [](const auto& test) { return std::string(test.param.name); });
 
+/// `open`, `count` times, then `middle`, then `close` as often.
+std::string Nested(std::string_view open, int count, std::string_view middle,
+                   std::string_view close) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += open;
+    out += middle;
+    for (int i = 0; i < count; ++i) out += close;
+    return out;
+}
+
+/// Custom properties on the body that each refer to the next, `length` of them, the last
+/// #123456: the first is resolved first, so the chain recurses as deep as it is long.
+std::string VarChain(int length) {
+    std::string chain;
+    for (int i = 1; i < length; ++i) {
+        chain += "--v" + std::to_string(i) + ":var(--v" + std::to_string(i + 1) + ");";
+    }
+    return chain + "--v" + std::to_string(length) + ":#123456;";
+}
+
+struct BoundCase {
+    const char* name;
+    std::string page;
+    HexColor text;
+    ColorOrigin textOrigin;
+    std::vector<PageNote> notes;
+};
+
+void PrintTo(const BoundCase& c, std::ostream* out) { *out << c.name; }
+
+class BoundedReading : public ::testing::TestWithParam<BoundCase> {};
+
+/// Where a bound of the reader leaves something out, the reading says so, and what is left out
+/// acts as a browser's invalid value would.
+TEST_P(BoundedReading, SaysWhatItLeftOut) {
+    const BoundCase& c = GetParam();
+    const PageColors read = Read(c.page);
+    EXPECT_EQ(read.colors[1], c.text) << Hex(read.colors[1]);
+    EXPECT_EQ(read.origins[1], c.textOrigin);
+    EXPECT_EQ(read.notes.list(), c.notes);
+}
+
+constexpr auto kSheet = ColorOrigin::StyleSheet;
+constexpr auto kDefault = ColorOrigin::BrowserDefault;
+const std::string kDeepColor = Nested("light-dark(", 33, "#123456", ", #000)");
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, BoundedReading,
+    ::testing::Values(
+        BoundCase{"Markup256Deep",
+                  Nested("<div>", 256, "<style>body{color:#010203}</style>x", ""),
+                  0x010203,
+                  kSheet,
+                  {}},
+        BoundCase{"Markup257DeepBecomesText",
+                  Nested("<div>", 257, "<style>body{color:#010203}</style>x", ""),
+                  0x010203,
+                  kSheet,
+                  {{NoteKind::MarkupTooDeep, ""}}},
+        BoundCase{"VarChainWithinTheBound",
+                  "<style>body{" + VarChain(500) + "color:var(--v1)}",
+                  0x123456,
+                  kSheet,
+                  {}},
+        BoundCase{"VarChainPastTheBoundInheritsItsColour",
+                  "<style>body{" + VarChain(600) + "color:var(--v1)}",
+                  0x000000,
+                  kDefault,
+                  {{NoteKind::VarTooDeep, "--v513"}}},
+        BoundCase{"VarChainPastTheBoundInheritsFromTheParent",
+                  "<style>html{color:#445566}body{" + VarChain(600) + "color:var(--v1)}",
+                  0x445566,
+                  kSheet,
+                  {{NoteKind::VarTooDeep, "--v513"}}},
+        BoundCase{"SelectorNested16",
+                  "<style>" + Nested(":is(", 16, "body", ")") + "{color:#123456}",
+                  0x123456,
+                  kSheet,
+                  {}},
+        BoundCase{"SelectorNested17",
+                  "<style>" + Nested(":is(", 17, "body", ")") + "{color:#123456}",
+                  0x000000,
+                  kDefault,
+                  {{NoteKind::SelectorTooDeep, ""}}},
+        BoundCase{"SelectorOf300Compounds",
+                  "<style>" + Nested("* ", 299, "body", "") + "{color:#123456}",
+                  0x000000,
+                  kDefault,
+                  {{NoteKind::SelectorTooDeep, ""}}},
+        BoundCase{"ColorNested32",
+                  "<style>body{color:" + Nested("light-dark(", 32, "#123456", ", #000)") + "}",
+                  0x123456,
+                  kSheet,
+                  {}},
+        BoundCase{"ColorNested33",
+                  "<style>body{color:" + kDeepColor + "}",
+                  0x000000,
+                  kDefault,
+                  {{NoteKind::ColorTooDeep, ""}}},
+        BoundCase{"ColorNested33InAStyleAttribute",
+                  "<body style=\"color:" + kDeepColor + "\">",
+                  0x000000,
+                  kDefault,
+                  {{NoteKind::ColorTooDeep, ""}}},
+        BoundCase{"ColorNested33ThroughVar",
+                  "<style>html{color:#445566}body{--c:" + kDeepColor + ";color:var(--c)}",
+                  0x445566,
+                  kSheet,
+                  {{NoteKind::ColorTooDeep, ""}}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 // The background is the one the body's text sits on: the body's own box where it paints one
 // (the canvas then shows the html's background), else the canvas. The note names the canvas's
 // colour where the two differ.
@@ -520,7 +631,7 @@ TEST(PageParse, DeepNestingIsReadWithTheStylesInside) {
     for (int i = 0; i < 100000; ++i) html += "<span><b>";
     const PageColors read = Read(html);
     EXPECT_EQ(read.colors[1], 0x010203);
-    EXPECT_TRUE(read.notes.empty());
+    EXPECT_EQ(read.notes.list(), (std::vector<PageNote>{{NoteKind::MarkupTooDeep, ""}}));
 }
 
 TEST(PageParse, HugeTreeIsReadFromItsStartWithANote) {

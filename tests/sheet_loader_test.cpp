@@ -174,10 +174,17 @@ TEST_P(ReadingBudget, SheetsShareOneBudgetNamedInTheNotes) {
 /// Values beyond the budget: the page's own bytes add to it, so twice what the base allows.
 std::string Semicolons() { return std::string(2 * kReadingSheetMemory / kBytesPerValue, ';'); }
 
+/// As many values inside a block, where a run of ";" would cost only one.
+std::string BlockValues() {
+    std::string values;
+    for (std::size_t i = 0; i < kReadingSheetMemory / kBytesPerValue; ++i) values += "x;";
+    return values;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sheets, ReadingBudget,
     ::testing::Values(BudgetCase{"OneHugeStyleIsCut",
-                                 "<style>body{color:#010101}body{" + Semicolons() + "}</style>",
+                                 "<style>body{color:#010101}body{" + BlockValues() + "}</style>",
                                  {},
                                  0x010101,
                                  {{NoteKind::SheetValuesCut, "<style> 1"}}},
@@ -194,6 +201,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  0x030303,
                                  {{NoteKind::SheetValuesCut, "big.css"}}}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST(SheetLoader, SheetReadAsThePageIsNamedByThePage) {
+    MemoryFileSystem files;
+    const PageSchemes read = ReadPageSchemesFrom("body{color:#030303}" + Semicolons(), "/site",
+                                                 true, nullptr, files, {.name = "big.css"});
+    EXPECT_EQ(read.light.colors[1], 0x030303);
+    EXPECT_EQ(read.light.notes.list(),
+              (std::vector<PageNote>{{NoteKind::SheetValuesCut, "big.css"}}));
+}
 
 TEST(SheetLoader, EachUseOfASheetCountsAgainstTheBudget) {
     MemoryFileSystem files;
