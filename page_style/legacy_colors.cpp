@@ -1,10 +1,10 @@
 // The HTML standard's rules for parsing a legacy colour value, step by step.
 //
-// The value comes as bytes. It is read as UTF-8 the way a browser decodes a UTF-8 page: each
+// The value comes as the page's text in UTF-8, decoded from the page's own encoding; a UTF-8
+// page is passed on as it is, so its bytes are read the way a browser decodes UTF-8: each
 // maximal ill-formed subsequence counts as one U+FFFD, so a broken byte is one character that is
 // no hex digit, and a well-formed character outside the BMP is one code point that the rules turn
-// into "00". Pages in another encoding give other characters for their non-ASCII bytes, but those
-// are no hex digits either; only the count of characters before the 128 cut could differ.
+// into "00".
 #include "page_style/legacy_colors.h"
 
 #include <array>

@@ -37,7 +37,11 @@ class PageReading {
     void ReadStyleSheet(std::string text, std::string_view name) {
         document_.emplace();
         sheets_.CountInput(text.size());
-        const StyleSheet& sheet = sheets_.Parse(std::move(text), pageBase_, name);
+        css::DecodedText decoded =
+            css::DecodeStyleSheet(std::move(text), std::nullopt, kMaxPageFileSize);
+        if (decoded.cut) Note(NoteKind::FileCut, std::string(name));
+        const StyleSheet& sheet =
+            sheets_.Parse(std::move(decoded.text), pageBase_, name, decoded.encoding);
         Add({&sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet});
     }
 
@@ -49,6 +53,7 @@ class PageReading {
         input_.quirks = document.quirks();
         input_.selectors.quirks = input_.quirks;
         input_.metaColorScheme = document.metaColorScheme();
+        documentEncoding_ = document.encoding();
         if (document.baseAddress()) {
             documentBase_ = css::ResolveBaseLocation(*document.baseAddress(), pageBase_);
         }
@@ -63,10 +68,13 @@ class PageReading {
                              : std::array{true, true};
             if (!applies[0] && !applies[1]) continue;
             // The page's text already counted the style's.
-            const StyleSheet* sheet = !isStyle
-                                          ? sheets_.Load(source.text, documentBase_)
-                                          : &sheets_.Parse(std::move(source.text), documentBase_,
-                                                           "<style> " + std::to_string(styles));
+            // A link's charset names the encoding of a sheet that names none itself.
+            const StyleSheet* sheet =
+                !isStyle ? sheets_.Load(
+                               source.text, documentBase_,
+                               css::EncodingForLabel(source.charset).value_or(documentEncoding_))
+                         : &sheets_.Parse(std::move(source.text), documentBase_,
+                                          "<style> " + std::to_string(styles), documentEncoding_);
             if (sheet != nullptr) {
                 Add({sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet}, applies);
             }
@@ -84,7 +92,7 @@ class PageReading {
         }
         input_.preference = preference;
         input_.resolveImport = [this](std::string_view url, const StyleSheet& from) {
-            return sheets_.Import(url, from, documentBase_);
+            return sheets_.Import(url, from, documentBase_, documentEncoding_);
         };
         input_.selectors.budget = &matchBudget_;
         const css::CascadeResult result =
@@ -132,6 +140,7 @@ class PageReading {
 
     BaseLocation pageBase_;
     BaseLocation documentBase_ = pageBase_;
+    css::Encoding documentEncoding_ = css::Encoding::Utf8;
     PageNotes notes_;
     css::SheetLoader sheets_;
     std::optional<css::PageDocument> document_;

@@ -175,6 +175,7 @@ class DocumentBuilder {
                     continue;
                 style.kind = StyleSource::Kind::Link;
                 style.text = AttributeOf(node, "href");
+                if (const char* charset = AttributeOf(node, "charset")) style.charset = charset;
             } else {
                 style.text = StyleText(node);
             }
@@ -229,12 +230,14 @@ PageDocument::PageDocument() {
 
 PageDocument::PageDocument(std::string bytes) {
     const std::size_t pageSize = bytes.size();
-    FilteredPage filtered = FilterPage(DecodeByBom(std::move(bytes)));
+    DecodedText text = DecodePage(std::move(bytes), kMaxPageFileSize);
+    encoding_ = text.encoding;
+    FilteredPage filtered = FilterPage(std::move(text.text));
     markup_ = std::move(filtered.markup);
     takenStyles_ = std::move(filtered.styles);
     tooDeep_ = filtered.tooDeep;
     parsed_ = std::make_unique<HtmlDocument>(markup_, pageSize);
-    cut_ = parsed_->cut();
+    cut_ = parsed_->cut() || text.cut;
     quirks_ = parsed_->quirks();
     DocumentBuilder builder(*this);
     builder.BuildTree(*parsed_->output().root);

@@ -1,8 +1,9 @@
 // What an HTML page says about its colours, taken from gumbo's tree: the elements that selectors
 // are matched against (element_tree.h) with the link that the reading adds as the body's last
 // child, the style sheets of the document in document order, its <base href>, its
-// <meta name="color-scheme">, and the BODY colour attributes. The page's bytes are decoded by
-// their byte order mark and filtered (markup_filter) before gumbo parses them (html_document).
+// <meta name="color-scheme">, and the BODY colour attributes. The page's bytes are decoded in the
+// encoding a browser would use (text_encoding) and filtered (markup_filter) before gumbo parses
+// them (html_document).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 #include "page_style/element_tree.h"
 #include "page_style/markup_filter.h"
+#include "page_style/text_encoding.h"
 
 namespace colvane::css {
 
@@ -26,6 +28,7 @@ struct StyleSource {
     Kind kind = Kind::Style;
     std::string text;                  // the style's text, or the link's href
     std::optional<std::string> media;  // the media attribute, where there is one
+    std::string charset;               // a link's charset attribute, where there is one
 };
 
 /// The colours (0xRRGGBB) of BODY's colour attributes, each where the legacy rules give one.
@@ -50,6 +53,8 @@ class PageDocument {
     [[nodiscard]] const Element& link() const { return *link_; }
     [[nodiscard]] bool quirks() const { return quirks_; }
     [[nodiscard]] bool cut() const { return cut_; }
+    /// The encoding the page was read in.
+    [[nodiscard]] Encoding encoding() const { return encoding_; }
     /// Whether elements nested past the markup filter's bound were read as text.
     [[nodiscard]] bool tooDeep() const { return tooDeep_; }
     /// The style sheets in document order; the reading may take their texts.
@@ -76,6 +81,7 @@ class PageDocument {
     Element* link_ = nullptr;
     bool quirks_ = false;
     bool cut_ = false;
+    Encoding encoding_ = Encoding::Utf8;
     bool tooDeep_ = false;
     std::vector<StyleSource> styles_;
     std::optional<std::string> baseAddress_;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "html_import/file_error.h"
-#include "page_style/ascii.h"
 
 namespace colvane::css {
 
@@ -20,31 +19,6 @@ namespace {
 /// A file's size is only a hint: the buffer starts at it (or this, for pipes and empty files) and
 /// doubles while more comes.
 constexpr std::size_t kFirstBuffer = 4096;
-
-std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
-    constexpr std::uint32_t kReplacement = 0xFFFD;
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 2);
-    const auto unit = [&](std::size_t i) {
-        const auto first = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]));
-        const auto second = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1]));
-        return bigEndian ? (first << 8) | second : (second << 8) | first;
-    };
-    const auto isHigh = [](std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
-    const auto isLow = [](std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
-    std::size_t i = 0;
-    for (; i + 1 < bytes.size(); i += 2) {
-        const std::uint32_t code = unit(i);
-        if (isHigh(code) && i + 3 < bytes.size() && isLow(unit(i + 2))) {
-            AppendUtf8(out, 0x10000 + ((code - 0xD800) << 10) + (unit(i + 2) - 0xDC00));
-            i += 2;
-        } else {
-            AppendUtf8(out, isHigh(code) || isLow(code) ? kReplacement : code);
-        }
-    }
-    if (i < bytes.size()) AppendUtf8(out, kReplacement);  // half a unit at the end
-    return out;
-}
 
 }  // namespace
 
@@ -105,13 +79,6 @@ FileBytes InputFile::ReadAll(std::size_t limit) {
 }
 
 void InputFile::Fail() const { throw FileError(errno, path_); }
-
-std::string DecodeByBom(std::string bytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF")) return bytes.erase(0, 3);
-    if (bytes.starts_with("\xFF\xFE")) return DecodeUtf16(std::string_view(bytes).substr(2), false);
-    if (bytes.starts_with("\xFE\xFF")) return DecodeUtf16(std::string_view(bytes).substr(2), true);
-    return bytes;
-}
 
 }  // namespace colvane::css
 

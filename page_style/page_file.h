@@ -1,5 +1,5 @@
-// Reading a page or a style sheet from its file: whole, up to a limit, and as UTF-8 by its byte
-// order mark. The window's page command, colvane-check and the page reading itself read a page's
+// Reading a page or a style sheet from its file: whole and up to a limit (text_encoding decodes
+// the bytes). The window's page command, colvane-check and the page reading itself read a page's
 // file through PageFile; linked sheets are read through InputFile behind the sheet loader.
 #pragma once
 
@@ -77,10 +77,5 @@ class InputFile {
     std::filesystem::path path_;
     int fd_;
 };
-
-/// The text as UTF-8 by its byte order mark: UTF-8 with the mark dropped, UTF-16 (either order)
-/// decoded with unpaired surrogates as U+FFFD; bytes without a mark are passed on as they are
-/// (the parsers replace what is no UTF-8).
-[[nodiscard]] std::string DecodeByBom(std::string bytes);
 
 }  // namespace colvane::css

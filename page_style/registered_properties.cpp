@@ -120,9 +120,25 @@ std::optional<std::pair<std::string_view, PropertyRegistration>> ParsePropertyRu
     return std::pair{prelude[0].token.value, std::move(registration)};
 }
 
-void PropertyRegistry::Register(const Rule& rule) {
+void PropertyRegistry::Register(const Rule& rule, std::uint32_t layer) {
     auto parsed = ParsePropertyRule(rule);
-    if (parsed) registrations_.insert_or_assign(parsed->first, std::move(parsed->second));
+    if (parsed) byLayer_.insert_or_assign({parsed->first, layer}, std::move(parsed->second));
+}
+
+// CSS Cascade 5, 6.4.3: of name-defining rules in several layers, the one in the layer of the
+// highest priority wins.
+void PropertyRegistry::Settle(std::span<const std::int32_t> layerRanks) {
+    registrations_.clear();
+    std::unordered_map<std::string_view, std::int32_t> winningRank;
+    for (auto& [key, registration] : byLayer_) {
+        const auto& [name, layer] = key;
+        const std::int32_t rank = layerRanks[layer];
+        const auto [it, added] = winningRank.try_emplace(name, rank);
+        if (!added && it->second > rank) continue;
+        it->second = rank;
+        registrations_.insert_or_assign(name, std::move(registration));
+    }
+    byLayer_.clear();
 }
 
 }  // namespace colvane::css::detail

@@ -287,7 +287,7 @@ class SheetWalker {
                     WalkRules(Nested(rule), sheet, context, false);
                 }
             } else if (EqualsIgnoringAsciiCase(rule.name, "property")) {
-                registry.Register(rule);
+                registry.Register(rule, context.layer);
             }
             // @container, @scope, @font-face, @keyframes, @page, @namespace and the rest set
             // nothing that the reading follows.
@@ -497,6 +497,7 @@ RuleCollection::RuleCollection(const CascadeInput& input, PageNotes& notes)
             sheet.origin == CascadeOrigin::UserAgent ? ColorOrigin::BrowserDefault : sheet.source);
     }
     ranks_ = walker_->layers.Ranks();
+    walker_->registry.Settle(ranks_);
 }
 
 RuleCollection::~RuleCollection() = default;

@@ -15,6 +15,7 @@ struct StyleSheetCache::Impl {
     struct Entry {
         css::SheetPointer sheet;
         bool cut = false;
+        css::Encoding encoding = css::Encoding::Utf8;
         css::FileStamp stamp;
         std::size_t cost = 0;
         std::list<std::string>::iterator use;
@@ -22,6 +23,7 @@ struct StyleSheetCache::Impl {
     struct Found {
         css::SheetPointer sheet;
         bool cut = false;
+        css::Encoding encoding = css::Encoding::Utf8;  // the one the sheet was decoded in
     };
 
     explicit Impl(std::size_t limit) : maxText(limit) {}
@@ -42,7 +44,7 @@ struct StyleSheetCache::Impl {
             return std::nullopt;
         }
         uses.splice(uses.begin(), uses, entry.use);
-        return Found{entry.sheet, entry.cut};
+        return Found{entry.sheet, entry.cut, entry.encoding};
     }
 
     void Add(const std::string& key, const css::FileStamp& stamp, const Found& file) {
@@ -52,7 +54,8 @@ struct StyleSheetCache::Impl {
         if (const auto found = entries.find(key); found != entries.end()) Remove(found);
         while (cost + sheetCost > maxText) Remove(entries.find(uses.back()));
         uses.push_front(key);
-        entries.emplace(key, Entry{file.sheet, file.cut, stamp, sheetCost, uses.begin()});
+        entries.emplace(key,
+                        Entry{file.sheet, file.cut, file.encoding, stamp, sheetCost, uses.begin()});
         cost += sheetCost;
     }
 
@@ -131,21 +134,22 @@ bool SheetLoader::Charge(const StyleSheet& sheet, std::string_view name) {
 }
 
 const StyleSheet& SheetLoader::Parse(std::string text, const BaseLocation& base,
-                                     std::string_view name) {
-    SheetPointer sheet = std::make_shared<const StyleSheet>(
-        ParseStyleSheet(DecodeByBom(std::move(text)), ValuesLeft()));
+                                     std::string_view name, Encoding encoding) {
+    SheetPointer sheet =
+        std::make_shared<const StyleSheet>(ParseStyleSheet(std::move(text), ValuesLeft()));
     if (sheet->cut) notes_.Add(NoteKind::SheetValuesCut, NoteAddress(name));
     memory_ += SheetMemory(*sheet);
-    return Keep(std::move(sheet), base);
+    return Keep(std::move(sheet), {base, encoding});
 }
 
-const StyleSheet& SheetLoader::Keep(SheetPointer sheet, const BaseLocation& base) {
+const StyleSheet& SheetLoader::Keep(SheetPointer sheet, const Place& place) {
     const StyleSheet& kept = *kept_.emplace_back(std::move(sheet));
-    bases_.emplace(&kept, base);
+    places_.emplace(&kept, place);
     return kept;
 }
 
-const StyleSheet* SheetLoader::Load(std::string_view address, const BaseLocation& base) {
+const StyleSheet* SheetLoader::Load(std::string_view address, const BaseLocation& base,
+                                    Encoding environment) {
     const SheetAddress target = ResolveSheetAddress(address, base);
     if (target.kind == SheetAddress::Kind::None) return nullptr;
     if (target.kind == SheetAddress::Kind::NotLocal) {
@@ -155,11 +159,15 @@ const StyleSheet* SheetLoader::Load(std::string_view address, const BaseLocation
     try {
         const std::unique_ptr<OpenedFile> file = files_.Open(target.path);
         const FileStamp stamp = file->Stamp();
-        const std::string key = files_.Identity(target.path);
-        if (const auto found = loaded_.find(key); found != loaded_.end()) {
+        const std::string identity = files_.Identity(target.path);
+        // As in Chromium, a file is decoded once in a reading, as its first use asks.
+        if (const auto found = loaded_.find(identity); found != loaded_.end()) {
             // Used again: the cascade goes through its rules again.
             return Charge(*found->second, address) ? found->second : nullptr;
         }
+        // Another reading may ask for another environment encoding, which may decode the file
+        // to another sheet.
+        const std::string key = identity + '\n' + std::string(EncodingName(environment));
         std::optional<StyleSheetCache::Impl::Found> sheetFile;
         if (cache_ != nullptr) sheetFile = cache_->impl().Find(key, stamp);
         if (sheetFile) {
@@ -170,20 +178,22 @@ const StyleSheet* SheetLoader::Load(std::string_view address, const BaseLocation
             FileBytes bytes = file->ReadAll(kMaxPageFileSize);
             inputBytes_ += bytes.bytes.size();
             const std::size_t allowed = ValuesLeft();
-            auto parsed = std::make_shared<const StyleSheet>(
-                ParseStyleSheet(DecodeByBom(std::move(bytes.bytes)), allowed));
+            DecodedText text =
+                DecodeStyleSheet(std::move(bytes.bytes), environment, kMaxPageFileSize);
+            auto parsed =
+                std::make_shared<const StyleSheet>(ParseStyleSheet(std::move(text.text), allowed));
             if (parsed->cut) notes_.Add(NoteKind::SheetValuesCut, NoteAddress(address));
             memory_ += SheetMemory(*parsed);
-            sheetFile = {std::move(parsed), bytes.cut};
+            sheetFile = {std::move(parsed), bytes.cut || text.cut, text.encoding};
             // A sheet cut by what this reading had left may be read whole by the next one.
             if (cache_ != nullptr && (!sheetFile->sheet->cut || allowed == kMaxSheetValues)) {
                 cache_->impl().Add(key, stamp, *sheetFile);
             }
         }
         if (sheetFile->cut) notes_.Add(NoteKind::FileCut, NoteAddress(address));
-        const StyleSheet& sheet =
-            Keep(std::move(sheetFile->sheet), {true, target.path.parent_path()});
-        loaded_.emplace(key, &sheet);
+        const StyleSheet& sheet = Keep(std::move(sheetFile->sheet),
+                                       {{true, target.path.parent_path()}, sheetFile->encoding});
+        loaded_.emplace(identity, &sheet);
         return &sheet;
     } catch (const FileError& error) {
         const int code = error.code().value();
@@ -196,9 +206,10 @@ const StyleSheet* SheetLoader::Load(std::string_view address, const BaseLocation
 }
 
 const StyleSheet* SheetLoader::Import(std::string_view address, const StyleSheet& from,
-                                      const BaseLocation& documentBase) {
-    const auto base = bases_.find(&from);
-    return Load(address, base == bases_.end() ? documentBase : base->second);
+                                      const BaseLocation& documentBase, Encoding documentEncoding) {
+    const auto place = places_.find(&from);
+    if (place == places_.end()) return Load(address, documentBase, documentEncoding);
+    return Load(address, place->second.base, place->second.encoding);
 }
 
 }  // namespace colvane::css

@@ -1,7 +1,8 @@
 // Linked and imported style sheets, read for one page's reading: each address resolved
 // (sheet_address), each file read once per reading through a FileSystem (the disk, or memory in
-// tests), parsed, and kept with the folder its own addresses resolve against. A StyleSheetCache
-// keeps parsed sheets from one reading to the next while their files stay unchanged.
+// tests), decoded (text_encoding), parsed, and kept with the folder its own addresses resolve
+// against and the encoding its imports fall back to. A StyleSheetCache keeps parsed sheets from
+// one reading to the next while their files stay unchanged.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include "page_style/page_file.h"
 #include "page_style/page_notes.h"
 #include "page_style/sheet_address.h"
+#include "page_style/text_encoding.h"
 
 namespace colvane {
 
@@ -102,18 +104,31 @@ class SheetLoader {
 
     /// Counts bytes of the page itself towards the reading's budget.
     void CountInput(std::size_t bytes) { inputBytes_ += bytes; }
-    /// Parses a sheet within what is left of the reading's budget (with a note naming `name`
-    /// when it is cut) and keeps it; its own addresses resolve against `base`.
-    const StyleSheet& Parse(std::string text, const BaseLocation& base, std::string_view name);
-    /// The sheet at `address`, read once per reading; nullptr with a note when it cannot be had.
-    const StyleSheet* Load(std::string_view address, const BaseLocation& base);
+    /// Parses a sheet's decoded text within what is left of the reading's budget (with a note
+    /// naming `name` when it is cut) and keeps it; its own addresses resolve against `base`, and
+    /// the sheets it imports fall back to `encoding`.
+    const StyleSheet& Parse(std::string text, const BaseLocation& base, std::string_view name,
+                            Encoding encoding = Encoding::Utf8);
+    /// The sheet at `address`, read once per reading and decoded, when it names no encoding
+    /// itself, in the environment encoding of its first use; nullptr with a note when it cannot
+    /// be had.
+    const StyleSheet* Load(std::string_view address, const BaseLocation& base,
+                           Encoding environment = Encoding::Utf8);
     /// The sheet that an @import of `address` in `from` names: resolved against the place of
-    /// `from`, or against `documentBase` for a sheet the loader did not keep.
+    /// `from` and decoded by default in its encoding, or against `documentBase` and in
+    /// `documentEncoding` for a sheet the loader did not keep.
     const StyleSheet* Import(std::string_view address, const StyleSheet& from,
-                             const BaseLocation& documentBase);
+                             const BaseLocation& documentBase,
+                             Encoding documentEncoding = Encoding::Utf8);
 
   private:
-    const StyleSheet& Keep(SheetPointer sheet, const BaseLocation& base);
+    /// Where a kept sheet's addresses resolve and the encoding its imports fall back to.
+    struct Place {
+        BaseLocation base;
+        Encoding encoding = Encoding::Utf8;
+    };
+
+    const StyleSheet& Keep(SheetPointer sheet, const Place& place);
     /// The values a sheet parsed now may keep.
     [[nodiscard]] std::size_t ValuesLeft() const;
     /// Counts another use of the sheet against the budget; false, with a note naming `name`,
@@ -124,7 +139,7 @@ class SheetLoader {
     StyleSheetCache* cache_;
     PageNotes& notes_;
     std::vector<SheetPointer> kept_;
-    std::unordered_map<const StyleSheet*, BaseLocation> bases_;
+    std::unordered_map<const StyleSheet*, Place> places_;
     std::unordered_map<std::string, const StyleSheet*> loaded_;
     std::size_t inputBytes_ = 0;
     std::size_t memory_ = 0;  // the parsed sheets, counted once for each use

@@ -104,6 +104,28 @@ INSTANTIATE_TEST_SUITE_P(
                   "@property --c { syntax: '<color>'; initial-value: blue }")},
              Where::Link,
              "#ff0000"},
+        Case{"LaterLayerWinsOverLaterRule",
+             {.css = Registered("@layer a, b; "
+                                "@layer b { @property --c { syntax: '<color>'; inherits: false; "
+                                "initial-value: red } } "
+                                "@layer a { @property --c { syntax: '<color>'; inherits: true; "
+                                "initial-value: blue } }")},
+             Where::Link,
+             "#ff0000"},
+        Case{"UnlayeredWinsOverLaterLayered",
+             {.css = Registered(
+                  "@property --c { syntax: '<color>'; inherits: false; initial-value: red } "
+                  "@layer a { @property --c { syntax: '<color>'; inherits: true; "
+                  "initial-value: blue } }")},
+             Where::Link,
+             "#ff0000"},
+        Case{"SublayerBeforeItsParent",
+             {.css = Registered("@layer a { @property --c { syntax: '<color>'; inherits: false; "
+                                "initial-value: red } "
+                                "@layer inner { @property --c { syntax: '<color>'; inherits: true; "
+                                "initial-value: blue } } }")},
+             Where::Link,
+             "#ff0000"},
         Case{"InFalseMediaNotRegistered",
              {.css = Registered("@media print { @property --c { syntax: '<color>'; "
                                 "inherits: false; initial-value: red } }")},

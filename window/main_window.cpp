@@ -4,22 +4,14 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QProgressDialog>
-#include <QPromise>
-#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTextCursor>
-#include <QThreadPool>
-#include <QTimer>
 #include <algorithm>
 #include <exception>
 #include <memory>
@@ -27,7 +19,6 @@
 #include <utility>
 
 #include "html_import/body_tag_reader.h"
-#include "page_style/page_colors.h"
 #include "scheme/body_tag_writer.h"
 #include "scheme/color_operations.h"
 #include "scheme/contrast.h"
@@ -46,50 +37,9 @@
 namespace colvane {
 namespace {
 
-// The preview area and its eight labels; label places are relative to the inner area of the
-// bordered BackP.
-constexpr Rect kBackP{4, 8, 320, 241};
-constexpr int kBackPBorder = 1;
-constexpr int kPreviewWidth = 137;
-constexpr int kPreviewHeight = 41;
-
-struct PreviewEntry {
-    const char* name;
-    int left, top;
-    const char* caption;
-    int pixels;
-    bool underline;
-    ColorRole role;
-    std::size_t column;
-};
-constexpr std::array<PreviewEntry, 8> kPreviews{{
-    {"TextP", 8, 8, "Text", 24, false, ColorRole::Text, 0},
-    {"LinkP", 8, 56, "Link", 24, true, ColorRole::Link, 0},
-    {"VlinkP", 8, 104, "VLink", 24, true, ColorRole::Vlink, 0},
-    {"AlinkP", 8, 160, "ALink", 24, true, ColorRole::Alink, 0},
-    {"Text2P", 160, 8, "テキストの色", 13, false, ColorRole::Text, 1},
-    {"Link2P", 160, 56, "リンクの色", 13, true, ColorRole::Link, 1},
-    {"Vlink2P", 160, 104, "Ｖリンクの色", 13, true, ColorRole::Vlink, 1},
-    {"Alink2P", 160, 160, "Ａリンクの色", 13, true, ColorRole::Alink, 1},
-}};
-
-constexpr Rect kTagF{4, 272, 320, 41};
-constexpr Rect kBtMem{240, 328, 75, 25};
-constexpr Rect kBtRecall{240, 376, 75, 25};
-constexpr Rect kRandB{216, 440, 99, 25};
-// The contrast check below the tag box, clear of randB and the memory buttons.
-constexpr Rect kContrastPanel{4, 320, 206, 152};
-
 const QString kMoveBackground = QStringLiteral(
     "この背景色では「%1」を満たす色がありません。背景色も最小限変えて調整しますか？");
 const QString kTooLarge = QStringLiteral("画面に収まらないため選べません");
-// The page command: how long a reading runs before the progress box shows, and what the notes say
-// of a page that has no dark scheme.
-constexpr int kPageProgressDelay = 500;  // ms
-const QString kNoDarkScheme =
-    QStringLiteral("このページにはダーク配色がありません。ダーク配色はそのままです");
-const QString kPageStep = QStringLiteral("ページの表示色を読み込み");
-
 /// The roles as the menus name them.
 constexpr std::array<const char*, kRoleCount> kRoleWords{"背景", "テキスト", "リンク", "Ｖリンク",
                                                          "Ａリンク"};
@@ -145,121 +95,6 @@ Slider* TForm1::slider(std::size_t component) const {
     return groups_[component / kChannelCount]->slider(component % kChannelCount);
 }
 
-void TForm1::BuildControls() {
-    client_ = new QWidget(this);
-    client_->setObjectName(QStringLiteral("client"));
-    SetWindowFont(client_, kFontPixels);
-    setCentralWidget(client_);
-
-    backP_ = new Panel(client_, true);
-    Place(backP_, "BackP", kBackP);
-    backP_->setAccessibleName(QStringLiteral("プレビュー"));
-    for (const PreviewEntry& entry : kPreviews) {
-        auto* label = new Panel(backP_);
-        Place(label, entry.name, {entry.left, entry.top, kPreviewWidth, kPreviewHeight},
-              kBackPBorder, kBackPBorder);
-        SetWindowFont(label, entry.pixels, entry.underline);
-        label->setText(QString::fromUtf8(entry.caption));
-        label->setFontColor(0);
-        previews_[RoleIndex(entry.role)][entry.column] = label;
-    }
-
-    for (ColorRole role : kRoles) {
-        auto* group = new RoleGroup(role, client_);
-        groups_[RoleIndex(role)] = group;
-        for (std::size_t channel = 0; channel < kChannelCount; ++channel) {
-            const std::size_t component = ComponentIndex(role, channel);
-            QLineEdit* box = group->numberBox(channel);
-            Slider* bar = group->slider(channel);
-            Bind(
-                box, &QLineEdit::textChanged, [this, component] { txtChange(component); },
-                box->accessibleName(), box);
-            Bind(
-                bar, &QScrollBar::valueChanged, [this] { scBarChange(); }, bar->accessibleName(),
-                bar);
-            // A press or release of the mouse ends a run of keys and begins or ends a drag or a
-            // held click: each is a step of its own, and so is a run of wheel turns.
-            connect(bar, &Slider::pressed, this, &TForm1::EndGesture);
-            connect(bar, &Slider::released, this, &TForm1::EndGesture);
-            connect(bar, &Slider::wheelEnded, this, &TForm1::EndGesture);
-            // The number box's own undo would take Ctrl+Z from the window's.
-            box->installEventFilter(this);
-        }
-        Bind(
-            group->randomButton(), &QPushButton::clicked, [this, role] { ColorRbClick(role); },
-            group->randomButton()->accessibleName());
-        // "背景の色 (クリックで色を選択)" names its step "背景の色".
-        Bind(
-            group->swatch(), &Panel::clicked, [this, role] { colorPClick(role); },
-            group->swatch()->accessibleName().section(QLatin1Char(' '), 0, 0));
-    }
-
-    auto* randB = new Button(QStringLiteral("乱数設定（&R）"), client_);
-    Place(randB, "randB", kRandB);
-    randB->setAccessibleName(QStringLiteral("乱数設定"));
-    randB->setAccessibleDescription(QStringLiteral("五つの色をすべて乱数で決めます"));
-    Bind(
-        randB, &QPushButton::clicked, [this] { randBClick(); }, randB->accessibleName());
-
-    tagF_ = new TagBox(client_);
-    Place(tagF_, "TagF", kTagF);
-    tagF_->setAccessibleName(QStringLiteral("BODYタグ"));
-    tagF_->setReadOnly(true);
-    // Nothing is ever undone in a read-only box; without this, every tag written would stay on
-    // the document's undo stack for the rest of the run.
-    tagF_->setUndoRedoEnabled(false);
-    tagF_->setAcceptDrops(false);
-    tagF_->viewport()->setAcceptDrops(false);
-    tagF_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    tagF_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    tagF_->setWordWrapMode(QTextOption::WordWrap);
-    tagF_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tagF_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tagF_->setFrameStyle(QFrame::Box | QFrame::Plain);
-    tagF_->setTabChangesFocus(true);
-    tagF_->setFocusPolicy(Qt::StrongFocus);
-
-    contrastPanel_ = new ContrastPanel(client_);
-    Place(contrastPanel_, "ContrastPanel", kContrastPanel);
-
-    auto* btMem = new Button(QStringLiteral("記憶（&M）"), client_);
-    Place(btMem, "btMem", kBtMem);
-    btMem->setAccessibleName(QStringLiteral("記憶"));
-    btMem->setAccessibleDescription(QStringLiteral("今の配色を記憶します"));
-    Bind(
-        btMem, &QPushButton::clicked, [this] { btMemClick(); }, btMem->accessibleName());
-
-    btRecall_ = new Button(QStringLiteral("再生（&L）"), client_);
-    Place(btRecall_, "btRecall", kBtRecall);
-    btRecall_->setAccessibleName(QStringLiteral("再生"));
-    btRecall_->setAccessibleDescription(QStringLiteral("記憶した配色に戻します"));
-    btRecall_->setEnabled(false);
-    Bind(
-        btRecall_, &QPushButton::clicked, [this] { btRecallClick(); }, btRecall_->accessibleName());
-
-    for (QPushButton* button : client_->findChildren<QPushButton*>()) {
-        button->setAutoDefault(false);
-        button->setFocusPolicy(Qt::StrongFocus);
-    }
-
-    // The focus walk: each group's seven focusable controls, then randB, TagF, btMem, btRecall.
-    QWidget* previous = nullptr;
-    auto chain = [&previous](QWidget* next) {
-        if (previous != nullptr) QWidget::setTabOrder(previous, next);
-        previous = next;
-    };
-    for (RoleGroup* group : groups_) {
-        for (QWidget* control : group->focusOrder()) chain(control);
-    }
-    chain(randB);
-    chain(tagF_);
-    chain(btMem);
-    chain(btRecall_);
-    numberBox(0)->setFocus();
-    // Typing in a number box, or a run of keys on a slider, is one step until the focus leaves.
-    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &TForm1::EndGesture);
-}
-
 void TForm1::FormCreate() {
     desktop_.SeedRandom();
     setAcceptDrops(true);
@@ -297,8 +132,8 @@ void TForm1::SetUpDialogs() {
     colorDialog_->solidColorOnly = true;
 }
 
-template <class Command>
-void TForm1::Guarded(Command&& command, const QString& name, const QObject* gesture) noexcept {
+void TForm1::Guarded(const std::function<void()>& command, const QString& name,
+                     const QObject* gesture) noexcept {
     // Commands nest (randB clicks the random buttons, which move sliders): the outermost one is
     // the step.
     const bool outermost = history_.OpenStep(Schemes());
@@ -323,13 +158,6 @@ void TForm1::Guarded(Command&& command, const QString& name, const QObject* gest
 
 void TForm1::RunCommand(void (*command)(TForm1&), const QString& name) {
     Guarded([this, command] { command(*this); }, name);
-}
-
-template <class Sender, class Signal, class Handler>
-void TForm1::Bind(Sender* sender, Signal signal, Handler handler, const QString& name,
-                  const QObject* gesture) {
-    connect(sender, signal, this,
-            [this, handler, name, gesture] { Guarded(handler, name, gesture); });
 }
 
 SchemePair TForm1::Schemes() const { return {lightScheme(), darkScheme(), shown_}; }
@@ -558,96 +386,6 @@ void TForm1::dropEvent(QDropEvent* event) {
 
 void TForm1::KHTMLO1Click() {
     if (const std::optional<QString> file = desktop_.ChooseFile(*openDialog_)) LoadBodyTag(*file);
-}
-
-void TForm1::KPageO1Click() {
-    const std::optional<QString> file = desktop_.ChooseFile(*pageDialog_);
-    if (!file) return;
-    // A reading still running for an earlier choice is dropped for the new one.
-    DropPageReading();
-    // The reading runs on a worker of the application's pool, which the application waits for
-    // when it ends; it hands its result over through the promise, which outlives either side.
-    auto promise = std::make_shared<QPromise<PageImport>>();
-    auto* watcher = new QFutureWatcher<PageImport>(this);
-    pageWatcher_ = watcher;
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        if (watcher != pageWatcher_) return;
-        DropPageReading();
-        const PageImport page = watcher->result();
-        Guarded([this, &page] { TakePageColors(page); }, kPageStep);
-    });
-    watcher->setFuture(promise->future());
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    QThreadPool::globalInstance()->start(
-        [promise, read = desktop_.PageReading(), path = ToPath(*file)] {
-            promise->start();
-            try {
-                promise->addResult(read(path));
-            } catch (...) {
-                PageImport failed;
-                failed.failure = std::current_exception();
-                promise->addResult(std::move(failed));
-            }
-            promise->finish();
-        });
-    QTimer::singleShot(kPageProgressDelay, watcher, [this, watcher] {
-        if (watcher != pageWatcher_ || pageProgress_) return;
-        auto* progress = new QProgressDialog(QStringLiteral("ページの表示色を読み込んでいます…"),
-                                             QStringLiteral("キャンセル"), 0, 0, this);
-        progress->setObjectName(QStringLiteral("PageProgress"));
-        progress->setWindowTitle(QStringLiteral("Colvane"));
-        progress->setWindowModality(Qt::WindowModal);
-        progress->setAutoReset(false);
-        progress->setAutoClose(false);
-        progress->setMinimumDuration(0);
-        connect(progress, &QProgressDialog::canceled, this, &TForm1::DropPageReading);
-        pageProgress_ = progress;
-        progress->show();
-    });
-}
-
-void TForm1::DropPageReading() {
-    if (pageWatcher_ == nullptr) return;
-    pageWatcher_ = nullptr;
-    QApplication::restoreOverrideCursor();
-    if (pageProgress_) {
-        QProgressDialog* progress = pageProgress_;
-        pageProgress_ = nullptr;
-        progress->disconnect(this);
-        progress->hide();
-        progress->deleteLater();
-    }
-}
-
-void TForm1::TakePageColors(const PageImport& page) {
-    if (page.failure) std::rethrow_exception(page.failure);
-    if (!page.refused.empty()) {
-        // Not a page: nothing to take the colours from, and the defaults it would give are no
-        // page's colours.
-        desktop_.ShowMessage(PageNotesText(page.refused));
-        return;
-    }
-    const PageSchemes& read = page.schemes;
-    // The light reading is the light scheme's; the dark one, where the page has it, the dark
-    // scheme's. A scheme that takes nothing is not shown instead of one that does.
-    if (!read.hasDarkScheme) SetShownTone(SchemeTone::Light);
-    auto take = [](ColorScheme& scheme, const PageColors& colors) {
-        for (ColorRole role : kRoles) SetRoleHex(scheme, role, colors.colors[RoleIndex(role)]);
-        ClampColors(scheme);
-    };
-    const bool showsDark = shown_ == SchemeTone::Dark;
-    take(showsDark ? other_ : scheme_, read.light);
-    PageNotes notes = read.light.notes;
-    if (read.hasDarkScheme) {
-        take(showsDark ? scheme_ : other_, read.dark);
-        notes.Add(read.dark.notes);
-    }
-    ClampAndShow();
-    QStringList lines;
-    if (!notes.empty()) lines.push_back(PageNotesText(notes));
-    if (!read.hasDarkScheme) lines.push_back(kNoDarkScheme);
-    if (!lines.isEmpty()) desktop_.ShowMessage(lines.join(QLatin1Char('\n')));
 }
 
 void TForm1::Exit1Click() { close(); }

@@ -28,6 +28,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <string>
 
 #include "scheme/color_scheme.h"
@@ -191,14 +192,17 @@ class TForm1 final : public QMainWindow {
     /// The outermost command run this way is one step of the undo history, named `name`, when it
     /// changed a scheme, however many updates it ran inside; a gesture's control (a slider or a
     /// number box) makes its changes one step until the gesture ends.
-    template <class Command>
-    void Guarded(Command&& command, const QString& name, const QObject* gesture = nullptr) noexcept;
+    void Guarded(const std::function<void()>& command, const QString& name,
+                 const QObject* gesture = nullptr) noexcept;
     /// Runs a menu item's handler under Guarded; its step takes the name given.
     void RunCommand(void (*command)(TForm1&), const QString& name);
     /// Connects a signal to a handler run under Guarded, as a named command or a gesture's change.
     template <class Sender, class Signal, class Handler>
     void Bind(Sender* sender, Signal signal, Handler handler, const QString& name,
-              const QObject* gesture = nullptr);
+              const QObject* gesture = nullptr) {
+        connect(sender, signal, this,
+                [this, handler, name, gesture] { Guarded(handler, name, gesture); });
+    }
     /// Both schemes as the history keeps them.
     [[nodiscard]] SchemePair Schemes() const;
     /// Makes the scheme of the tone the one shown, without showing it yet.
