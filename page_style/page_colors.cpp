@@ -45,10 +45,11 @@ class PageReading {
         Add({&sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet});
     }
 
-    void ReadHtml(std::string bytes) {
+    void ReadHtml(std::string bytes, std::string_view name) {
         sheets_.CountInput(bytes.size());
         css::PageDocument& document = document_.emplace(std::move(bytes));
         if (document.tooDeep()) Note(NoteKind::MarkupTooDeep);
+        if (document.textCut()) Note(NoteKind::FileCut, std::string(name));
         if (document.cut()) Note(NoteKind::PageCut);
         input_.quirks = document.quirks();
         input_.selectors.quirks = input_.quirks;
@@ -166,7 +167,7 @@ PageSchemes ReadPage(std::string_view bytes, const fs::path& baseFolder, bool is
     if (isStyleSheet) {
         reading.ReadStyleSheet(std::move(text), name);
     } else {
-        reading.ReadHtml(std::move(text));
+        reading.ReadHtml(std::move(text), name);
     }
     PageSchemes schemes;
     schemes.light = reading.Compute(css::ColorSchemePreference::Light);

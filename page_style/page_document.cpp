@@ -238,7 +238,8 @@ PageDocument::PageDocument(std::string bytes) {
     takenStyles_ = std::move(filtered.styles);
     tooDeep_ = filtered.tooDeep;
     parsed_ = std::make_unique<HtmlDocument>(markup_, pageSize);
-    cut_ = parsed_->cut() || text.cut;
+    cut_ = parsed_->cut();
+    textCut_ = text.cut;
     quirks_ = parsed_->quirks();
     DocumentBuilder builder(*this);
     builder.BuildTree(*parsed_->output().root);

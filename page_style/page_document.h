@@ -53,6 +53,8 @@ class PageDocument {
     [[nodiscard]] const Element& link() const { return *link_; }
     [[nodiscard]] bool quirks() const { return quirks_; }
     [[nodiscard]] bool cut() const { return cut_; }
+    /// Whether the page's text, decoded, went beyond the page file limit and was cut there.
+    [[nodiscard]] bool textCut() const { return textCut_; }
     /// The encoding the page was read in.
     [[nodiscard]] Encoding encoding() const { return encoding_; }
     /// Whether elements nested past the markup filter's bound were read as text.
@@ -81,6 +83,7 @@ class PageDocument {
     Element* link_ = nullptr;
     bool quirks_ = false;
     bool cut_ = false;
+    bool textCut_ = false;
     Encoding encoding_ = Encoding::Utf8;
     bool tooDeep_ = false;
     std::vector<StyleSource> styles_;
