@@ -46,10 +46,11 @@ class PageReading {
         Add({&sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet, Keep(std::string(name))});
     }
 
-    void ReadHtml(std::string bytes, bool keepText) {
+    void ReadHtml(std::string bytes, std::string_view name, bool keepText) {
         sheets_.CountInput(bytes.size());
         css::PageDocument& document = document_.emplace(std::move(bytes), keepText);
         if (document.tooDeep()) Note(NoteKind::MarkupTooDeep);
+        if (document.textCut()) Note(NoteKind::FileCut, std::string(name));
         if (document.cut()) Note(NoteKind::PageCut);
         if (keepText && document.elementsCut()) Note(NoteKind::ElementsCut);
         input_.quirks = document.quirks();
@@ -70,17 +71,18 @@ class PageReading {
                              : std::array{true, true};
             if (!applies[0] && !applies[1]) continue;
             // The page's text already counted the style's.
-            const std::string_view name =
+            const std::string_view sheetName =
                 Keep(isStyle ? "<style> " + std::to_string(styles) : source.text);
             // A link's charset names the encoding of a sheet that names none itself.
             const StyleSheet* sheet =
                 !isStyle ? sheets_.Load(
                                source.text, documentBase_,
                                css::EncodingForLabel(source.charset).value_or(documentEncoding_))
-                         : &sheets_.Parse(std::move(source.text), documentBase_, name,
+                         : &sheets_.Parse(std::move(source.text), documentBase_, sheetName,
                                           documentEncoding_);
             if (sheet != nullptr) {
-                Add({sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet, name}, applies);
+                Add({sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet, sheetName},
+                    applies);
             }
         }
         input_.htmlStyle = StyleAttribute(document.html());
@@ -177,7 +179,7 @@ PageSchemes ReadPage(std::string_view bytes, const fs::path& baseFolder, bool is
     if (isStyleSheet) {
         reading.ReadStyleSheet(std::move(text), name);
     } else {
-        reading.ReadHtml(std::move(text), options.elements);
+        reading.ReadHtml(std::move(text), name, options.elements);
     }
     PageSchemes schemes;
     schemes.light = reading.Compute(css::ColorSchemePreference::Light, options.elements);

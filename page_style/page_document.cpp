@@ -250,12 +250,14 @@ PageDocument::PageDocument(std::string bytes, bool keepText) {
     const std::size_t pageSize = bytes.size();
     DecodedText text = DecodePage(std::move(bytes), kMaxPageFileSize);
     encoding_ = text.encoding;
-    FilteredPage filtered = FilterPage(std::move(text.text), keepText);
+    // The decoded text is freed before gumbo makes its tree, which then reuses the memory.
+    FilteredPage filtered = FilterPage(std::exchange(text.text, {}), keepText);
     markup_ = std::move(filtered.markup);
     takenStyles_ = std::move(filtered.styles);
     tooDeep_ = filtered.tooDeep;
     parsed_ = std::make_unique<HtmlDocument>(markup_, pageSize);
-    cut_ = parsed_->cut() || text.cut;
+    cut_ = parsed_->cut();
+    textCut_ = text.cut;
     quirks_ = parsed_->quirks();
     DocumentBuilder builder(*this);
     builder.BuildTree(*parsed_->output().root);

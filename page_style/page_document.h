@@ -62,6 +62,8 @@ class PageDocument {
     [[nodiscard]] bool cut() const { return cut_; }
     /// Elements beyond kMaxDocumentElements, or nested past kMaxElementDepth, were left out.
     [[nodiscard]] bool elementsCut() const { return elementsCut_; }
+    /// Whether the page's text, decoded, went beyond the page file limit and was cut there.
+    [[nodiscard]] bool textCut() const { return textCut_; }
     /// The encoding the page was read in.
     [[nodiscard]] Encoding encoding() const { return encoding_; }
     /// Whether elements nested past the markup filter's bound were read as text.
@@ -91,6 +93,7 @@ class PageDocument {
     bool quirks_ = false;
     bool cut_ = false;
     bool elementsCut_ = false;
+    bool textCut_ = false;
     Encoding encoding_ = Encoding::Utf8;
     bool tooDeep_ = false;
     std::vector<StyleSource> styles_;
