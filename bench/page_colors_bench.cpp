@@ -2,26 +2,29 @@
 // (bench/data/), read whole each time (HTML parse, both sheets parsed, the cascade for the five
 // states), and the same with the sheet kept in a StyleSheetCache between readings, as the
 // command-line checker keeps it for a whole site; each under the light preference alone and
-// under both preferences (the page and its sheets parsed once, the cascade run twice).
+// under both preferences (the page and its sheets parsed once, the cascade run twice); and the
+// encoding check that a page declaring none adds to its reading.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "page_style/page_colors.h"
+#include "page_style/text_encoding.h"
 
 namespace {
 
 const std::filesystem::path kBootstrap = std::filesystem::path(COLVANE_SOURCE_DIR) / "bench" /
                                          "data" / "bootstrap-5.3.9" / "bootstrap.min.css";
 
-/// A page of about `bytes` bytes of ordinary Bootstrap markup that links the sheet.
-std::string MakePage(std::size_t bytes) {
+/// A page of about `bytes` bytes of ordinary Bootstrap markup that links the sheet at `sheet`.
+std::string MakePage(std::size_t bytes, const std::string& sheet = kBootstrap.string()) {
     std::string page =
         "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Bench</title>\n"
         "<link rel=\"stylesheet\" href=\"" +
-        kBootstrap.string() +
+        sheet +
         "\">\n<style>.lead{color:#495057}</style></head>\n<body>\n<nav class=\"navbar "
         "navbar-expand-lg bg-body-tertiary\"><div class=\"container-fluid\"><a "
         "class=\"navbar-brand\" href=\"#\">Site</a></div></nav>\n<main class=\"container\">\n";
@@ -36,20 +39,34 @@ std::string MakePage(std::size_t bytes) {
     return page;
 }
 
+/// The page in a folder of its own beside a copy of the sheet: a page read from its file may only
+/// link sheets inside its site, which the source tree need not be.
 class PageFile {
   public:
-    PageFile() : path_(std::filesystem::temp_directory_path() / "colvane_page_bench.html") {
-        std::ofstream(path_, std::ios::binary) << MakePage(200 * 1024);
+    PageFile() : folder_(std::filesystem::temp_directory_path() / "colvane_page_bench") {
+        std::filesystem::create_directories(folder_);
+        std::filesystem::copy_file(kBootstrap, folder_ / "bootstrap.min.css",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::ofstream(path(), std::ios::binary) << MakePage(200 * 1024, "bootstrap.min.css");
     }
-    ~PageFile() { std::filesystem::remove(path_); }
-    const std::filesystem::path& path() const { return path_; }
+    ~PageFile() { std::filesystem::remove_all(folder_); }
+    std::filesystem::path path() const { return folder_ / "page.html"; }
+
+    /// Whether the reading reads the sheet; else the benchmark stops with an error, as it would
+    /// measure something else.
+    bool ReadsItsSheet(benchmark::State& state) const {
+        if (colvane::ReadPageColors(path()).notes.list().empty()) return true;
+        state.SkipWithError("the page's style sheet was not read");
+        return false;
+    }
 
   private:
-    std::filesystem::path path_;
+    std::filesystem::path folder_;
 };
 
 void BM_ReadPageWithBootstrap(benchmark::State& state) {
     const PageFile page;
+    if (!page.ReadsItsSheet(state)) return;
     for (auto _ : state) {
         benchmark::DoNotOptimize(colvane::ReadPageColors(page.path()));
     }
@@ -58,6 +75,7 @@ BENCHMARK(BM_ReadPageWithBootstrap)->Unit(benchmark::kMillisecond);
 
 void BM_ReadPageWithCachedBootstrap(benchmark::State& state) {
     const PageFile page;
+    if (!page.ReadsItsSheet(state)) return;
     colvane::StyleSheetCache cache;
     for (auto _ : state) {
         benchmark::DoNotOptimize(colvane::ReadPageColors(page.path(), &cache));
@@ -67,6 +85,7 @@ BENCHMARK(BM_ReadPageWithCachedBootstrap)->Unit(benchmark::kMillisecond);
 
 void BM_ReadPageSchemesWithBootstrap(benchmark::State& state) {
     const PageFile page;
+    if (!page.ReadsItsSheet(state)) return;
     for (auto _ : state) {
         benchmark::DoNotOptimize(colvane::ReadPageSchemes(page.path()));
     }
@@ -75,6 +94,7 @@ BENCHMARK(BM_ReadPageSchemesWithBootstrap)->Unit(benchmark::kMillisecond);
 
 void BM_ReadPageSchemesWithCachedBootstrap(benchmark::State& state) {
     const PageFile page;
+    if (!page.ReadsItsSheet(state)) return;
     colvane::StyleSheetCache cache;
     for (auto _ : state) {
         benchmark::DoNotOptimize(colvane::ReadPageSchemes(page.path(), &cache));
@@ -97,6 +117,18 @@ void BM_SitePageSchemesWithCachedBootstrap(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SitePageSchemesWithCachedBootstrap)->Unit(benchmark::kMicrosecond);
+
+/// What a page that declares no encoding adds to its reading: the check that all of its 200 KB is
+/// valid UTF-8, with one character beyond ASCII near its end.
+void BM_EncodingOfUndeclaredPage(benchmark::State& state) {
+    std::string page = MakePage(200 * 1024);
+    const std::string meta = "<meta charset=\"utf-8\">";
+    page.erase(page.find(meta), meta.size());
+    page.insert(page.size() - 20, "\xC3\xA9");
+    for (auto _ : state) benchmark::DoNotOptimize(colvane::css::PageEncoding(page));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(page.size()));
+}
+BENCHMARK(BM_EncodingOfUndeclaredPage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

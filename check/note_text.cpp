@@ -3,6 +3,7 @@
 #include "page_style/css_math.h"
 #include "page_style/markup_filter.h"
 #include "page_style/page_colors.h"
+#include "page_style/page_document.h"
 #include "page_style/selectors.h"
 #include "page_style/sheet_loader.h"
 
@@ -32,6 +33,10 @@ std::string_view Words(NoteKind kind) {
             static_assert(css::kMaxMatchSteps == 25'000'000, "the note names the limit");
             return "セレクタの照合が上限（2500万手順）に達したため、残りの照合を打ち切りました";
         case NoteKind::SheetOutsideSite: return "サイトの外のファイルは読みません";
+        case NoteKind::ElementsCut:
+            static_assert(css::kMaxDocumentElements == 400'000, "the note names the limit");
+            return "要素の入れ子が深すぎるか要素が多すぎる（40万超）ため、"
+                   "その先の要素は読みませんでした";
         case NoteKind::SheetsOverBudget:
             static_assert(
                 kReadingSheetMemory == std::size_t{80} << 20 && kSheetBytesPerInputByte == 4,

@@ -2,6 +2,7 @@
 # Runs each fuzz target for a bounded time: run_fuzz.sh BUILD_DIR SECONDS
 #   body_tag_fuzz     the BODY tag search and its colour reading
 #   page_style_fuzz   the page reading: HTML, CSS syntax, selectors, cascade and colour values
+#   cascade_fuzz      the cascade and selector matching over trees made from the input
 set -euo pipefail
 build=${1:-build-fuzz}
 seconds=${2:-30}
@@ -25,3 +26,4 @@ run() {  # target corpus dict max_len
 
 run body_tag_fuzz corpus body_tag.dict 4096
 run page_style_fuzz page_corpus page_style.dict 65536
+run cascade_fuzz cascade_corpus page_style.dict 65536

@@ -17,34 +17,30 @@ ElementColors ColorsOf(const detail::Style& style) {
 
 }  // namespace
 
-CascadeResult ComputePageColors(const CascadeInput& input, const Element& html, const Element& body,
-                                const Element& link) {
-    using detail::CascadeDeclaration;
-    CascadeResult result;
-    const detail::RuleCollection rules(input, result.notes);
+namespace detail {
+
+PageChain ComputePageColorsWith(const CascadeInput& input, StyleComputer& computer,
+                                const Element& html, const Element& body, const Element& link,
+                                CascadeResult& result) {
     bool colorTooDeep = false;
     const std::vector<CascadeDeclaration> htmlStyle =
-        detail::ClassifyAll(input.htmlStyle, input.quirks, &colorTooDeep);
+        ClassifyAll(input.htmlStyle, input.quirks, &colorTooDeep);
     const std::vector<CascadeDeclaration> bodyStyle =
-        detail::ClassifyAll(input.bodyStyle, input.quirks, &colorTooDeep);
+        ClassifyAll(input.bodyStyle, input.quirks, &colorTooDeep);
     if (colorTooDeep) result.notes.Add(NoteKind::ColorTooDeep);
     const auto styleAttribute = [&](const Element& element) {
         return &element == &html ? &htmlStyle : &element == &body ? &bodyStyle : nullptr;
     };
-    detail::StyleComputer computer(input, rules, &result.notes);
 
-    struct Chain {
-        detail::Style html, body, link;
-    };
     const auto computeChain = [&](const InteractionState& state) {
-        Chain chain;
+        PageChain chain;
         chain.html = computer.Compute(html, styleAttribute(html), nullptr, state);
         chain.body = computer.Compute(body, styleAttribute(body), &chain.html, state);
         chain.link = computer.Compute(link, styleAttribute(link), &chain.body, state);
         return chain;
     };
 
-    const Chain normal = computeChain({.link = &link});
+    PageChain normal = computeChain({.link = &link});
     result.html = ColorsOf(normal.html);
     result.body = ColorsOf(normal.body);
     result.link = normal.link.color;
@@ -56,13 +52,24 @@ CascadeResult ComputePageColors(const CascadeInput& input, const Element& html, 
         {visited.value.red, visited.value.green, visited.value.blue, normal.link.color.value.alpha},
         visited.source};
 
-    const Chain pressed =
+    const PageChain pressed =
         computeChain({.link = &link, .hover = true, .active = true, .focus = true});
     result.active = pressed.link.color;
     // :visited changes colours only: a visited link is decorated as an unvisited one.
     result.linkUnderlined = {normal.link.decorated, normal.link.decorated, pressed.link.decorated};
     result.linkEffects = ColorsOf(normal.link).effects;
     result.linkEffects |= ColorsOf(pressed.link).effects;
+    return normal;
+}
+
+}  // namespace detail
+
+CascadeResult ComputePageColors(const CascadeInput& input, const Element& html, const Element& body,
+                                const Element& link) {
+    CascadeResult result;
+    const detail::RuleCollection rules(input, result.notes);
+    detail::StyleComputer computer(input, rules, &result.notes);
+    (void)detail::ComputePageColorsWith(input, computer, html, body, link, result);
     return result;
 }
 

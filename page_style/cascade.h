@@ -37,6 +37,8 @@ struct CascadeSheet {
     CascadeOrigin origin = CascadeOrigin::Author;
     /// What a declaration of this sheet counts as when it wins.
     ColorOrigin source = ColorOrigin::StyleSheet;
+    /// Its name as the page writes it: the address of a linked sheet, "<style> N".
+    std::string_view name;
 };
 
 /// Finds the sheet that an @import of `url` in `from` names, or nullptr when it cannot be had

@@ -28,9 +28,8 @@ Priority PriorityOf(const DeclarationPlace& place, std::int32_t layerCount) {
     return priority;
 }
 
-void ElementDeclarations::Add(const CascadeDeclaration& declaration, const Priority& priority,
-                              ColorOrigin source, bool visitedColorsOnly) {
-    const Candidate candidate{&declaration, priority, source};
+void ElementDeclarations::Add(const Candidate& candidate, bool visitedColorsOnly) {
+    const CascadeDeclaration& declaration = *candidate.declaration;
     switch (declaration.kind) {
         case DeclarationKind::Longhand:
             if (!visitedColorsOnly || IsVisitedDependent(declaration.property)) {
@@ -46,6 +45,12 @@ void ElementDeclarations::Add(const CascadeDeclaration& declaration, const Prior
         case DeclarationKind::TextDecoration:
             if (!visitedColorsOnly) {
                 longhands[Index(Property::TextDecorationLine)].push_back(candidate);
+            }
+            break;
+        case DeclarationKind::Font:
+            if (!visitedColorsOnly) {
+                longhands[Index(Property::FontSize)].push_back(candidate);
+                longhands[Index(Property::FontWeight)].push_back(candidate);
             }
             break;
         case DeclarationKind::All:
@@ -65,15 +70,21 @@ ElementDeclarations CollectDeclarations(const RuleCollection& rules, const Eleme
                                         const InteractionState& state,
                                         const std::vector<CascadeDeclaration>* styleAttribute,
                                         const SelectorContext& selectors, bool quirks,
-                                        bool visitedColorsOnly) {
+                                        bool visitedColorsOnly, const ElementExtras& extras) {
     ElementDeclarations declarations;
     const std::vector<std::int32_t>& ranks = rules.layerRanks();
     const auto layerCount = static_cast<std::int32_t>(ranks.size());
     std::uint32_t order = 0;
-    for (const RuleEntry& entry : rules.rules()) {
+    for (const HintDeclaration& hint : extras.hints) {
+        const DeclarationPlace place{.source = ColorOrigin::BodyAttribute, .order = order++};
+        declarations.Add({&hint.declaration, PriorityOf(place, layerCount),
+                          ColorOrigin::BodyAttribute, nullptr, hint.attribute},
+                         visitedColorsOnly);
+    }
+    const auto tryRule = [&](const RuleEntry& entry) {
         const std::optional<Specificity> specificity =
             MatchSelectorList(*entry.rule->selectors, element, state, selectors);
-        if (!specificity) continue;
+        if (!specificity) return;
         const std::vector<CascadeDeclaration>& relevant = entry.rule->Relevant(quirks);
         declarations.colorTooDeep = declarations.colorTooDeep || entry.rule->colorTooDeep;
         for (const CascadeDeclaration& declaration : relevant) {
@@ -83,16 +94,24 @@ ElementDeclarations CollectDeclarations(const RuleCollection& rules, const Eleme
                                          .layerRank = ranks[entry.layer],
                                          .specificity = *specificity,
                                          .order = order++};
-            declarations.Add(declaration, PriorityOf(place, layerCount), entry.source,
-                             visitedColorsOnly);
+            declarations.Add(
+                {&declaration, PriorityOf(place, layerCount), entry.source, &entry, {}},
+                visitedColorsOnly);
         }
+    };
+    const std::vector<RuleEntry>& all = rules.rules();
+    if (extras.candidates == nullptr) {
+        for (const RuleEntry& entry : all) tryRule(entry);
+    } else {
+        for (const std::uint32_t index : *extras.candidates) tryRule(all[index]);
     }
     if (styleAttribute != nullptr) {
         for (const CascadeDeclaration& declaration : *styleAttribute) {
             const DeclarationPlace place{
                 .important = declaration.important, .styleAttribute = true, .order = order++};
-            declarations.Add(declaration, PriorityOf(place, layerCount), ColorOrigin::StyleSheet,
-                             visitedColorsOnly);
+            declarations.Add(
+                {&declaration, PriorityOf(place, layerCount), ColorOrigin::StyleSheet, nullptr, {}},
+                visitedColorsOnly);
         }
     }
     return declarations;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -50,6 +51,10 @@ struct Candidate {
     const CascadeDeclaration* declaration = nullptr;
     Priority priority;
     ColorOrigin source = ColorOrigin::StyleSheet;
+    /// The rule it is written in; null for a style attribute or an attribute's hint.
+    const RuleEntry* rule = nullptr;
+    /// The attribute a presentational hint comes from; empty otherwise.
+    std::string_view hint;
 };
 
 /// The declarations that apply to one element, by property.
@@ -59,8 +64,25 @@ struct ElementDeclarations {
     /// A rule that applies dropped a colour for its nesting.
     bool colorTooDeep = false;
 
+    void Add(const Candidate& candidate, bool visitedColorsOnly);
     void Add(const CascadeDeclaration& declaration, const Priority& priority, ColorOrigin source,
-             bool visitedColorsOnly);
+             bool visitedColorsOnly) {
+        Add({&declaration, priority, source, nullptr, {}}, visitedColorsOnly);
+    }
+};
+
+/// A declaration of an element's presentational hint: what an attribute such as bgcolor says.
+struct HintDeclaration {
+    CascadeDeclaration declaration;
+    std::string_view attribute;
+};
+
+/// What else than the rules' declarations applies to one element.
+struct ElementExtras {
+    /// The rules to try, by their index in RuleCollection::rules(), ascending; all when null.
+    const std::vector<std::uint32_t>* candidates = nullptr;
+    /// Its presentational hints, below every author rule.
+    std::span<const HintDeclaration> hints;
 };
 
 /// The declarations of `rules` that apply to `element` in `state`, then those of its style
@@ -69,7 +91,7 @@ struct ElementDeclarations {
 [[nodiscard]] ElementDeclarations CollectDeclarations(
     const RuleCollection& rules, const Element& element, const InteractionState& state,
     const std::vector<CascadeDeclaration>* styleAttribute, const SelectorContext& selectors,
-    bool quirks, bool visitedColorsOnly);
+    bool quirks, bool visitedColorsOnly, const ElementExtras& extras = {});
 
 /// The declaration that wins among `candidates`, after revert and revert-layer have rolled the
 /// cascade back; null when none is left (the property takes its default: inherited or initial)

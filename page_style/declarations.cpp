@@ -7,6 +7,7 @@
 #include "page_style/color_values.h"
 #include "page_style/component_cursor.h"
 #include "page_style/paint_values.h"
+#include "page_style/text_values.h"
 
 namespace colvane::css::detail {
 namespace {
@@ -62,7 +63,12 @@ std::optional<Property> LonghandNamed(std::string_view name) {
         {"filter", Property::Filter},
         {"backdrop-filter", Property::BackdropFilter},
         {"mix-blend-mode", Property::MixBlendMode},
-        {"text-decoration-line", Property::TextDecorationLine}};
+        {"text-decoration-line", Property::TextDecorationLine},
+        {"font-size", Property::FontSize},
+        {"font-weight", Property::FontWeight},
+        {"visibility", Property::Visibility},
+        {"position", Property::Position},
+        {"text-shadow", Property::TextShadow}};
     return Named(kLonghands, name);
 }
 
@@ -313,16 +319,16 @@ std::optional<BackgroundValue> ParseBackground(std::span<const ComponentValue> v
 }
 
 bool IsRelevantName(std::string_view name) {
-    // Every name that matters starts with "-", a, b, c, d, f, m, o or t: most names are passed
-    // over at once.
+    // Every name that matters starts with "-", a, b, c, d, f, m, o, p, t or v: most names are
+    // passed over at once.
     if (name.empty()) return false;
     const char first = static_cast<char>(name[0] | 0x20);
     if (name[0] != '-' && (first < 'a' || first > 'd') && first != 'f' && first != 'm' &&
-        first != 'o' && first != 't') {
+        first != 'o' && first != 'p' && first != 't' && first != 'v') {
         return false;
     }
     return IsCustomPropertyName(name) || LonghandNamed(name) ||
-           EqualsIgnoringAsciiCase(name, "background") ||
+           EqualsIgnoringAsciiCase(name, "background") || EqualsIgnoringAsciiCase(name, "font") ||
            EqualsIgnoringAsciiCase(name, "text-decoration") || EqualsIgnoringAsciiCase(name, "all");
 }
 
@@ -340,6 +346,11 @@ bool IsValidLonghand(Property property, std::span<const ComponentValue> value, b
         case Property::BackdropFilter: return ParseFilter(value).has_value();
         case Property::MixBlendMode: return ParseBlendMode(value).has_value();
         case Property::TextDecorationLine: return ParseTextDecorationLine(value).has_value();
+        case Property::FontSize: return ComputeFontSize(value, {}).has_value();
+        case Property::FontWeight: return ParseFontWeight(value).has_value();
+        case Property::Visibility: return ParseVisibility(value).has_value();
+        case Property::Position: return ParsePosition(value).has_value();
+        case Property::TextShadow: return ParseTextShadow(value).has_value();
     }
     return false;
 }
@@ -360,6 +371,8 @@ std::optional<CascadeDeclaration> Classify(std::string_view name,
     } else if (EqualsIgnoringAsciiCase(name, "text-decoration")) {
         declaration.kind = DeclarationKind::TextDecoration;
         declaration.property = Property::TextDecorationLine;
+    } else if (EqualsIgnoringAsciiCase(name, "font")) {
+        declaration.kind = DeclarationKind::Font;
     } else if (EqualsIgnoringAsciiCase(name, "all")) {
         declaration.kind = DeclarationKind::All;
     } else {
@@ -380,6 +393,9 @@ std::optional<CascadeDeclaration> Classify(std::string_view name,
             return declaration;
         case DeclarationKind::TextDecoration:
             if (!ParseTextDecoration(value)) return std::nullopt;
+            return declaration;
+        case DeclarationKind::Font:
+            if (!ParseFontShorthand(value)) return std::nullopt;
             return declaration;
         case DeclarationKind::Longhand:
             if (!IsValidLonghand(declaration.property, value, quirks)) return std::nullopt;

@@ -35,9 +35,14 @@ enum class Property : std::uint8_t {
     Filter,
     BackdropFilter,
     MixBlendMode,
-    TextDecorationLine
+    TextDecorationLine,
+    FontSize,
+    FontWeight,
+    Visibility,
+    Position,
+    TextShadow
 };
-inline constexpr std::size_t kPropertyCount = 11;
+inline constexpr std::size_t kPropertyCount = 16;
 
 constexpr std::size_t Index(Property property) { return static_cast<std::size_t>(property); }
 
@@ -49,8 +54,15 @@ constexpr bool IsVisitedDependent(Property property) {
 
 /// How a relevant declaration reaches the properties: one longhand, the background shorthand
 /// (background-color and background-image), the text-decoration shorthand (its line), `all`
-/// (every longhand here), or a custom property.
-enum class DeclarationKind : std::uint8_t { Longhand, Background, TextDecoration, All, Custom };
+/// (every longhand here), a custom property, or the font shorthand (font-size and font-weight).
+enum class DeclarationKind : std::uint8_t {
+    Longhand,
+    Background,
+    TextDecoration,
+    All,
+    Custom,
+    Font
+};
 
 enum class WideKeyword : std::uint8_t { None, Inherit, Initial, Unset, Revert, RevertLayer };
 

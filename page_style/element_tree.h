@@ -1,7 +1,6 @@
-// The elements that selectors are matched against: the page's html element, its element children
-// (head, body), the body's element children, and the link that the reading adds as the body's last
-// child. Deeper elements never take part: a selector's subject is html, body or the link, and its
-// combinators only look at ancestors and siblings of those.
+// The elements that selectors are matched against: every element of the page, in a tree, with
+// the link that the reading adds as the body's last child, and what the reading of texts needs of
+// each (its direct text, whether it is an HTML element).
 #pragma once
 
 #include <cstddef>
@@ -20,11 +19,18 @@ struct Element {
     std::vector<Attribute> attributes;
     Element* parent = nullptr;
     std::vector<Element*> children;  // element children in document order
+    /// Its place among its parent's children, where the tree's builder records it (a search
+    /// finds it otherwise).
+    std::size_t index = 0;
     /// a, area or link element with an href attribute: matches :link / :visited / :any-link.
     bool isLink = false;
     /// It has text of its own (a text child, even whitespace): with no children it would
     /// otherwise match :empty. The reading's link has none.
     bool hasText = false;
+    /// In the HTML namespace (not svg or math).
+    bool html = true;
+    /// The concatenated text of its direct child text nodes.
+    std::string text;
 
     [[nodiscard]] const Attribute* attribute(std::string_view lowerName) const {
         for (const Attribute& a : attributes) {

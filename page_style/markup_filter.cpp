@@ -235,9 +235,10 @@ std::size_t PastNext(std::string_view html, std::size_t from, std::string_view e
 class Filter {
   public:
     /// `styles`: where the texts of style elements go, taken out of the markup; null to keep
-    /// them in it.
-    Filter(std::string_view html, std::vector<TakenStyle>* styles) : html_(html), styles_(styles) {
-        out_.reserve(html.size() / 2);
+    /// them in it. `keepText`: the text of the page stays as it is instead of a stand-in.
+    Filter(std::string_view html, std::vector<TakenStyle>* styles, bool keepText)
+        : html_(html), keepText_(keepText), styles_(styles) {
+        out_.reserve(keepText ? html.size() : html.size() / 2);
     }
 
     /// Whether a start tag past the nesting bound became text.
@@ -276,7 +277,7 @@ class Filter {
         const bool plain = std::none_of(run.begin(), run.end(), [](char c) {
             return c == '&' || c == '\0';
         });
-        if (plain && !std::all_of(run.begin(), run.end(), IsTagSpace)) {
+        if (!keepText_ && plain && !std::all_of(run.begin(), run.end(), IsTagSpace)) {
             out_ += 'x';
         } else {
             out_ += run;
@@ -334,7 +335,9 @@ class Filter {
             Copy(lt, html_.size(), i);
         } else if (!IsOneOf(name, kFlatElements) && open_.size() >= kMaxNestingDepth) {
             flattened_ = true;
-            out_ += 'x';
+            // Kept text must not gain an "x" of its own; without the tag, the text inside it
+            // joins the deepest element kept.
+            if (!keepText_) out_ += 'x';
             i = textStart_ = end;
         } else {
             out_ += html_.substr(lt, end - lt);
@@ -403,6 +406,7 @@ class Filter {
 
     std::string_view html_;
     std::string out_;
+    bool keepText_ = false;
     std::size_t textStart_ = 0;
     std::vector<std::string> open_;
     bool flattened_ = false;
@@ -411,11 +415,11 @@ class Filter {
 
 }  // namespace
 
-std::string FilterMarkup(std::string_view html) { return Filter(html, nullptr).Run(); }
+std::string FilterMarkup(std::string_view html) { return Filter(html, nullptr, false).Run(); }
 
-FilteredPage FilterPage(std::string_view html) {
+FilteredPage FilterPage(std::string_view html, bool keepText) {
     FilteredPage page;
-    Filter filter(html, &page.styles);
+    Filter filter(html, &page.styles, keepText);
     page.markup = filter.Run();
     page.tooDeep = filter.flattened();
     return page;

@@ -53,7 +53,9 @@ struct FilteredPage {
 /// The markup as FilterMarkup makes it, and the contents of the HTML style elements outside SVG
 /// and MathML left out of it (the parser reads markup as slowly as text, and a style's text may
 /// be most of a page). A style's text that is not valid UTF-8 stays in the markup, so that the
-/// parser replaces what is invalid in it as it does everywhere else.
-[[nodiscard]] FilteredPage FilterPage(std::string_view html);
+/// parser replaces what is invalid in it as it does everywhere else. Where `keepText`, the text
+/// of the page stays as written (a start tag past the nesting bound is left out instead of
+/// becoming text), for a reading of the page's texts.
+[[nodiscard]] FilteredPage FilterPage(std::string_view html, bool keepText = false);
 
 }  // namespace colvane::css

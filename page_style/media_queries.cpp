@@ -63,12 +63,22 @@ struct MediaValue {
     std::string_view ident;
 };
 
-std::optional<double> LengthInPx(double number, std::string_view unit) {
+std::optional<double> ScaledLengthInPx(double number, std::string_view unit, double em, double rem,
+                                       const FontMetrics& metrics) {
     const std::string u = AsciiLower(unit);
     struct Unit {
         std::string_view name;
         double px;
     };
+    const std::pair<std::string_view, double> fontUnits[]{
+        {"em", 1.0},          {"ex", metrics.ex}, {"ch", metrics.ch},
+        {"cap", metrics.cap}, {"ic", metrics.ic}, {"lh", metrics.lineHeight}};
+    for (const auto& [name, perEm] : fontUnits) {
+        if (u == name) return number * perEm * em;
+        if (u.size() == name.size() + 1 && u[0] == 'r' && u.substr(1) == name) {
+            return number * perEm * rem;
+        }
+    }
     constexpr double vw = kViewportWidth / 100.0;
     constexpr double vh = kViewportHeight / 100.0;
     constexpr double vmin = vw < vh ? vw : vh;
@@ -81,18 +91,6 @@ std::optional<double> LengthInPx(double number, std::string_view unit) {
         {"in", 96.0},
         {"pt", 96.0 / 72.0},
         {"pc", 16.0},
-        {"em", kFontSize},
-        {"rem", kFontSize},
-        {"ex", kExHeight},
-        {"rex", kExHeight},
-        {"ch", kChWidth},
-        {"rch", kChWidth},
-        {"cap", kCapHeight},
-        {"rcap", kCapHeight},
-        {"ic", kFontSize},
-        {"ric", kFontSize},
-        {"lh", kLineHeight},
-        {"rlh", kLineHeight},
         {"vw", vw},
         {"vh", vh},
         {"vi", vw},
@@ -129,6 +127,12 @@ std::optional<double> LengthInPx(double number, std::string_view unit) {
         if (entry.name == u) return number * entry.px;
     }
     return std::nullopt;
+}
+
+std::optional<double> LengthInPx(double number, std::string_view unit) {
+    constexpr FontMetrics kMetrics{kExHeight / kFontSize, kChWidth / kFontSize,
+                                   kCapHeight / kFontSize, 1.0, kLineHeight / kFontSize};
+    return ScaledLengthInPx(number, unit, kFontSize, kFontSize, kMetrics);
 }
 
 /// What a media feature's value may hold in math: numbers, lengths and resolutions.
@@ -531,6 +535,11 @@ bool MatchMediaQueryList(std::string_view text, ColorSchemePreference preference
     TextArena arena;
     const ComponentValues values = ParseComponentValues(text, arena);
     return MatchMediaQueryList(values, preference);
+}
+
+std::optional<double> ScreenLengthInPx(double number, std::string_view unit, double em, double rem,
+                                       const FontMetrics& metrics) {
+    return ScaledLengthInPx(number, unit, em, rem, metrics);
 }
 
 }  // namespace colvane::css

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -25,5 +26,18 @@ enum class ColorSchemePreference : std::uint8_t { Light, Dark };
 /// The same for the text of a media attribute.
 [[nodiscard]] bool MatchMediaQueryList(
     std::string_view text, ColorSchemePreference preference = ColorSchemePreference::Light);
+
+/// A font's measures per em: x-height, the advance of "0", cap height, the advance of "水",
+/// and the normal line height.
+struct FontMetrics {
+    double ex, ch, cap, ic, lineHeight;
+};
+
+/// A length in px on the reading's 1280 x 800 screen, with the font-relative units (em, ex, ch,
+/// cap, ic, lh and their root forms) at the font size `em` and the root's `rem` in a font of
+/// `metrics`; none for a unit that is no length.
+[[nodiscard]] std::optional<double> ScreenLengthInPx(double number, std::string_view unit,
+                                                     double em, double rem,
+                                                     const FontMetrics& metrics);
 
 }  // namespace colvane::css

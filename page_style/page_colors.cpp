@@ -10,6 +10,7 @@
 
 #include "page_style/ascii.h"
 #include "page_style/cascade.h"
+#include "page_style/element_styles.h"
 #include "page_style/media_queries.h"
 #include "page_style/page_document.h"
 #include "page_style/page_result.h"
@@ -42,14 +43,16 @@ class PageReading {
         if (decoded.cut) Note(NoteKind::FileCut, std::string(name));
         const StyleSheet& sheet =
             sheets_.Parse(std::move(decoded.text), pageBase_, name, decoded.encoding);
-        Add({&sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet});
+        Add({&sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet, Keep(std::string(name))});
     }
 
-    void ReadHtml(std::string bytes) {
+    void ReadHtml(std::string bytes, std::string_view name, bool keepText) {
         sheets_.CountInput(bytes.size());
-        css::PageDocument& document = document_.emplace(std::move(bytes));
+        css::PageDocument& document = document_.emplace(std::move(bytes), keepText);
         if (document.tooDeep()) Note(NoteKind::MarkupTooDeep);
+        if (document.textCut()) Note(NoteKind::FileCut, std::string(name));
         if (document.cut()) Note(NoteKind::PageCut);
+        if (keepText && document.elementsCut()) Note(NoteKind::ElementsCut);
         input_.quirks = document.quirks();
         input_.selectors.quirks = input_.quirks;
         input_.metaColorScheme = document.metaColorScheme();
@@ -68,23 +71,27 @@ class PageReading {
                              : std::array{true, true};
             if (!applies[0] && !applies[1]) continue;
             // The page's text already counted the style's.
+            const std::string_view sheetName =
+                Keep(isStyle ? "<style> " + std::to_string(styles) : source.text);
             // A link's charset names the encoding of a sheet that names none itself.
             const StyleSheet* sheet =
                 !isStyle ? sheets_.Load(
                                source.text, documentBase_,
                                css::EncodingForLabel(source.charset).value_or(documentEncoding_))
-                         : &sheets_.Parse(std::move(source.text), documentBase_,
-                                          "<style> " + std::to_string(styles), documentEncoding_);
+                         : &sheets_.Parse(std::move(source.text), documentBase_, sheetName,
+                                          documentEncoding_);
             if (sheet != nullptr) {
-                Add({sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet}, applies);
+                Add({sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet, sheetName},
+                    applies);
             }
         }
         input_.htmlStyle = StyleAttribute(document.html());
         input_.bodyStyle = StyleAttribute(document.body());
     }
 
-    /// The colours under `preference`; the document must have been read.
-    PageColors Compute(css::ColorSchemePreference preference) {
+    /// The colours under `preference`, with the text elements where `elements`; the document
+    /// must have been read.
+    PageColors Compute(css::ColorSchemePreference preference, bool elements) {
         const std::size_t scheme = preference == kDark ? 1 : 0;
         input_.sheets.clear();
         for (const ReadingSheet& sheet : readingSheets_) {
@@ -95,10 +102,13 @@ class PageReading {
             return sheets_.Import(url, from, documentBase_, documentEncoding_);
         };
         input_.selectors.budget = &matchBudget_;
+        std::vector<TextElement> texts;
         const css::CascadeResult result =
-            css::ComputePageColors(input_, document_->html(), document_->body(), document_->link());
+            css::ComputePageStyles(input_, *document_, elements ? &texts : nullptr);
         if (matchBudget_.cut) Note(NoteKind::MatchingCut);
-        return css::ComposePageColors(result, notes_);
+        PageColors colors = css::ComposePageColors(result, notes_);
+        colors.elements = std::move(texts);
+        return colors;
     }
 
   private:
@@ -128,8 +138,10 @@ class PageReading {
         if (body.empty()) return;
         const StyleSheet& sheet =
             sheets_.Parse(":where(body){" + body + "}", documentBase_, "<body>");
-        Add({&sheet, css::CascadeOrigin::Author, ColorOrigin::BodyAttribute});
+        Add({&sheet, css::CascadeOrigin::Author, ColorOrigin::BodyAttribute, "<body>"});
     }
+
+    std::string_view Keep(std::string name) { return sheetNames_.emplace_back(std::move(name)); }
 
     std::vector<css::Declaration> StyleAttribute(const css::Element& element) {
         const css::Attribute* style = element.attribute("style");
@@ -147,6 +159,7 @@ class PageReading {
     std::vector<ReadingSheet> readingSheets_;
     css::CascadeInput input_;
     std::deque<std::string> styleTexts_;
+    std::deque<std::string> sheetNames_;
     css::TextArena styleArena_;
     css::MatchBudget matchBudget_;
 };
@@ -159,31 +172,32 @@ bool IsStyleSheetName(const fs::path& file) {
 /// one too when `bothSchemes`.
 PageSchemes ReadPage(std::string_view bytes, const fs::path& baseFolder, bool isStyleSheet,
                      StyleSheetCache* cache, css::FileSystem& files, std::string name,
-                     bool bothSchemes) {
+                     bool bothSchemes, const PageReadOptions& options = {}) {
     PageReading reading(baseFolder, cache, files);
     if (bytes.size() > kMaxPageFileSize) reading.Note(NoteKind::FileCut, name);
     std::string text(bytes.substr(0, kMaxPageFileSize));
     if (isStyleSheet) {
         reading.ReadStyleSheet(std::move(text), name);
     } else {
-        reading.ReadHtml(std::move(text));
+        reading.ReadHtml(std::move(text), name, options.elements);
     }
     PageSchemes schemes;
-    schemes.light = reading.Compute(css::ColorSchemePreference::Light);
+    schemes.light = reading.Compute(css::ColorSchemePreference::Light, options.elements);
     if (!bothSchemes) return schemes;
-    schemes.dark = reading.Compute(css::ColorSchemePreference::Dark);
+    schemes.dark = reading.Compute(css::ColorSchemePreference::Dark, options.elements);
     schemes.hasDarkScheme = schemes.dark.colors != schemes.light.colors;
     return schemes;
 }
 
 /// A file's page read with the sheets it links from inside the window's site root.
-PageSchemes ReadPageFile(const fs::path& file, StyleSheetCache* cache, bool bothSchemes) {
+PageSchemes ReadPageFile(const fs::path& file, StyleSheetCache* cache, bool bothSchemes,
+                         const PageReadOptions& options = {}) {
     PageFile pageFile;
     const std::string_view bytes = pageFile.Read(file);
     css::SiteFileSystem site(
         css::WindowSiteRoot(file.parent_path().empty() ? fs::path(".") : file.parent_path()));
     return ReadPage(bytes, file.parent_path(), IsStyleSheetName(file), cache, site,
-                    file.filename().string(), bothSchemes);
+                    file.filename().string(), bothSchemes, options);
 }
 
 }  // namespace
@@ -193,8 +207,8 @@ PageColors ReadPageColors(const fs::path& file, StyleSheetCache* cache) {
 }
 
 PageSchemes ReadPageSchemes(const fs::path& file, StyleSheetCache* cache,
-                            const PageReadOptions& /*options*/) {
-    return ReadPageFile(file, cache, true);
+                            const PageReadOptions& options) {
+    return ReadPageFile(file, cache, true, options);
 }
 
 PageColors ReadPageColorsFrom(std::string_view bytes, const fs::path& baseFolder, bool isStyleSheet,
@@ -205,7 +219,7 @@ PageColors ReadPageColorsFrom(std::string_view bytes, const fs::path& baseFolder
 PageSchemes ReadPageSchemesFrom(std::string_view bytes, const fs::path& baseFolder,
                                 bool isStyleSheet, StyleSheetCache* cache, css::FileSystem& files,
                                 const PageReadOptions& options) {
-    return ReadPage(bytes, baseFolder, isStyleSheet, cache, files, options.name, true);
+    return ReadPage(bytes, baseFolder, isStyleSheet, cache, files, options.name, true, options);
 }
 
 }  // namespace colvane

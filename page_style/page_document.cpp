@@ -109,18 +109,32 @@ class DocumentBuilder {
 
     void BuildTree(const GumboNode& root) {
         document_.html_ = &NewElement(root, nullptr);
-        const GumboVector& children = root.v.element.children;
-        for (unsigned i = 0; i < children.length; ++i) {
-            const auto& child = *static_cast<const GumboNode*>(children.data[i]);
-            if (!IsElement(child)) continue;
-            Element& element = NewElement(child, document_.html_);
-            if (document_.body_ != nullptr || !IsHtml(child, GUMBO_TAG_BODY)) continue;
-            document_.body_ = &element;
-            const GumboVector& grandchildren = child.v.element.children;
-            for (unsigned j = 0; j < grandchildren.length; ++j) {
-                const auto& grandchild = *static_cast<const GumboNode*>(grandchildren.data[j]);
-                if (IsElement(grandchild)) NewElement(grandchild, document_.body_);
+        // Depth first, each element with the place of its next child to look at.
+        std::vector<std::pair<const GumboNode*, unsigned>> stack{{&root, 0u}};
+        std::vector<Element*> elements{document_.html_};
+        while (!stack.empty()) {
+            auto& [node, next] = stack.back();
+            const GumboVector& children = node->v.element.children;
+            if (next == children.length || node->type == GUMBO_NODE_TEMPLATE) {
+                stack.pop_back();
+                elements.pop_back();
+                continue;
             }
+            const auto& child = *static_cast<const GumboNode*>(children.data[next++]);
+            if (!IsElement(child)) continue;
+            if (stack.size() >= kMaxElementDepth ||
+                document_.elements_.size() >= kMaxDocumentElements) {
+                document_.elementsCut_ = true;
+                continue;
+            }
+            Element* parent = elements.back();
+            Element& element = NewElement(child, parent);
+            if (document_.body_ == nullptr && parent == document_.html_ &&
+                IsHtml(child, GUMBO_TAG_BODY)) {
+                document_.body_ = &element;
+            }
+            stack.emplace_back(&child, 0u);
+            elements.push_back(&element);
         }
         if (document_.body_ == nullptr) {  // a frameset document
             document_.body_ = &document_.NewElement(document_.html_);
@@ -210,9 +224,13 @@ class DocumentBuilder {
                          (source.tag == GUMBO_TAG_A || source.tag == GUMBO_TAG_AREA ||
                           source.tag == GUMBO_TAG_LINK) &&
                          element.attribute("href") != nullptr;
+        element.html = source.tag_namespace == GUMBO_NAMESPACE_HTML;
         const GumboVector& children = source.children;
-        for (unsigned i = 0; i < children.length && !element.hasText; ++i) {
-            element.hasText = IsText(*static_cast<const GumboNode*>(children.data[i]));
+        for (unsigned i = 0; i < children.length; ++i) {
+            const auto& child = *static_cast<const GumboNode*>(children.data[i]);
+            if (!IsText(child)) continue;
+            element.hasText = true;
+            element.text += child.v.text.text;
         }
         return element;
     }
@@ -228,16 +246,18 @@ PageDocument::PageDocument() {
     AddLink();
 }
 
-PageDocument::PageDocument(std::string bytes) {
+PageDocument::PageDocument(std::string bytes, bool keepText) {
     const std::size_t pageSize = bytes.size();
     DecodedText text = DecodePage(std::move(bytes), kMaxPageFileSize);
     encoding_ = text.encoding;
-    FilteredPage filtered = FilterPage(std::move(text.text));
+    // The decoded text is freed before gumbo makes its tree, which then reuses the memory.
+    FilteredPage filtered = FilterPage(std::exchange(text.text, {}), keepText);
     markup_ = std::move(filtered.markup);
     takenStyles_ = std::move(filtered.styles);
     tooDeep_ = filtered.tooDeep;
     parsed_ = std::make_unique<HtmlDocument>(markup_, pageSize);
-    cut_ = parsed_->cut() || text.cut;
+    cut_ = parsed_->cut();
+    textCut_ = text.cut;
     quirks_ = parsed_->quirks();
     DocumentBuilder builder(*this);
     builder.BuildTree(*parsed_->output().root);
@@ -255,7 +275,10 @@ BodyAttributes PageDocument::bodyAttributes() const {
 Element& PageDocument::NewElement(Element* parent) {
     Element& element = elements_.emplace_back();
     element.parent = parent;
-    if (parent != nullptr) parent->children.push_back(&element);
+    if (parent != nullptr) {
+        element.index = parent->children.size();
+        parent->children.push_back(&element);
+    }
     return element;
 }
 

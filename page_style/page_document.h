@@ -1,9 +1,8 @@
-// What an HTML page says about its colours, taken from gumbo's tree: the elements that selectors
-// are matched against (element_tree.h) with the link that the reading adds as the body's last
-// child, the style sheets of the document in document order, its <base href>, its
-// <meta name="color-scheme">, and the BODY colour attributes. The page's bytes are decoded in the
-// encoding a browser would use (text_encoding) and filtered (markup_filter) before gumbo parses
-// them (html_document).
+// What an HTML page says about its colours, taken from gumbo's tree: its elements (element_tree.h)
+// with the link that the reading adds as the body's last child, the style sheets of the document in
+// document order, its <base href>, its <meta name="color-scheme">, and the BODY colour attributes.
+// The page's bytes are decoded in the encoding a browser would use (text_encoding) and filtered
+// (markup_filter) before gumbo parses them (html_document).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +19,13 @@
 namespace colvane::css {
 
 class HtmlDocument;
+
+/// How deep the elements kept may nest (markup_filter flattens deeper tags first): the
+/// browser's parser nests no deeper either, and a deeper tree would make every match that walks
+/// its ancestors cost its depth.
+inline constexpr std::size_t kMaxElementDepth = 512;
+/// How many elements a document keeps; those beyond are left out (`elementsCut`).
+inline constexpr std::size_t kMaxDocumentElements = 400'000;
 
 /// A <style>, or a <link> to a style sheet, that the document uses: of type text/css, a link
 /// with rel=stylesheet and not disabled, and without a title or in the preferred set.
@@ -41,8 +47,9 @@ class PageDocument {
     /// A page without markup of its own, as a style sheet read alone is: html, its body, and the
     /// link.
     PageDocument();
-    /// The page in `bytes`; only its start when the parser's budget runs out (`cut` tells).
-    explicit PageDocument(std::string bytes);
+    /// The page in `bytes`; only its start when the parser's budget runs out (`cut` tells). The
+    /// elements' texts are the page's own where `keepText`, else stand-ins that parse alike.
+    explicit PageDocument(std::string bytes, bool keepText = false);
     PageDocument(const PageDocument&) = delete;
     PageDocument& operator=(const PageDocument&) = delete;
     ~PageDocument();
@@ -53,6 +60,10 @@ class PageDocument {
     [[nodiscard]] const Element& link() const { return *link_; }
     [[nodiscard]] bool quirks() const { return quirks_; }
     [[nodiscard]] bool cut() const { return cut_; }
+    /// Elements beyond kMaxDocumentElements, or nested past kMaxElementDepth, were left out.
+    [[nodiscard]] bool elementsCut() const { return elementsCut_; }
+    /// Whether the page's text, decoded, went beyond the page file limit and was cut there.
+    [[nodiscard]] bool textCut() const { return textCut_; }
     /// The encoding the page was read in.
     [[nodiscard]] Encoding encoding() const { return encoding_; }
     /// Whether elements nested past the markup filter's bound were read as text.
@@ -81,6 +92,8 @@ class PageDocument {
     Element* link_ = nullptr;
     bool quirks_ = false;
     bool cut_ = false;
+    bool elementsCut_ = false;
+    bool textCut_ = false;
     Encoding encoding_ = Encoding::Utf8;
     bool tooDeep_ = false;
     std::vector<StyleSource> styles_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "html_import/file_error.h"
+#include "page_style/text_encoding.h"
 
 namespace colvane::css {
 
@@ -110,7 +111,9 @@ std::vector<PageNote> PageFile::Notes() const {
         notes.push_back({NoteKind::EmptyFile, {}});
         return notes;
     }
-    const bool utf16 = bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE");
+    // A page read as UTF-16 (by its byte order mark, or an XML declaration in UTF-16) holds NULs.
+    const css::Encoding encoding = css::PageEncoding(bytes.substr(0, css::kPrescanBytes));
+    const bool utf16 = encoding == css::Encoding::Utf16Le || encoding == css::Encoding::Utf16Be;
     if (!utf16 && bytes.substr(0, kBinaryProbe).find('\0') != std::string_view::npos) {
         notes.push_back({NoteKind::BinaryFile, {}});
     }

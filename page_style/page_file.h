@@ -32,7 +32,7 @@ class PageFile {
     std::string_view ReadStandardInput();
 
     /// What the bytes last read say of the file: that it is empty, or binary (a NUL byte near the
-    /// start and no UTF-16 byte order mark).
+    /// start of a page that is not read as UTF-16).
     [[nodiscard]] std::vector<PageNote> Notes() const;
 
   private:

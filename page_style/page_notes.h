@@ -34,6 +34,7 @@ enum class NoteKind : std::uint8_t {
                        // (none when a longhand's own value did)
     SelectorTooDeep,   // a selector nested or chained past the parser's bounds dropped its rule
     ColorTooDeep,      // a colour value whose functions nest past the bound was dropped
+    ElementsCut,       // elements beyond the document's bound were left out of the reading
 };
 
 struct PageNote {

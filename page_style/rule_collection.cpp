@@ -30,6 +30,19 @@ a:link { color: LinkText }
 a:visited { color: VisitedText }
 a:any-link:active { color: -webkit-activelink }
 a:any-link { text-decoration: underline }
+h1 { font-size: 2em; font-weight: bold }
+h2 { font-size: 1.5em; font-weight: bold }
+h3 { font-size: 1.17em; font-weight: bold }
+h4 { font-weight: bold }
+h5 { font-size: 0.83em; font-weight: bold }
+h6 { font-size: 0.67em; font-weight: bold }
+b, strong { font-weight: bolder }
+th { font-weight: bold }
+small, sub, sup { font-size: smaller }
+big { font-size: larger }
+mark { background-color: Mark; color: MarkText }
+button { background-color: ButtonFace; color: ButtonText; font-size: 13.3333px }
+dialog:not([open]) { display: none }
 )css";
 
 /// What a quick look at a style rule's block tells, before the block and the selector are parsed.
@@ -227,9 +240,10 @@ class SheetWalker {
         hooks_.selector = SupportsSelector;
     }
 
-    void Walk(const StyleSheet& sheet, CascadeOrigin origin, ColorOrigin source) {
+    void Walk(const StyleSheet& sheet, CascadeOrigin origin, ColorOrigin source,
+              std::string_view name = {}) {
         importChain_.assign(1, &sheet);
-        WalkRules(sheet.rules, sheet, {origin, source, LayerTree::kRoot}, true);
+        WalkRules(sheet.rules, sheet, {origin, source, LayerTree::kRoot, &sheet, name}, true);
     }
 
     std::vector<RuleEntry> entries;
@@ -241,6 +255,8 @@ class SheetWalker {
         CascadeOrigin origin;
         ColorOrigin source;
         std::uint32_t layer;
+        const StyleSheet* sheet = nullptr;
+        std::string_view sheetName;
     };
 
     void WalkRules(const std::vector<Rule>& rules, const StyleSheet& sheet, const Context& context,
@@ -327,7 +343,8 @@ class SheetWalker {
         if (!parsed.selectors) return;
         if (!parsed.hasNestedRules) {
             if (parsed.mayBeRelevant) {
-                entries.push_back({&parsed, context.origin, context.source, context.layer});
+                entries.push_back({&parsed, context.origin, context.source, context.layer,
+                                   context.sheet, context.sheetName});
             }
             return;
         }
@@ -340,7 +357,10 @@ class SheetWalker {
             if (rule.kind == Rule::Kind::Qualified) {
                 auto [it, added] = current_->desugared.try_emplace(&rule.prelude);
                 if (added) it->second = DesugarNestedSelector(rule.prelude, parsed.prelude);
-                if (it->second) AddStyleRule(Parsed(*it->second, rule.block, false), context);
+                if (!it->second) continue;
+                ParsedRule& nestedRule = Parsed(*it->second, rule.block, false);
+                nestedRule.written = rule.prelude;
+                AddStyleRule(nestedRule, context);
                 continue;
             }
             // A nested group rule: its declarations belong to the parent's selectors.
@@ -375,7 +395,8 @@ class SheetWalker {
                 std::span(contents.declarations).subspan(first, last - first), input_.quirks);
         }
         if (!run.relevant.empty()) {
-            entries.push_back({&run, context.origin, context.source, context.layer});
+            entries.push_back({&run, context.origin, context.source, context.layer, context.sheet,
+                               context.sheetName});
         }
     }
 
@@ -473,6 +494,8 @@ class SheetWalker {
             return;
         }
         importChain_.push_back(imported);
+        inner.sheet = imported;
+        inner.sheetName = url;
         WalkRules(imported->rules, *imported, inner, true);
         importChain_.pop_back();
     }
@@ -494,7 +517,8 @@ RuleCollection::RuleCollection(const CascadeInput& input, PageNotes& notes)
         if (sheet.sheet == nullptr) continue;
         walker_->Walk(
             *sheet.sheet, sheet.origin,
-            sheet.origin == CascadeOrigin::UserAgent ? ColorOrigin::BrowserDefault : sheet.source);
+            sheet.origin == CascadeOrigin::UserAgent ? ColorOrigin::BrowserDefault : sheet.source,
+            sheet.name);
     }
     ranks_ = walker_->layers.Ranks();
     walker_->registry.Settle(ranks_);

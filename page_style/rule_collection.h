@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -25,8 +26,18 @@ namespace colvane::css::detail {
 /// A style rule as the cascade uses it, parsed as far as needed: the selector of every rule that
 /// may set something the reading needs, the declarations only once the selector has matched one
 /// of the page's elements (most rules of a framework match none).
+/// Where a selector's rightmost compound says the elements it may match are: by id, class,
+/// local name or attribute name, or anywhere (Universal). Rules are kept in buckets by these
+/// keys, so that an element is matched only against the rules that may match it.
+struct BucketKey {
+    enum class Kind : std::uint8_t { Id, Class, Type, Attribute, Universal };
+    Kind kind = Kind::Universal;
+    std::string name;  // ids and classes lower-cased in quirks mode
+};
+
 struct ParsedRule {
     std::span<const ComponentValue> prelude;  // with "&" replaced for a nested rule
+    std::span<const ComponentValue> written;  // a nested rule's selector as written
     const ComponentValues* block = nullptr;
     bool looked = false;
     bool mayBeRelevant = false;
@@ -36,6 +47,8 @@ struct ParsedRule {
     std::optional<SelectorList> selectors;
     std::vector<Declaration> declarations;
     std::vector<CascadeDeclaration> relevant;
+    /// The buckets its selectors go in, found when first asked for.
+    std::optional<std::vector<BucketKey>> keys;
     bool colorTooDeep = false;  // a colour was dropped for its nesting
 
     /// The declarations of the block that the cascade takes, parsed when first asked for.
@@ -46,7 +59,10 @@ struct RuleEntry {
     ParsedRule* rule = nullptr;
     CascadeOrigin origin = CascadeOrigin::Author;
     ColorOrigin source = ColorOrigin::StyleSheet;
-    std::uint32_t layer = 0;  // the layer's number in the LayerTree
+    std::uint32_t layer = 0;            // the layer's number in the LayerTree
+    const StyleSheet* sheet = nullptr;  // the sheet it is written in
+    /// That sheet's name as the page writes it: its address, "<style> N"; an @import's address.
+    std::string_view sheetName;
 };
 
 /// The cascade layers of the author origin as a tree in the order their names first appear

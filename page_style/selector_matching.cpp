@@ -40,6 +40,11 @@ Position PositionOf(const Element& element) {
     Position position{&element, {}, 0};
     if (element.parent == nullptr) return position;
     const std::vector<Element*>& children = element.parent->children;
+    if (element.index < children.size() && children[element.index] == &element) {
+        position.siblings = children;
+        position.index = element.index;
+        return position;
+    }
     // The subjects are mostly last children; search from the end.
     for (std::size_t i = children.size(); i-- > 0;) {
         if (children[i] == &element) {

@@ -7,6 +7,7 @@
 #include "page_style/ascii.h"
 #include "page_style/color_values.h"
 #include "page_style/paint_values.h"
+#include "page_style/text_values.h"
 
 namespace colvane::css::detail {
 namespace {
@@ -68,6 +69,8 @@ Specified SpecifiedValue(Property property, std::vector<Candidate>& candidates,
                                ? ParseBackground(specified.value).has_value()
                            : declaration.kind == DeclarationKind::TextDecoration
                                ? ParseTextDecoration(specified.value).has_value()
+                           : declaration.kind == DeclarationKind::Font
+                               ? ParseFontShorthand(specified.value).has_value()
                                : declaration.kind == DeclarationKind::Longhand &&
                                      IsValidLonghand(property, specified.value, quirks);
         if (!valid) {
@@ -99,9 +102,10 @@ StyleComputer::StyleComputer(const CascadeInput& input, const RuleCollection& ru
 
 Style StyleComputer::Compute(const Element& element,
                              const std::vector<CascadeDeclaration>* styleAttribute,
-                             const Style* parent, const InteractionState& state) {
-    ElementDeclarations declarations = CollectDeclarations(rules_, element, state, styleAttribute,
-                                                           input_.selectors, quirks(), false);
+                             const Style* parent, const InteractionState& state,
+                             const ElementExtras& extras) {
+    ElementDeclarations declarations = CollectDeclarations(
+        rules_, element, state, styleAttribute, input_.selectors, quirks(), false, extras);
     Substitution substitution(declarations, parent ? parent->custom : nullptr, &rules_.registry());
     Style style;
     style.custom = substitution.computed();
@@ -116,9 +120,12 @@ Style StyleComputer::Compute(const Element& element,
     }
     style.dark = IsDarkScheme(style.colorScheme, pageSchemes_, input_.preference);
 
-    style.color = ComputeColor(longhands[Index(Property::Color)], substitution, style.dark, parent);
-    style.backgroundColor = ComputeBackgroundColor(longhands[Index(Property::BackgroundColor)],
-                                                   substitution, style, parent);
+    style.colorFrom = parent != nullptr ? parent->colorFrom : Candidate{};
+    style.color = ComputeColor(longhands[Index(Property::Color)], substitution, style.dark, parent,
+                               false, &style.colorFrom);
+    style.backgroundColor =
+        ComputeBackgroundColor(longhands[Index(Property::BackgroundColor)], substitution, style,
+                               parent, &style.backgroundFrom);
 
     const Specified image =
         SpecifiedValue(Property::BackgroundImage, longhands[Index(Property::BackgroundImage)],
@@ -167,8 +174,61 @@ Style StyleComputer::Compute(const Element& element,
     // A decoration paints through the in-flow boxes inside the box that sets it.
     style.decorated = style.underline ||
                       (parent != nullptr && parent->decorated && style.display == Display::Other);
+    ComputeTextStyle(declarations, substitution, style, parent);
     NoteLimits(substitution, declarations);
     return style;
+}
+
+void StyleComputer::ComputeTextStyle(ElementDeclarations& declarations, Substitution& substitution,
+                                     Style& style, const Style* parent) {
+    auto& longhands = declarations.longhands;
+    const auto specifiedOf = [&](Property property) {
+        return SpecifiedValue(property, longhands[Index(property)], substitution, quirks());
+    };
+    // font-size, font-weight, visibility and text-shadow inherit; opacity and position do not.
+    const Style initial;
+    const Style& inherited = parent != nullptr ? *parent : initial;
+    const auto fromFont = [](const Specified& specified) {
+        return specified.from->declaration->kind == DeclarationKind::Font;
+    };
+
+    const FontSizeBase base{inherited.fontSize,
+                            parent != nullptr ? rootFontSize_ : kMediumFontSize};
+    const Specified size = specifiedOf(Property::FontSize);
+    style.fontSize = inherited.fontSize;
+    if (size.kind == Specified::Kind::Initial) style.fontSize = kMediumFontSize;
+    if (size.kind == Specified::Kind::Value) {
+        const std::span<const ComponentValue> value =
+            fromFont(size) ? ParseFontShorthand(size.value)->size : size.value;
+        style.fontSize = ComputeFontSize(value, base).value_or(inherited.fontSize);
+    }
+    if (parent == nullptr) rootFontSize_ = style.fontSize;
+
+    const Specified weight = specifiedOf(Property::FontWeight);
+    style.fontWeight = inherited.fontWeight;
+    if (weight.kind == Specified::Kind::Initial) style.fontWeight = 400.0;
+    if (weight.kind == Specified::Kind::Value) {
+        const std::optional<FontWeightValue> value = fromFont(weight)
+                                                         ? ParseFontShorthand(weight.value)->weight
+                                                         : ParseFontWeight(weight.value);
+        if (value) style.fontWeight = ComputeFontWeight(*value, inherited.fontWeight);
+    }
+
+    // A keyword property: its parsed value, else the parent's where it inherits.
+    const auto keyword = [&](Property property, auto parse, auto member, bool inherits) {
+        const Specified specified = specifiedOf(property);
+        const bool inherit = specified.kind == Specified::Kind::Inherit ||
+                             (inherits && specified.kind == Specified::Kind::Default);
+        if (specified.kind == Specified::Kind::Value) {
+            style.*member = *parse(specified.value);
+        } else if (inherit) {
+            style.*member = inherited.*member;
+        }
+    };
+    keyword(Property::Visibility, ParseVisibility, &Style::visible, true);
+    keyword(Property::TextShadow, ParseTextShadow, &Style::shadowed, true);
+    keyword(Property::Position, ParsePosition, &Style::positioned, false);
+    keyword(Property::Opacity, ParseOpacity, &Style::opacity, false);
 }
 
 void StyleComputer::NoteLimits(const Substitution& substitution,
@@ -199,12 +259,17 @@ ComputedColor StyleComputer::VisitedColor(const Element& link,
 
 ComputedColor StyleComputer::ComputeColor(std::vector<Candidate>& candidates,
                                           Substitution& substitution, bool dark,
-                                          const Style* parent, bool visited) {
+                                          const Style* parent, bool visited, Candidate* from) {
     const Rgba canvasText = SystemColor("canvastext", dark).value_or(Rgba{});
     // The root inherits nothing: its colour starts as the scheme's text colour.
     const ComputedColor inherited =
         parent ? parent->color : ComputedColor{canvasText, ColorOrigin::BrowserDefault};
     const Specified specified = SpecifiedValue(Property::Color, candidates, substitution, quirks());
+    // An inherited colour keeps where the parent's came from.
+    if (from != nullptr && specified.from != nullptr &&
+        specified.kind != Specified::Kind::Inherit && specified.kind != Specified::Kind::Default) {
+        *from = *specified.from;
+    }
     NoteColorDepth(specified.colorTooDeep);
     const ColorOrigin source =
         specified.from ? specified.from->source : ColorOrigin::BrowserDefault;
@@ -227,10 +292,11 @@ ComputedColor StyleComputer::ComputeColor(std::vector<Candidate>& candidates,
 
 ComputedColor StyleComputer::ComputeBackgroundColor(std::vector<Candidate>& candidates,
                                                     Substitution& substitution, const Style& style,
-                                                    const Style* parent) {
+                                                    const Style* parent, Candidate* from) {
     constexpr Rgba kTransparent{0.0, 0.0, 0.0, 0.0};
     const Specified specified =
         SpecifiedValue(Property::BackgroundColor, candidates, substitution, quirks());
+    if (from != nullptr && specified.from != nullptr) *from = *specified.from;
     NoteColorDepth(specified.colorTooDeep);
     const ColorOrigin source =
         specified.from ? specified.from->source : ColorOrigin::BrowserDefault;

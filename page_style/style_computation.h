@@ -31,6 +31,16 @@ struct Style {
     bool underline = false;  // its own text-decoration-line underlines
     bool decorated = false;  // it or an ancestor whose decoration reaches it underlines
     std::shared_ptr<const CustomMap> custom;
+    double fontSize = 16.0;  // px
+    double fontWeight = 400.0;
+    bool visible = true;  // visibility: visible
+    double opacity = 1.0;
+    bool positioned = false;  // position absolute, fixed or sticky
+    bool shadowed = false;    // text-shadow other than none
+    /// The declarations that gave its colour and its background colour (inherited with the
+    /// colour); null `declaration` where the browser's default stands.
+    Candidate colorFrom;
+    Candidate backgroundFrom;
 };
 
 /// Computes the styles of elements from the collected rules.
@@ -45,7 +55,8 @@ class StyleComputer {
     /// The style of `element` in `state`, with the declarations of its style attribute (null when
     /// it has none); `parent` is null for the root.
     Style Compute(const Element& element, const std::vector<CascadeDeclaration>* styleAttribute,
-                  const Style* parent, const InteractionState& state);
+                  const Style* parent, const InteractionState& state,
+                  const ElementExtras& extras = {});
 
     /// The colour of a visited link: only rules that match the link as visited decide it, and
     /// only its colour properties; everything else (custom properties, colour scheme) comes from
@@ -67,16 +78,33 @@ class StyleComputer {
     /// The computed colour; `visited` when computing a visited link's, where -webkit-link stands
     /// for the visited link colour as in the browser's own sheet.
     ComputedColor ComputeColor(std::vector<Candidate>& candidates, Substitution& substitution,
-                               bool dark, const Style* parent, bool visited = false);
+                               bool dark, const Style* parent, bool visited = false,
+                               Candidate* from = nullptr);
 
     ComputedColor ComputeBackgroundColor(std::vector<Candidate>& candidates,
                                          Substitution& substitution, const Style& style,
-                                         const Style* parent);
+                                         const Style* parent, Candidate* from = nullptr);
+
+    /// Font size, weight, visibility, opacity, position and text-shadow.
+    void ComputeTextStyle(ElementDeclarations& declarations, Substitution& substitution,
+                          Style& style, const Style* parent);
 
     const CascadeInput& input_;
     const RuleCollection& rules_;
     SchemeList pageSchemes_;
+    double rootFontSize_ = 16.0;
     PageNotes* notes_;
 };
+
+/// The unvisited, unpressed styles of html, body and the reading's link.
+struct PageChain {
+    Style html, body, link;
+};
+
+/// ComputePageColors with a computer made by the caller, who may go on computing other
+/// elements' styles with it; gives the styles of html, body and the link.
+PageChain ComputePageColorsWith(const CascadeInput& input, StyleComputer& computer,
+                                const Element& html, const Element& body, const Element& link,
+                                CascadeResult& result);
 
 }  // namespace colvane::css::detail

@@ -1,5 +1,6 @@
 #include "page_style/text_encoding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -7,7 +8,8 @@
 namespace colvane::css {
 namespace {
 
-/// Whether `bytes` are well-formed UTF-8 and hold at least one byte beyond ASCII.
+/// Whether `bytes` are well-formed UTF-8, but for a character cut off at their end, and hold at
+/// least one byte beyond ASCII.
 bool IsUtf8BeyondAscii(std::string_view bytes) {
     bool beyondAscii = false;
     std::size_t i = 0;
@@ -43,10 +45,13 @@ bool IsUtf8BeyondAscii(std::string_view bytes) {
         } else {
             return false;
         }
-        if (i + length > bytes.size()) return false;
+        // A character cut off by the end of the bytes (a file read up to a limit) still counts
+        // when what there is of it is right.
+        const std::size_t end = std::min(i + length, bytes.size());
+        if (i + 1 == end) return true;
         const auto second = static_cast<unsigned char>(bytes[i + 1]);
         if (second < low || second > high) return false;
-        for (std::size_t k = 2; k < length; ++k) {
+        for (std::size_t k = 2; i + k < end; ++k) {
             if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
         }
         i += length;

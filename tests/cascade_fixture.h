@@ -63,10 +63,11 @@ class Cascaded {
         if (!page.hints.empty()) {
             sheets_.push_back(std::make_unique<StyleSheet>(ParseStyleSheet(page.hints)));
             input.sheets.push_back(
-                {sheets_.back().get(), CascadeOrigin::Author, ColorOrigin::BodyAttribute});
+                {sheets_.back().get(), CascadeOrigin::Author, ColorOrigin::BodyAttribute, {}});
         }
         sheets_.push_back(std::make_unique<StyleSheet>(ParseStyleSheet(page.css)));
-        input.sheets.push_back({sheets_.back().get()});
+        input.sheets.push_back(
+            {sheets_.back().get(), CascadeOrigin::Author, ColorOrigin::StyleSheet, {}});
         input.htmlStyle = Attribute(page.htmlStyle);
         input.bodyStyle = Attribute(page.bodyStyle);
         input.metaColorScheme = page.meta;

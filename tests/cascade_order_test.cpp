@@ -220,7 +220,8 @@ TEST_P(WinnerTest, RollsBackAsRevertAsks) {
     for (std::size_t i = 0; i < declarations.size(); ++i) {
         const auto& [place, keyword] = c.declarations[i];
         declarations[i].keyword = keyword;
-        candidates.push_back({&declarations[i], PriorityOf(place, kLayerCount), place.source});
+        candidates.push_back(
+            {&declarations[i], PriorityOf(place, kLayerCount), place.source, nullptr, {}});
     }
     const Candidate* winner = detail::Winner(candidates);
     EXPECT_EQ(winner ? winner->declaration - declarations.data() : -1, c.winner);

@@ -167,7 +167,12 @@ std::string Classified(const std::string& text, bool quirks) {
         "filter",
         "backdrop-filter",
         "mix-blend-mode",
-        "text-decoration-line"};
+        "text-decoration-line",
+        "font-size",
+        "font-weight",
+        "visibility",
+        "position",
+        "text-shadow"};
     static constexpr std::array<const char*, 6> kKeywords{"",       " inherit", " initial",
                                                           " unset", " revert",  " revert-layer"};
     std::string result;
@@ -179,6 +184,7 @@ std::string Classified(const std::string& text, bool quirks) {
         case detail::DeclarationKind::TextDecoration: result = "text-decoration"; break;
         case detail::DeclarationKind::All: result = "all"; break;
         case detail::DeclarationKind::Custom: result = declaration->customName; break;
+        case detail::DeclarationKind::Font: result = "font"; break;
     }
     result += kKeywords[static_cast<std::size_t>(declaration->keyword)];
     if (declaration->hasVar) result += " var";
@@ -252,6 +258,23 @@ TEST(ClassifyTest, TakesWhatTheReadingNeedsAndDropsTheInvalid) {
         {"mix-blend-mode: Multiply", false, "mix-blend-mode"},
         {"mix-blend-mode: multiply screen", false, "dropped"},
         {"text-decoration-line: underline overline", false, "text-decoration-line"},
+        {"font-size: 1.25rem", false, "font-size"},
+        {"font-size: calc(1em + 2px)", false, "font-size"},
+        {"font-size: -2px", false, "dropped"},
+        {"font-size: 12", false, "dropped"},
+        {"font-size: huge", false, "dropped"},
+        {"font-weight: 1000", false, "font-weight"},
+        {"font-weight: 1001", false, "dropped"},
+        {"font-weight: bolder", false, "font-weight"},
+        {"font: italic bold 12px/30px Georgia, serif", false, "font"},
+        {"font: 12px", false, "dropped"},
+        {"font: bold serif", false, "dropped"},
+        {"visibility: collapse", false, "visibility"},
+        {"visibility: gone", false, "dropped"},
+        {"position: sticky", false, "position"},
+        {"position: floating", false, "dropped"},
+        {"text-shadow: 1px 1px 2px black", false, "text-shadow"},
+        {"text-shadow: black", false, "dropped"},
         {"text-decoration-line: underline underline", false, "dropped"},
         {"text-decoration-line: underline red", false, "dropped"},
         {"text-decoration-line: none underline", false, "dropped"},

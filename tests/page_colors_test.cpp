@@ -642,6 +642,16 @@ TEST(PageParse, HugeTreeIsReadFromItsStartWithANote) {
     EXPECT_EQ(read.notes.list(), (std::vector<PageNote>{{NoteKind::PageCut, ""}}));
 }
 
+TEST(PageParse, PageThatDecodesPastTheFileLimitIsCutThere) {
+    // Each byte of windows-1252 above 0x7F takes two or three in UTF-8: the parser's budget is
+    // not what cuts this page, the file limit is.
+    const std::string html = "<meta charset=windows-1252><style>body{color:#010203}</style><p>" +
+                             std::string(kMaxPageFileSize * 2 / 3, '\xe9');
+    const PageColors read = Read(html);
+    EXPECT_EQ(read.colors[1], 0x010203);
+    EXPECT_EQ(read.notes.list(), (std::vector<PageNote>{{NoteKind::FileCut, ""}}));
+}
+
 // ---- Files
 
 class PageFileTest : public ::testing::Test {

@@ -82,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         NotesCase{
             "NulAtTheEndOfTheProbe", std::string(8191, ' ') + std::string(1, '\0'), {kBinary}},
         NotesCase{"Utf16LittleEndian", std::string("\xFF\xFE<\0b\0", 6), {}},
-        NotesCase{"Utf16BigEndian", std::string("\xFE\xFF\0<\0b", 6), {}}),
+        NotesCase{"Utf16BigEndian", std::string("\xFE\xFF\0<\0b", 6), {}},
+        NotesCase{"Utf16ByItsXmlDeclaration", std::string("<\0?\0x\0m\0l\0", 10), {}},
+        NotesCase{"NulAfterAnXmlDeclaration", std::string("<?xml\0", 6), {kBinary}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(PageFile, OneBytePastThePageReadersLimitSoThatItNotesTheCut) {

@@ -387,7 +387,7 @@ class Collected {
     Collected(const std::string& css, const std::map<std::string, std::string>& files) {
         for (const auto& [name, text] : files) files_.emplace(name, ParseStyleSheet(text));
         sheet_ = ParseStyleSheet(css);
-        input_.sheets.push_back({&sheet_});
+        input_.sheets.push_back({&sheet_, CascadeOrigin::Author, ColorOrigin::StyleSheet, {}});
         input_.resolveImport = [this](std::string_view url, const StyleSheet&) {
             const auto it = files_.find(std::string(url));
             return it == files_.end() ? nullptr : &it->second;

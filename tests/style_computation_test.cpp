@@ -121,7 +121,7 @@ TEST(StyleComputerTest, ComputesFromAnyParentStyle) {
     for (const Expect& e : cases) {
         const StyleSheet sheet = ParseStyleSheet(e.css);
         CascadeInput input;
-        input.sheets.push_back({&sheet});
+        input.sheets.push_back({&sheet, CascadeOrigin::Author, ColorOrigin::StyleSheet, {}});
         PageNotes notes;
         const detail::RuleCollection rules(input, notes);
         detail::StyleComputer computer(input, rules);

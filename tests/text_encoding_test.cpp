@@ -121,7 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"undeclared overlong UTF-8", "\xC0\xAF", "windows-1252"},
         PageCase{"undeclared UTF-8 surrogate", "\xED\xA0\x80", "windows-1252"},
         PageCase{"undeclared, beyond U+10FFFF", "\xF4\x90\x80\x80", "windows-1252"},
-        PageCase{"undeclared, cut sequence", "caf\xC3", "windows-1252"},
+        PageCase{"undeclared, character cut at the end", "caf\xC3\xA9 \xE6\x97", "UTF-8"},
+        PageCase{"undeclared, lead byte alone at the end", "caf\xC3", "UTF-8"},
+        PageCase{"undeclared, cut and wrong at the end", "caf\xC3\xA9 \xE6\x41", "windows-1252"},
+        PageCase{"undeclared, lead byte before ASCII", "caf\xC3 ", "windows-1252"},
         PageCase{"undeclared ASCII", "<p>plain</p>", "windows-1252"}));
 
 struct SheetCase {

@@ -8,6 +8,7 @@
 #include "scheme/body_tag_writer.h"
 #include "scheme/contrast.h"
 #include "tests/contrast_target.h"
+#include "tests/fifo.h"
 #include "tests/scratch_folder.h"
 #include "tests/window_fixture.h"
 #include "window/build_config.h"
@@ -333,6 +334,18 @@ TEST_F(CommandTest, UnreadableFileGivesTheErrorReportAndChangesNothing) {
     EXPECT_EQ(desktop.errors, (QStringList{"ﾌｧｲﾙが見つかりません.", "不正なﾌｧｲﾙ名です."}));
     EXPECT_EQ(form->scheme(), before);
     EXPECT_FALSE(form->updating());
+}
+
+TEST_F(CommandTest, PipeIsRefusedWithoutWaitingForAWriter) {
+    Box("bgRf")->setText("1");
+    const ColorScheme before = form->scheme();
+    const Fifo pipe(folder_ / "page.html");
+    desktop.files = {QString::fromStdString(pipe.path().string())};
+    Item("KHTMLO1")->trigger();
+    DropFiles({QString::fromStdString(pipe.path().string())});
+    EXPECT_EQ(desktop.errors, (QStringList{"ﾌｧｲﾙではありません.", "ﾌｧｲﾙではありません."}));
+    EXPECT_EQ(form->scheme(), before);
+    EXPECT_TRUE(desktop.messages.isEmpty());
 }
 
 TEST(ErrorReport, FullStopOnlyAfterCharactersBeyondTheFullStop) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "scheme/body_tag_writer.h"
+#include "tests/fifo.h"
 #include "tests/scratch_folder.h"
 #include "tests/window_fixture.h"
 
@@ -164,6 +165,16 @@ TEST_F(PageCommandTest, UnreadableFileGivesTheErrorReportAndChangesNothing) {
     EXPECT_EQ(form->scheme(), before);
     EXPECT_TRUE(desktop.messages.isEmpty());
     EXPECT_FALSE(form->updating());
+}
+
+TEST_F(PageCommandTest, PipeIsRefusedWithoutWaitingForAWriter) {
+    Box("bgRf")->setText("1");
+    const ColorScheme before = form->scheme();
+    const Fifo pipe(scratch_.path() / "page.html");
+    ReadPage(QString::fromStdString(pipe.path().string()));
+    EXPECT_EQ(desktop.errors, QStringList{"ﾌｧｲﾙではありません."});
+    EXPECT_EQ(form->scheme(), before);
+    EXPECT_TRUE(desktop.messages.isEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,480 @@
+#include "page_style/element_styles.h"
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "page_style/ascii.h"
+#include "page_style/cascade_order.h"
+#include "page_style/color_values.h"
+#include "page_style/declarations.h"
+#include "page_style/legacy_colors.h"
+#include "page_style/rule_collection.h"
+#include "page_style/selector_storage.h"
+#include "page_style/style_computation.h"
+
+namespace colvane::css {
+namespace {
+
+using detail::BucketKey;
+using detail::Candidate;
+using detail::RuleEntry;
+using detail::Style;
+
+/// The bucket of one complex selector: its rightmost compound's id, else a class, else its
+/// local name, else an attribute name; universal where it has none of them.
+BucketKey KeyOf(const SelectorList::Impl& list, const ComplexSelector& complex, bool quirks) {
+    const CompoundSelector& compound =
+        list.compounds[complex.compounds.first + complex.compounds.count - 1];
+    BucketKey best;
+    const auto rank = [](BucketKey::Kind kind) { return static_cast<int>(kind); };
+    for (std::uint32_t i = 0; i < compound.simples.count; ++i) {
+        const SimpleSelector& simple = list.simples[compound.simples.first + i];
+        BucketKey::Kind kind = BucketKey::Kind::Universal;
+        switch (simple.kind) {
+            case SimpleKind::Id: kind = BucketKey::Kind::Id; break;
+            case SimpleKind::Class: kind = BucketKey::Kind::Class; break;
+            case SimpleKind::Type: kind = BucketKey::Kind::Type; break;
+            case SimpleKind::Attribute: kind = BucketKey::Kind::Attribute; break;
+            default: continue;
+        }
+        if (rank(kind) >= rank(best.kind)) continue;
+        best.kind = kind;
+        best.name = std::string(list.str(simple.name));
+        const bool caseless =
+            kind == BucketKey::Kind::Type || kind == BucketKey::Kind::Attribute || quirks;
+        if (caseless) best.name = AsciiLower(best.name);
+    }
+    return best;
+}
+
+const std::vector<BucketKey>& KeysOf(detail::ParsedRule& rule, bool quirks) {
+    if (!rule.keys) {
+        std::vector<BucketKey> keys;
+        const SelectorList::Impl& list = rule.selectors->impl();
+        for (std::uint32_t i = 0; i < list.top.count; ++i) {
+            const ComplexSelector& complex = list.complexes[list.top.first + i];
+            if (complex.neverMatches) continue;
+            keys.push_back(KeyOf(list, complex, quirks));
+        }
+        rule.keys = std::move(keys);
+    }
+    return *rule.keys;
+}
+
+/// The rules of a reading by bucket, each list in cascade order.
+class RuleBuckets {
+  public:
+    RuleBuckets(const std::vector<RuleEntry>& rules, bool quirks) : quirks_(quirks) {
+        for (std::uint32_t index = 0; index < rules.size(); ++index) {
+            for (const BucketKey& key : KeysOf(*rules[index].rule, quirks)) {
+                std::vector<std::uint32_t>& bucket =
+                    key.kind == BucketKey::Kind::Universal
+                        ? universal_
+                        : named_[static_cast<std::size_t>(key.kind)][key.name];
+                // A list of selectors in one bucket puts the rule there once.
+                if (bucket.empty() || bucket.back() != index) bucket.push_back(index);
+            }
+        }
+    }
+
+    /// The rules that may match `element`, ascending, into `out`.
+    void Candidates(const Element& element, std::vector<std::uint32_t>& out) const {
+        out.assign(universal_.begin(), universal_.end());
+        const auto add = [&](BucketKey::Kind kind, std::string_view name) {
+            const auto& map = named_[static_cast<std::size_t>(kind)];
+            if (map.empty()) return;
+            key_.assign(name);
+            if (quirks_ && kind != BucketKey::Kind::Type) key_ = AsciiLower(key_);
+            const auto found = map.find(key_);
+            if (found != map.end())
+                out.insert(out.end(), found->second.begin(), found->second.end());
+        };
+        add(BucketKey::Kind::Type, element.localName);
+        for (const Attribute& attribute : element.attributes) {
+            add(BucketKey::Kind::Attribute, attribute.name);
+            if (attribute.name == "id") add(BucketKey::Kind::Id, attribute.value);
+            if (attribute.name == "class") {
+                for (std::string_view name : SplitAsciiWhitespace(attribute.value)) {
+                    add(BucketKey::Kind::Class, name);
+                }
+            }
+        }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
+
+  private:
+    bool quirks_;
+    std::vector<std::uint32_t> universal_;
+    std::array<std::unordered_map<std::string, std::vector<std::uint32_t>>, 4> named_;
+    mutable std::string key_;
+};
+
+bool HasNonWhitespace(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return !IsAsciiWhitespace(c); });
+}
+
+/// Elements whose contents the browser does not render as text of the page.
+bool HidesContents(const Element& element) {
+    if (!element.html) return true;  // svg, math
+    static constexpr std::array<std::string_view, 9> kNames{
+        "head", "script", "style", "template", "select", "option", "textarea", "input", "title"};
+    return std::find(kNames.begin(), kNames.end(), element.localName) != kNames.end();
+}
+
+/// Writes the values as CSS text, white space collapsed to one space.
+void Serialize(std::span<const ComponentValue> values, std::string& out) {
+    for (const ComponentValue& value : values) {
+        const Token& token = value.token;
+        if (value.kind == ComponentValue::Kind::Function) {
+            out.append(token.value).append("(");
+            Serialize(value.children, out);
+            if (out.back() == ' ') out.pop_back();
+            out.append(")");
+            continue;
+        }
+        if (value.kind == ComponentValue::Kind::Block) {
+            const char open = token.type == TokenType::LeftSquare  ? '['
+                              : token.type == TokenType::LeftParen ? '('
+                                                                   : '{';
+            const char close = open == '[' ? ']' : open == '(' ? ')' : '}';
+            out.push_back(open);
+            Serialize(value.children, out);
+            if (out.back() == ' ') out.pop_back();
+            out.push_back(close);
+            continue;
+        }
+        switch (token.type) {
+            case TokenType::Whitespace:
+                if (!out.empty() && out.back() != ' ') out.push_back(' ');
+                break;
+            case TokenType::Hash: out.append("#").append(token.value); break;
+            case TokenType::String: out.append("\"").append(token.value).append("\""); break;
+            case TokenType::Percentage: out.append(token.value).append("%"); break;
+            case TokenType::Dimension: out.append(token.value).append(token.unit); break;
+            case TokenType::AtKeyword: out.append("@").append(token.value); break;
+            case TokenType::Colon: out.append(":"); break;
+            case TokenType::Comma: out.append(","); break;
+            case TokenType::Semicolon: out.append(";"); break;
+            default: out.append(token.value); break;
+        }
+    }
+}
+
+/// Where the declarations of a reading's rules stand in their sheets.
+class RuleLines {
+  public:
+    /// The 1-based line of the rule, or 0 where its text is not the sheet's own.
+    std::uint32_t LineOf(const RuleEntry& entry) {
+        if (entry.sheet == nullptr || entry.sheet->storage == nullptr) return 0;
+        const std::string& text = entry.sheet->storage->text;
+        const auto offsetOf =
+            [&](std::span<const ComponentValue> values) -> std::optional<std::size_t> {
+            for (const ComponentValue& value : values) {
+                if (value.is(TokenType::Whitespace)) continue;
+                const char* start = value.token.value.data();
+                if (start < text.data() || start >= text.data() + text.size()) return std::nullopt;
+                return static_cast<std::size_t>(start - text.data());
+            }
+            return std::nullopt;
+        };
+        std::optional<std::size_t> offset = offsetOf(entry.rule->prelude);
+        if (!offset && entry.rule->block != nullptr) offset = offsetOf(*entry.rule->block);
+        if (!offset) return 0;
+        auto [it, added] = starts_.try_emplace(entry.sheet);
+        std::vector<std::size_t>& starts = it->second;
+        if (added) {
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                const char c = text[i];
+                const bool crlf = c == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+                if ((c == '\n' || c == '\f' || c == '\r') && !crlf) starts.push_back(i + 1);
+            }
+        }
+        const auto before = std::upper_bound(starts.begin(), starts.end(), *offset);
+        return static_cast<std::uint32_t>(before - starts.begin()) + 1;
+    }
+
+  private:
+    std::unordered_map<const StyleSheet*, std::vector<std::size_t>> starts_;
+};
+
+/// What is passed down from an element to its children.
+struct Frame {
+    const Element* element = nullptr;
+    Style style;
+    std::string path;
+    Rgba background;  // the colour behind its content
+    Candidate backgroundFrom;
+    TextFlags flags = 0;
+    bool zeroOpacity = false;
+    bool link = false;  // it or an ancestor is a link
+    Rgba surrounding;   // the shown colour of the text around the link it is in
+    /// Its element children still to walk, and how many of each name came before.
+    std::size_t next = 0;
+    std::unordered_map<std::string_view, std::uint32_t> seen;
+    bool closedDetails = false;
+    bool summaryTaken = false;
+};
+
+class TextElementWalk {
+  public:
+    TextElementWalk(const CascadeInput& input, const PageDocument& document,
+                    const detail::RuleCollection& rules, detail::StyleComputer& computer)
+        : input_(input),
+          document_(document),
+          computer_(computer),
+          buckets_(rules.rules(), input.quirks) {}
+
+    void Walk(const detail::PageChain& chain, std::vector<TextElement>& out) {
+        const Style& html = chain.html;
+        const Style& body = chain.body;
+        if (html.display == Display::None) return;
+        // The canvas: the root's background, or the body's carried to it, over the browser's.
+        constexpr Rgba kWhite{1.0, 1.0, 1.0, 1.0};
+        constexpr Rgba kDarkCanvas{0x12 / 255.0, 0x12 / 255.0, 0x12 / 255.0, 1.0};
+        const bool carried = html.backgroundColor.value.alpha == 0.0 && !html.hasBackgroundImage &&
+                             !html.contained && !body.contained && body.display == Display::Other;
+        const Style& canvasOwner = carried ? body : html;
+        bodyCarried_ = carried;
+        Frame root;
+        root.element = &document_.html();
+        root.style = html;
+        root.path = "/html[1]";
+        root.background =
+            CompositeOver(canvasOwner.backgroundColor.value, html.dark ? kDarkCanvas : kWhite);
+        root.backgroundFrom = canvasOwner.backgroundFrom;
+        root.flags = FlagsOf(html, 0);
+        root.zeroOpacity = html.opacity <= 0.0;
+        bodyStyle_ = &body;
+        Visit(root, out);
+        std::vector<Frame> stack;
+        stack.push_back(std::move(root));
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            const Element& element = *frame.element;
+            if (frame.next == element.children.size()) {
+                stack.pop_back();
+                continue;
+            }
+            const Element& child = *element.children[frame.next++];
+            std::uint32_t& index = frame.seen[child.localName];
+            ++index;
+            if (&child == &document_.link()) continue;
+            if (frame.closedDetails) {
+                // Only the first summary of closed details is rendered.
+                if (child.localName != "summary" || frame.summaryTaken) continue;
+                frame.summaryTaken = true;
+            }
+            if (HidesContents(child)) continue;
+            std::optional<Frame> next = Enter(frame, child, index);
+            if (!next) continue;
+            Visit(*next, out);
+            stack.push_back(std::move(*next));
+        }
+    }
+
+  private:
+    static TextFlags FlagsOf(const Style& style, TextFlags inherited) {
+        TextFlags flags = inherited;
+        if (style.hasBackgroundImage) flags |= kTextOverImage;
+        if (style.opacity < 1.0) flags |= kTextTranslucent;
+        if (style.filtered || style.backdropFiltered || style.blended) flags |= kTextFiltered;
+        if (style.positioned) flags |= kTextPositioned;
+        return flags;
+    }
+
+    /// The child's frame, or none where it is not rendered.
+    std::optional<Frame> Enter(const Frame& parent, const Element& element, std::uint32_t index) {
+        Frame frame;
+        frame.element = &element;
+        const bool isBody = &element == &document_.body();
+        if (isBody) {
+            frame.style = *bodyStyle_;
+        } else {
+            candidates_.clear();
+            buckets_.Candidates(element, candidates_);
+            const std::vector<detail::CascadeDeclaration>* style = StyleAttribute(element);
+            const std::span<const detail::HintDeclaration> hints = Hints(element);
+            frame.style =
+                computer_.Compute(element, style, &parent.style, {.link = &document_.link()},
+                                  {.candidates = &candidates_, .hints = hints});
+        }
+        const Style& style = frame.style;
+        if (style.display == Display::None) return std::nullopt;
+        frame.path = parent.path;
+        frame.path.append("/").append(element.localName).append("[");
+        frame.path.append(std::to_string(index)).append("]");
+        frame.background = parent.background;
+        frame.backgroundFrom = parent.backgroundFrom;
+        const bool paints = style.display != Display::Contents && !(isBody && bodyCarried_) &&
+                            style.backgroundColor.value.alpha > 0.0;
+        if (paints) {
+            frame.background = CompositeOver(style.backgroundColor.value, parent.background);
+            frame.backgroundFrom = style.backgroundFrom;
+        }
+        frame.flags = FlagsOf(style, parent.flags);
+        frame.zeroOpacity = parent.zeroOpacity || style.opacity <= 0.0;
+        const bool isLink =
+            element.isLink && (element.localName == "a" || element.localName == "area");
+        frame.link = parent.link || isLink;
+        frame.surrounding = parent.link
+                                ? parent.surrounding
+                                : CompositeOver(parent.style.color.value, parent.background);
+        frame.closedDetails =
+            element.localName == "details" && element.attribute("open") == nullptr;
+        return frame;
+    }
+
+    void Visit(const Frame& frame, std::vector<TextElement>& out) {
+        const Element& element = *frame.element;
+        const Style& style = frame.style;
+        if (frame.closedDetails) return;  // its own text sits in the closed part
+        if (!style.visible || frame.zeroOpacity || !HasNonWhitespace(element.text)) return;
+        TextElement& text = out.emplace_back();
+        text.path = frame.path;
+        text.text = ShortText(element.text);
+        const Rgba color = style.color.value;
+        text.color = ToHexColor({color.red, color.green, color.blue, 1.0});
+        text.alpha = color.alpha;
+        const Rgba shown = CompositeOver(color, frame.background);
+        text.shownColor = ToHexColor(shown);
+        text.background = ToHexColor(frame.background);
+        text.flags = frame.flags;
+        if (style.shadowed) text.flags |= kTextShadowed;
+        text.fontSize = style.fontSize;
+        text.fontWeight = static_cast<int>(style.fontWeight);
+        text.large =
+            style.fontSize >= 24.0 || (style.fontSize >= 18.66 && style.fontWeight >= 700.0);
+        text.link = frame.link;
+        text.underline = style.decorated;
+        text.surroundingColor = frame.link ? ToHexColor(frame.surrounding) : text.shownColor;
+        text.colorFrom = From(style.colorFrom, true);
+        text.backgroundFrom = From(frame.backgroundFrom, false);
+    }
+
+    ValueFrom From(const Candidate& candidate, bool color) {
+        ValueFrom from;
+        if (candidate.declaration == nullptr) return from;
+        from.origin = candidate.source;
+        if (candidate.source == ColorOrigin::BrowserDefault) return from;
+        if (!candidate.hint.empty()) {
+            from.sheet = candidate.hint;
+            return from;
+        }
+        const RuleEntry* rule = candidate.rule;
+        if (rule == nullptr) {
+            from.sheet = "style";
+            return from;
+        }
+        if (candidate.source == ColorOrigin::BodyAttribute) {
+            // BODY's attributes: bgcolor and text as hints, link in the browser's link rules.
+            from.sheet = !color                                     ? "bgcolor"
+                         : rule->origin == CascadeOrigin::UserAgent ? "link"
+                                                                    : "text";
+            return from;
+        }
+        from.sheet = rule->sheetName;
+        from.line = lines_.LineOf(*rule);
+        std::string selector;
+        const detail::ParsedRule& parsed = *rule->rule;
+        Serialize(parsed.written.empty() ? parsed.prelude : parsed.written, selector);
+        from.selector = std::string(TrimAsciiWhitespace(selector));
+        return from;
+    }
+
+    const std::vector<detail::CascadeDeclaration>* StyleAttribute(const Element& element) {
+        const Attribute* attribute = element.attribute("style");
+        if (attribute == nullptr) return nullptr;
+        const std::string& text = texts_.emplace_back(attribute->value);
+        std::vector<Declaration>& parsed =
+            declarations_.emplace_back(ParseDeclarationList(ParseComponentValues(text, arena_)));
+        return &styles_.emplace_back(detail::ClassifyAll(parsed, input_.quirks));
+    }
+
+    /// The presentational hints of bgcolor on table, tr, td and th, and of <font color>.
+    std::span<const detail::HintDeclaration> Hints(const Element& element) {
+        hints_.clear();
+        const auto add = [&](std::string_view attributeName, std::string_view property) {
+            const Attribute* attribute = element.attribute(attributeName);
+            if (attribute == nullptr) return;
+            const std::optional<std::uint32_t> rgb = ParseLegacyColor(attribute->value);
+            if (!rgb) return;
+            const std::string& text = texts_.emplace_back(HexColorText(*rgb));
+            const ComponentValues& value = values_.emplace_back(ParseComponentValues(text, arena_));
+            if (auto declaration = detail::Classify(property, value, false, false)) {
+                hints_.push_back({*declaration, attribute->name});
+            }
+        };
+        const std::string& name = element.localName;
+        if (name == "table" || name == "tr" || name == "td" || name == "th") {
+            add("bgcolor", "background-color");
+        }
+        if (name == "font") add("color", "color");
+        if (hints_.empty()) return {};
+        // The declarations point into the reading's storage; the list itself is kept too.
+        return hintLists_.emplace_back(hints_);
+    }
+
+    const CascadeInput& input_;
+    const PageDocument& document_;
+    detail::StyleComputer& computer_;
+    RuleBuckets buckets_;
+    RuleLines lines_;
+    std::vector<std::uint32_t> candidates_;
+    const Style* bodyStyle_ = nullptr;
+    bool bodyCarried_ = false;
+    std::deque<std::string> texts_;
+    TextArena arena_;
+    std::deque<std::vector<Declaration>> declarations_;
+    std::deque<std::vector<detail::CascadeDeclaration>> styles_;
+    std::deque<ComponentValues> values_;
+    std::vector<detail::HintDeclaration> hints_;
+    std::deque<std::vector<detail::HintDeclaration>> hintLists_;
+};
+
+}  // namespace
+
+CascadeResult ComputePageStyles(const CascadeInput& input, const PageDocument& document,
+                                std::vector<TextElement>* elements) {
+    CascadeResult result;
+    const detail::RuleCollection rules(input, result.notes);
+    detail::StyleComputer computer(input, rules, &result.notes);
+    const detail::PageChain chain = detail::ComputePageColorsWith(
+        input, computer, document.html(), document.body(), document.link(), result);
+    if (elements != nullptr) {
+        TextElementWalk walk(input, document, rules, computer);
+        walk.Walk(chain, *elements);
+    }
+    return result;
+}
+
+std::string ShortText(std::string_view text) {
+    constexpr std::size_t kMaxCharacters = 40;
+    std::string out;
+    std::size_t characters = 0;
+    bool space = false;
+    for (const char c : text) {
+        if (IsAsciiWhitespace(c)) {
+            space = !out.empty();
+            continue;
+        }
+        const bool starts = (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+        if (starts) {
+            if (characters + (space ? 1 : 0) >= kMaxCharacters) break;
+            if (space) {
+                out.push_back(' ');
+                ++characters;
+                if (characters >= kMaxCharacters) break;
+            }
+            ++characters;
+            space = false;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace colvane::css
