@@ -313,7 +313,8 @@ expect_rc 2 "--format github"
 expect_equal "$(grep '^::' <<<"$out")" "::error file=a.html,title=コントラスト不足（ライト）::ライト AA: Ａリンク 3.99（4.5:1 に届きません）
 ::error file=a.html,title=コントラスト不足（ライト）::ライト AA: リンク／テキスト 2.23（3:1 に届きません）
 ::error file=a.html,title=コントラスト不足（ライト）::ライト AA: Ｖリンク／テキスト 1.90（3:1 に届きません）
-::error file=missing.html,title=読めません::ﾌｧｲﾙが見つかりません." "--format github: one error for each failing pair and each unreadable file"
+::error file=a.html,title=文字要素のコントラスト不足（ライト）::ライト AA: /html[1]/body[1]/p[1]/a[1]「link」 #0000ee / #ffffff 9.39、周囲の文字と 2.23（3:1 に届きません）。文字色: 初期値、背景色: 初期値
+::error file=missing.html,title=読めません::ﾌｧｲﾙが見つかりません." "--format github: one error for each failing pair, failing element and unreadable file"
 run -- --format github --fix --strict-links a.html
 expect_out "::notice file=a.html,title=修正案::修正案（AAを満たす最小の変更）:%0Abody {" "--format github gives the fix as a notice"
 run -- --format JSON a.html
@@ -379,6 +380,36 @@ run -- --json loops/loop1.html
 expect_out '{"file":"loops/loop1.html","error":"シンボリックリンクが循環しています.","code":"loop"}' "a link loop has its code"
 run -- --json nothing
 expect_out '{"file":"nothing","error":"HTMLファイルもCSSファイルもありません","code":"no-pages"}' "a folder without pages has its code"
+
+# ---- Text elements ---------------------------------------------------------------------------
+# The five colours pass (links underlined); the content's own colours decide.
+content_page() {
+  page "$1" "<!doctype html><link rel=stylesheet href=$2><body link=#767676 vlink=#767676 alink=#767676><main><p>Text <a href=\"x\">link</a></p></main>"
+}
+mkdir -p elements/css elements/blog
+page elements/css/site.css 'main a{color:#ccc}'
+content_page elements/index.html css/site.css
+content_page elements/blog/post.html ../css/site.css
+run -- elements
+expect_rc 1 "a failing text element fails the page"
+expect_out "    文字要素 /html[1]/body[1]/main[1]/p[1]/a[1]「link」
+      #cccccc / #ffffff  1.60（4.5:1 に届きません）  不適合
+      文字色: ../css/site.css:1 main a
+      背景色: 初期値" "the failing element, its rule and its background"
+expect_out "文字色 elements/css/site.css:1 main a: 2 ページで不適合
+合計 2 ファイル: 適合 0、不適合 2" "the rule that fails on both pages"
+run -- --elements none elements
+expect_rc 0 "--elements none rates the five colours alone"
+expect_no_out "文字要素" "--elements none lists no element"
+run -- --elements all --format github elements/index.html
+expect_rc 1 "github with elements"
+expect_out "::error file=elements/index.html,title=文字要素のコントラスト不足（ライト）::ライト AA: /html[1]/body[1]/main[1]/p[1]/a[1]「link」" \
+  "an error annotation for the failing element"
+page elements/css/site.css 'main a{color:#333}'
+run -- --elements all --json elements/index.html
+expect_rc 0 "content that meets the target"
+expect_out '"elements":[{"path":"/html[1]/body[1]/main[1]/p[1]","text":"Text","color":"#000000",' \
+  "--elements all lists the passing elements in document order"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

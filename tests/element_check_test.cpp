@@ -7,6 +7,7 @@
 #include "check/page_check.h"
 #include "check/report.h"
 #include "tests/json_lines.h"
+#include "tests/memory_file_system.h"
 
 namespace colvane::check {
 namespace {
@@ -311,6 +312,93 @@ TEST(SharedFailures, TheMostSharedFirstAndTheRestCounted) {
                          "文字色 a.css:1 p: 2 ページで不適合\n"))
         << text;
     EXPECT_TRUE(text.ends_with("文字色 a.css:19 p: 2 ページで不適合\nほか 2 件\n")) << text;
+}
+
+// ---- Pages read whole ---------------------------------------------------------------------------
+
+/// A page of the site whose five colours pass (the links underlined), with the site's sheet.
+std::string SitePage(std::string_view sheetAddress) {
+    return "<!doctype html><link rel=stylesheet href=" + std::string(sheetAddress) +
+           "><body link=#767676 vlink=#767676 alink=#767676>"
+           "<main><p>Text <a href=\"x\">link</a></p></main>";
+}
+
+/// The page at `file` checked with its sheets served from `files`.
+PageCheck CheckSitePage(testing::MemoryFileSystem& files, const std::string& bytes,
+                        const std::filesystem::path& file, const CheckOptions& options) {
+    PageSource source;
+    source.bytes = bytes;
+    source.baseFolder = file.parent_path();
+    source.files = &files;
+    return CheckPage(source, options);
+}
+
+struct SiteCase {
+    const char* name;
+    const char* sheet;
+    std::vector<std::string> failing;  // the paths
+    ValueFrom from;                    // of the first failing element's colour or background
+};
+class SiteTest : public ::testing::TestWithParam<SiteCase> {};
+
+TEST_P(SiteTest, ColoursOfTheContentFailThePageWhoseFiveColoursPass) {
+    const SiteCase& c = GetParam();
+    testing::MemoryFileSystem files;
+    files.Write("site/css/site.css", c.sheet);
+    const std::string page = SitePage("css/site.css");
+    const PageCheck check = CheckSitePage(files, page, "site/index.html", {});
+    ASSERT_EQ(check.schemes.size(), 1u);
+    const SchemeCheck& rated = check.schemes[0];
+    EXPECT_TRUE(rated.passes);
+    std::vector<std::string> failing;
+    const TextElement* first = nullptr;
+    for (std::size_t i = 0; i < rated.elements.size(); ++i) {
+        if (rated.elements[i].verdict != Verdict::Fail) continue;
+        failing.push_back(rated.page.elements[i].path);
+        if (first == nullptr) first = &rated.page.elements[i];
+    }
+    EXPECT_EQ(failing, c.failing);
+    EXPECT_EQ(check.verdict(), c.failing.empty() ? Verdict::Pass : Verdict::Fail);
+    if (first != nullptr) {
+        const ValueFrom& from = first->colorFrom.origin == ColorOrigin::StyleSheet
+                                    ? first->colorFrom
+                                    : first->backgroundFrom;
+        EXPECT_EQ(from.sheet, c.from.sheet);
+        EXPECT_EQ(from.line, c.from.line);
+        EXPECT_EQ(from.selector, c.from.selector);
+    }
+    // Without elements only the five colours count.
+    EXPECT_EQ(CheckSitePage(files, page, "site/index.html", Listing(ElementChoice::None)).verdict(),
+              Verdict::Pass);
+}
+
+const std::string kParagraph = "/html[1]/body[1]/main[1]/p[1]";
+const std::string kLink = "/html[1]/body[1]/main[1]/p[1]/a[1]";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, SiteTest,
+    ::testing::Values(
+        SiteCase{
+            "PaleLinksInMain", "main a{color:#ccc}", {kLink}, Rule("css/site.css", 1, "main a")},
+        SiteCase{"PaleParagraphs", "\np{color:#bbb}", {kParagraph}, Rule("css/site.css", 2, "p")},
+        // Black text and a #767676 link on a dark main: both fall short.
+        SiteCase{"DarkMain",
+                 "main{background:#222}",
+                 {kParagraph, kLink},
+                 Rule("css/site.css", 1, "main")},
+        SiteCase{"DarkGreyParagraphs", "p{color:#333}", {}, {}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(Site, PagesInOtherFoldersShareTheFailureOfTheirSheet) {
+    testing::MemoryFileSystem files;
+    files.Write("site/css/site.css", "main a{color:#ccc}");
+    SharedFailures shared;
+    for (const auto& [file, address] : {std::pair{"site/index.html", "css/site.css"},
+                                        std::pair{"site/blog/post.html", "../css/site.css"}}) {
+        const std::string page = SitePage(address);
+        shared.Add(file, CheckSitePage(files, page, file, {}));
+    }
+    EXPECT_EQ(shared.Text(), "文字色 site/css/site.css:1 main a: 2 ページで不適合\n");
 }
 
 }  // namespace
