@@ -51,7 +51,8 @@ struct Tree {
 void BM_CascadeBootstrap(benchmark::State& state) {
     const Tree tree;
     colvane::css::CascadeInput input;
-    input.sheets.push_back({&Bootstrap()});
+    input.sheets.push_back(
+        {&Bootstrap(), colvane::css::CascadeOrigin::Author, colvane::ColorOrigin::StyleSheet, {}});
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             colvane::css::ComputePageColors(input, tree.html, tree.body, tree.link));

@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const StyleSheet sheet = ParseStyleSheet(std::string(bytes.Rest()));
 
     CascadeInput input;
-    input.sheets.push_back({&sheet});
+    input.sheets.push_back({&sheet, CascadeOrigin::Author, colvane::ColorOrigin::StyleSheet, {}});
     input.quirks = (options & 1) != 0;
     input.selectors.quirks = input.quirks;
     input.preference =

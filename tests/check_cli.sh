@@ -284,7 +284,7 @@ expect_out '"text":"#000000","link":"#767676"' "standard input finds its sheets 
 expect_out '"origins":{"back":"stylesheet"' "standard input finds its sheets from the current folder"
 head -c $((33 << 20)) /dev/zero | tr '\0' ' ' >big.css
 run -- --json big.css
-expect_out '"notes":["大きすぎるため先頭の 32 MiB だけ読みました"]' "a file cut at 32 MiB"
+expect_out '"notes":["大きすぎるため先頭の 32 MiB だけ読みました: big.css"]' "a file cut at 32 MiB, named"
 rm big.css
 run -- --quiet --json mixed/good.html
 expect_rc 0 "--quiet --json"
