@@ -5,6 +5,7 @@
 # medians of ROUNDS runs, by the clock and by the processor time the program used (the figure that
 # other work on a shared machine disturbs least), and the largest resident memory of a run. With
 # SHEET=bootstrap the shared sheet is Bootstrap 5.3 from bench/data (about 230 KB) instead.
+# CHECK_ARGS adds options to every run, e.g. CHECK_ARGS="--elements none".
 #   bench/check_site.sh [BUILD_DIR] [PAGES] [ROUNDS] [SHEET]
 set -euo pipefail
 build=${1:-build}
@@ -61,13 +62,14 @@ size=$(du -sk "$site" | cut -f1)
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
 "$program" --json "$site" >/dev/null || true  # warm the page cache
+read -r -a extra <<<"${CHECK_ARGS:-}"
 for mode in --json --text; do
   : >"$work/seconds"
   : >"$work/cpu"
   : >"$work/memory"
   for _ in $(seq "$rounds"); do
-    args=("$site")
-    [ "$mode" = --json ] && args=(--json "$site")
+    args=("${extra[@]}" "$site")
+    [ "$mode" = --json ] && args=("${extra[@]}" --json "$site")
     /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$program" "${args[@]}" >/dev/null || true
     read -r seconds user system kilobytes < <(tail -1 "$work/time")
     echo "$seconds" >>"$work/seconds"
