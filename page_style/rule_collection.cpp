@@ -634,7 +634,11 @@ RuleCollection::RuleCollection(const CascadeInput& input, PageNotes& notes) {
     walked->registry.Settle(walked->ranks);
     notes.Add(walked->notes);
     walked_ = std::move(walked);
-    if (!walker.followedImport) cache.Keep(std::move(key), walked_);
+    // A walk of a hostile size is not kept beyond its reading.
+    constexpr std::size_t kMaxKeptRules = 200'000;
+    if (!walker.followedImport && walked_->entries.size() <= kMaxKeptRules) {
+        cache.Keep(std::move(key), walked_);
+    }
 }
 
 RuleCollection::~RuleCollection() = default;
