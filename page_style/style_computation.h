@@ -85,7 +85,11 @@ class StyleComputer {
                                          Substitution& substitution, const Style& style,
                                          const Style* parent, Candidate* from = nullptr);
 
-    /// Font size, weight, visibility, opacity, position and text-shadow.
+    /// The computed font size, and the root's where `parent` is null.
+    void ComputeFontSize(std::vector<Candidate>& candidates, Substitution& substitution,
+                         Style& style, const Style* parent);
+
+    /// Font weight, visibility, opacity, position and text-shadow.
     void ComputeTextStyle(ElementDeclarations& declarations, Substitution& substitution,
                           Style& style, const Style* parent);
 

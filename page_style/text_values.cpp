@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 #include <utility>
 
+#include "page_style/ascii.h"
 #include "page_style/component_cursor.h"
 #include "page_style/css_math.h"
 #include "page_style/declarations.h"
@@ -21,9 +23,16 @@ thread_local FontSizeBase mathBase;
 /// x-height of 7.34 px, "0" 8 px wide, caps 10.48 px high, a line of 18 px.
 constexpr FontMetrics kSerifMetrics{7.34375 / 16.0, 0.5, 10.4765625 / 16.0, 1.0, 18.0 / 16.0};
 
+/// The normal line height of the default font at `size` px: its ascent, descent and line gap
+/// (0.891, 0.216 and 0.042 em), each rounded to whole pixels as the browser lays lines out.
+double NormalLineHeight(double size) {
+    const auto rounded = [&](double units) { return std::floor(size * units / 2048.0 + 0.5); };
+    return rounded(1825.0) + rounded(443.0) + rounded(87.0);
+}
+
 std::optional<double> FontLengthInPx(double number, std::string_view unit,
                                      const FontSizeBase& base) {
-    return ScreenLengthInPx(number, unit, base.parent, base.root, kSerifMetrics);
+    return ElementLengthInPx(number, unit, base.parent, base.root);
 }
 
 std::optional<double> MathLengthInPx(double number, std::string_view unit) {
@@ -75,6 +84,13 @@ bool IsFontStyleOrStretch(const ComponentValue& word) {
 }
 
 }  // namespace
+
+std::optional<double> ElementLengthInPx(double number, std::string_view unit, double em,
+                                        double rem) {
+    if (EqualsIgnoringAsciiCase(unit, "lh")) return number * NormalLineHeight(em);
+    if (EqualsIgnoringAsciiCase(unit, "rlh")) return number * NormalLineHeight(rem);
+    return ScreenLengthInPx(number, unit, em, rem, kSerifMetrics);
+}
 
 std::optional<double> ComputeFontSize(std::span<const ComponentValue> value,
                                       const FontSizeBase& base) {

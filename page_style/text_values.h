@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "page_style/css_parser.h"
 
@@ -20,6 +21,11 @@ struct FontSizeBase {
     double parent = kMediumFontSize;  // the parent's computed size (the root's: medium)
     double root = kMediumFontSize;    // the root element's computed size
 };
+
+/// A length in px on the reading's screen, with the font-relative units in the default font at
+/// the font size `em` and the root's `rem`; none for a unit that is no length.
+[[nodiscard]] std::optional<double> ElementLengthInPx(double number, std::string_view unit,
+                                                      double em, double rem);
 
 /// The computed font size in px of a font-size value; none when the value is invalid.
 [[nodiscard]] std::optional<double> ComputeFontSize(std::span<const ComponentValue> value,
