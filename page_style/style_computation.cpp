@@ -121,7 +121,7 @@ Style StyleComputer::Compute(const Element& element,
     style.dark = IsDarkScheme(style.colorScheme, pageSchemes_, input_.preference);
 
     // Colours read the font size in their math (1em / 1px), so it comes first.
-    ComputeFontSize(longhands[Index(Property::FontSize)], substitution, style, parent);
+    ComputeFontSize(declarations, substitution, style, parent);
     style.colorFrom = parent != nullptr ? parent->colorFrom : Candidate{};
     style.color = ComputeColor(longhands[Index(Property::Color)], substitution, style.dark, parent,
                                false, &style.colorFrom);
@@ -181,19 +181,55 @@ Style StyleComputer::Compute(const Element& element,
     return style;
 }
 
-void StyleComputer::ComputeFontSize(std::vector<Candidate>& candidates, Substitution& substitution,
+void StyleComputer::ComputeFontSize(ElementDeclarations& declarations, Substitution& substitution,
                                     Style& style, const Style* parent) {
-    const double inherited = parent != nullptr ? parent->fontSize : kMediumFontSize;
-    const FontSizeBase base{inherited, parent != nullptr ? rootFontSize_ : kMediumFontSize};
-    const Specified size = SpecifiedValue(Property::FontSize, candidates, substitution, quirks());
-    style.fontSize = inherited;
-    if (size.kind == Specified::Kind::Initial) style.fontSize = kMediumFontSize;
+    auto& longhands = declarations.longhands;
+    const Style initial;
+    const Style& inherited = parent != nullptr ? *parent : initial;
+    const auto isFont = [](const Specified& specified) {
+        return specified.from->declaration->kind == DeclarationKind::Font;
+    };
+
+    const Specified family = SpecifiedValue(
+        Property::FontFamily, longhands[Index(Property::FontFamily)], substitution, quirks());
+    style.monospace = inherited.monospace;
+    if (family.kind == Specified::Kind::Initial) style.monospace = false;
+    if (family.kind == Specified::Kind::Value) {
+        style.monospace = *ParseFontFamily(isFont(family) ? ParseFontShorthand(family.value)->family
+                                                          : family.value);
+    }
+
+    const FontSizeBase base{inherited.fontSize,
+                            parent != nullptr ? rootFontSize_ : kMediumFontSize};
+    const Specified size = SpecifiedValue(Property::FontSize, longhands[Index(Property::FontSize)],
+                                          substitution, quirks());
+    style.fontSize = inherited.fontSize;
+    style.fontKeyword = inherited.fontKeyword;
+    style.fontFromKeyword = inherited.fontFromKeyword;
+    if (size.kind == Specified::Kind::Initial) {
+        style.fontKeyword = kMediumKeyword;
+        style.fontFromKeyword = true;
+    }
+    std::optional<double> computed;
     if (size.kind == Specified::Kind::Value) {
         const std::span<const ComponentValue> value =
-            size.from->declaration->kind == DeclarationKind::Font
-                ? ParseFontShorthand(size.value)->size
-                : size.value;
-        style.fontSize = detail::ComputeFontSize(value, base).value_or(inherited);
+            isFont(size) ? ParseFontShorthand(size.value)->size : size.value;
+        computed = detail::ComputeFontSize(value, base);
+        if (computed) {
+            style.fontSize = *computed;
+            style.fontKeyword = FontSizeKeyword(value);
+            style.fontFromKeyword = style.fontKeyword.has_value() ||
+                                    (inherited.fontFromKeyword && IsFontRelativeSize(value));
+        }
+    }
+    // A size from a keyword follows the generic family: the monospace one has its own keyword
+    // sizes, and a size derived from a keyword scales with the ratio of the two medium sizes.
+    if (style.fontKeyword) {
+        const auto& sizes = style.monospace ? kMonospaceKeywordSizes : kKeywordSizes;
+        style.fontSize = sizes[*style.fontKeyword];
+    } else if (style.fontFromKeyword && style.monospace != inherited.monospace) {
+        const double ratio = kMonospaceKeywordSizes[kMediumKeyword] / kKeywordSizes[kMediumKeyword];
+        style.fontSize *= style.monospace ? ratio : 1.0 / ratio;
     }
     if (parent == nullptr) rootFontSize_ = style.fontSize;
 }
