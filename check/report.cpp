@@ -228,8 +228,13 @@ std::string ElementText(const TextElement& element, const TextRating& rating,
         out.append("（不透明度 ").append(alpha).append("）");
     }
     out += " / " + paint.Swatch(element.background) + HexText(element.background) + "  ";
+    std::string verdict = VerdictText(rating.verdict);
+    // A link whose colour meets its background falls short only against the text around it.
+    if (rating.verdict == Verdict::Fail && rating.meets && !rating.linkMeets) {
+        verdict += "（周囲の文字色に対して " + RatioText(rating.linkRatio) + ":1）";
+    }
     out += paint(VerdictColor(rating.verdict),
-                 RatioAgainst(rating.ratio, rating.needed) + "  " + VerdictText(rating.verdict));
+                 RatioAgainst(rating.ratio, rating.needed) + "  " + verdict);
     out += "\n      文字色: " + ValueFromText(element.colorFrom) + "\n";
     out += "      背景色: " + ValueFromText(element.backgroundFrom) + "\n";
     if (rating.linkCounts) {
@@ -294,6 +299,7 @@ Json ElementJson(const TextElement& element, const TextRating& rating) {
     json["verdict"] = NameOf(rating.verdict).key;
     json["color_from"] = ValueFromJson(element.colorFrom);
     json["background_from"] = ValueFromJson(element.backgroundFrom);
+    json["link_ratio"] = rating.linkCounts ? Json(rating.linkRatio) : Json(nullptr);
     return json;
 }
 

@@ -53,6 +53,7 @@ void ElementDeclarations::Add(const Candidate& candidate, bool visitedColorsOnly
             if (!visitedColorsOnly) {
                 longhands[Index(Property::FontSize)].push_back(candidate);
                 longhands[Index(Property::FontWeight)].push_back(candidate);
+                longhands[Index(Property::FontFamily)].push_back(candidate);
             }
             break;
         case DeclarationKind::All:

@@ -17,23 +17,20 @@
 #include "page_style/component_cursor.h"
 #include "page_style/css_math.h"
 #include "page_style/named_colors.h"
+#include "page_style/text_values.h"
 
 namespace colvane::css {
 namespace {
 
 using Values = std::span<const ComponentValue>;
 
-/// The font size that em and rem stand for in a colour: the initial one. The page's own font size
-/// is not read.
-constexpr double kFontSizePx = 16.0;
+/// The font sizes that font-relative lengths in a channel's math resolve against: those of the
+/// colour being parsed, set for the time ParseColor reads it (math takes a plain function).
+thread_local ColorContext::FontSizes channelFonts;
 
 /// A length in a channel's math, where it only counts once divided by another (1em / 1px).
 std::optional<double> ChannelLengthInPx(double number, std::string_view unit) {
-    if (EqualsIgnoringAsciiCase(unit, "px")) return number;
-    if (EqualsIgnoringAsciiCase(unit, "em") || EqualsIgnoringAsciiCase(unit, "rem")) {
-        return number * kFontSizePx;
-    }
-    return std::nullopt;
+    return detail::ElementLengthInPx(number, unit, channelFonts.em, channelFonts.rem);
 }
 
 // What a channel's math may hold; the channel keywords of relative colour syntax come on top.
@@ -561,7 +558,9 @@ std::optional<Rgba> ParseColor(std::span<const ComponentValue> value, const Colo
     ComponentCursor cursor(value);
     const ComponentValue& single = cursor.next();
     if (!cursor.atEnd()) return std::nullopt;
+    const ColorContext::FontSizes outer = std::exchange(channelFonts, context.fonts);
     auto color = ColorParser(context).Parse(single, 0);
+    channelFonts = outer;
     if (!color && context.hashlessHex) color = QuirkyColor(single);
     if (!color) return std::nullopt;
     return ToRgba(*color);

@@ -28,6 +28,13 @@ struct ColorContext {
     bool hashlessHex = false;
     /// What currentColor stands for.
     Rgba currentColor{0.0, 0.0, 0.0, 1.0};
+    /// What font-relative lengths in a channel's math resolve against (1em / 1px): the font size
+    /// for em, ex, ch, ... and the root's for rem, rex, rch, ..., in px.
+    struct FontSizes {
+        double em = 16.0;
+        double rem = 16.0;
+    };
+    FontSizes fonts{};
 };
 
 /// The colour a <color> value computes to, or none when the value is no valid colour.

@@ -66,6 +66,7 @@ std::optional<Property> LonghandNamed(std::string_view name) {
         {"text-decoration-line", Property::TextDecorationLine},
         {"font-size", Property::FontSize},
         {"font-weight", Property::FontWeight},
+        {"font-family", Property::FontFamily},
         {"visibility", Property::Visibility},
         {"position", Property::Position},
         {"text-shadow", Property::TextShadow}};
@@ -348,6 +349,7 @@ bool IsValidLonghand(Property property, std::span<const ComponentValue> value, b
         case Property::TextDecorationLine: return ParseTextDecorationLine(value).has_value();
         case Property::FontSize: return ComputeFontSize(value, {}).has_value();
         case Property::FontWeight: return ParseFontWeight(value).has_value();
+        case Property::FontFamily: return ParseFontFamily(value).has_value();
         case Property::Visibility: return ParseVisibility(value).has_value();
         case Property::Position: return ParsePosition(value).has_value();
         case Property::TextShadow: return ParseTextShadow(value).has_value();

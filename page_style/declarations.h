@@ -38,11 +38,12 @@ enum class Property : std::uint8_t {
     TextDecorationLine,
     FontSize,
     FontWeight,
+    FontFamily,
     Visibility,
     Position,
     TextShadow
 };
-inline constexpr std::size_t kPropertyCount = 16;
+inline constexpr std::size_t kPropertyCount = 17;
 
 constexpr std::size_t Index(Property property) { return static_cast<std::size_t>(property); }
 
@@ -54,7 +55,8 @@ constexpr bool IsVisitedDependent(Property property) {
 
 /// How a relevant declaration reaches the properties: one longhand, the background shorthand
 /// (background-color and background-image), the text-decoration shorthand (its line), `all`
-/// (every longhand here), a custom property, or the font shorthand (font-size and font-weight).
+/// (every longhand here), a custom property, or the font shorthand (font-size, font-weight and
+/// font-family).
 enum class DeclarationKind : std::uint8_t {
     Longhand,
     Background,

@@ -43,6 +43,7 @@ th { font-weight: bold }
 small, sub, sup { font-size: smaller }
 big { font-size: larger }
 mark { background-color: Mark; color: MarkText }
+code, kbd, samp, pre, tt, xmp, listing, plaintext { font-family: monospace }
 button { background-color: ButtonFace; color: ButtonText; font-size: 13.3333px }
 dialog:not([open]) { display: none }
 )css";

@@ -120,6 +120,8 @@ Style StyleComputer::Compute(const Element& element,
     }
     style.dark = IsDarkScheme(style.colorScheme, pageSchemes_, input_.preference);
 
+    // Colours read the font size in their math (1em / 1px), so it comes first.
+    ComputeFontSize(declarations, substitution, style, parent);
     style.colorFrom = parent != nullptr ? parent->colorFrom : Candidate{};
     style.color = ComputeColor(longhands[Index(Property::Color)], substitution, style.dark, parent,
                                false, &style.colorFrom);
@@ -179,6 +181,59 @@ Style StyleComputer::Compute(const Element& element,
     return style;
 }
 
+void StyleComputer::ComputeFontSize(ElementDeclarations& declarations, Substitution& substitution,
+                                    Style& style, const Style* parent) {
+    auto& longhands = declarations.longhands;
+    const Style initial;
+    const Style& inherited = parent != nullptr ? *parent : initial;
+    const auto isFont = [](const Specified& specified) {
+        return specified.from->declaration->kind == DeclarationKind::Font;
+    };
+
+    const Specified family = SpecifiedValue(
+        Property::FontFamily, longhands[Index(Property::FontFamily)], substitution, quirks());
+    style.monospace = inherited.monospace;
+    if (family.kind == Specified::Kind::Initial) style.monospace = false;
+    if (family.kind == Specified::Kind::Value) {
+        style.monospace = *ParseFontFamily(isFont(family) ? ParseFontShorthand(family.value)->family
+                                                          : family.value);
+    }
+
+    const FontSizeBase base{inherited.fontSize,
+                            parent != nullptr ? rootFontSize_ : kMediumFontSize};
+    const Specified size = SpecifiedValue(Property::FontSize, longhands[Index(Property::FontSize)],
+                                          substitution, quirks());
+    style.fontSize = inherited.fontSize;
+    style.fontKeyword = inherited.fontKeyword;
+    style.fontFromKeyword = inherited.fontFromKeyword;
+    if (size.kind == Specified::Kind::Initial) {
+        style.fontKeyword = kMediumKeyword;
+        style.fontFromKeyword = true;
+    }
+    std::optional<double> computed;
+    if (size.kind == Specified::Kind::Value) {
+        const std::span<const ComponentValue> value =
+            isFont(size) ? ParseFontShorthand(size.value)->size : size.value;
+        computed = detail::ComputeFontSize(value, base);
+        if (computed) {
+            style.fontSize = *computed;
+            style.fontKeyword = FontSizeKeyword(value);
+            style.fontFromKeyword = style.fontKeyword.has_value() ||
+                                    (inherited.fontFromKeyword && IsFontRelativeSize(value));
+        }
+    }
+    // A size from a keyword follows the generic family: the monospace one has its own keyword
+    // sizes, and a size derived from a keyword scales with the ratio of the two medium sizes.
+    if (style.fontKeyword) {
+        const auto& sizes = style.monospace ? kMonospaceKeywordSizes : kKeywordSizes;
+        style.fontSize = sizes[*style.fontKeyword];
+    } else if (style.fontFromKeyword && style.monospace != inherited.monospace) {
+        const double ratio = kMonospaceKeywordSizes[kMediumKeyword] / kKeywordSizes[kMediumKeyword];
+        style.fontSize *= style.monospace ? ratio : 1.0 / ratio;
+    }
+    if (parent == nullptr) rootFontSize_ = style.fontSize;
+}
+
 void StyleComputer::ComputeTextStyle(ElementDeclarations& declarations, Substitution& substitution,
                                      Style& style, const Style* parent) {
     auto& longhands = declarations.longhands;
@@ -191,18 +246,6 @@ void StyleComputer::ComputeTextStyle(ElementDeclarations& declarations, Substitu
     const auto fromFont = [](const Specified& specified) {
         return specified.from->declaration->kind == DeclarationKind::Font;
     };
-
-    const FontSizeBase base{inherited.fontSize,
-                            parent != nullptr ? rootFontSize_ : kMediumFontSize};
-    const Specified size = specifiedOf(Property::FontSize);
-    style.fontSize = inherited.fontSize;
-    if (size.kind == Specified::Kind::Initial) style.fontSize = kMediumFontSize;
-    if (size.kind == Specified::Kind::Value) {
-        const std::span<const ComponentValue> value =
-            fromFont(size) ? ParseFontShorthand(size.value)->size : size.value;
-        style.fontSize = ComputeFontSize(value, base).value_or(inherited.fontSize);
-    }
-    if (parent == nullptr) rootFontSize_ = style.fontSize;
 
     const Specified weight = specifiedOf(Property::FontWeight);
     style.fontWeight = inherited.fontWeight;
@@ -285,8 +328,14 @@ ComputedColor StyleComputer::ComputeColor(std::vector<Candidate>& candidates,
     if (visited && value.size() == 1 && value[0].isIdent("-webkit-link")) {
         return {SystemColor("visitedtext", dark).value_or(inherited.value), source};
     }
+    // The colour's own font-relative lengths resolve in the parent's font, as the browser does;
+    // the root's in the initial one.
     const ColorContext context{
-        .dark = dark, .hashlessHex = quirks(), .currentColor = inherited.value};
+        .dark = dark,
+        .hashlessHex = quirks(),
+        .currentColor = inherited.value,
+        .fonts = parent != nullptr ? ColorContext::FontSizes{parent->fontSize, rootFontSize_}
+                                   : ColorContext::FontSizes{}};
     return {ParseColor(value, context).value_or(inherited.value), source};
 }
 
@@ -310,8 +359,10 @@ ComputedColor StyleComputer::ComputeBackgroundColor(std::vector<Candidate>& cand
         if (specified.backgroundColor == nullptr) return {kTransparent, source};
         value = {specified.backgroundColor, 1};
     }
-    const ColorContext context{
-        .dark = style.dark, .hashlessHex = quirks(), .currentColor = style.color.value};
+    const ColorContext context{.dark = style.dark,
+                               .hashlessHex = quirks(),
+                               .currentColor = style.color.value,
+                               .fonts = {style.fontSize, rootFontSize_}};
     return {ParseColor(value, context).value_or(kTransparent), source};
 }
 

@@ -5,13 +5,16 @@
 // element's own colour scheme, currentColor to its colour.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "page_style/cascade.h"
 #include "page_style/custom_properties.h"
 #include "page_style/declarations.h"
 #include "page_style/rule_collection.h"
+#include "page_style/text_values.h"
 
 namespace colvane::css::detail {
 
@@ -32,6 +35,12 @@ struct Style {
     bool decorated = false;  // it or an ancestor whose decoration reaches it underlines
     std::shared_ptr<const CustomMap> custom;
     double fontSize = 16.0;  // px
+    bool monospace = false;  // its font-family is the generic monospace family alone
+    /// Where its font size came from, which decides what a change of generic family does to it:
+    /// the absolute keyword it was set to (an index into the keyword tables), or none; and
+    /// whether it was derived from a keyword through sizes relative to the parent's font.
+    std::optional<std::size_t> fontKeyword = detail::kMediumKeyword;
+    bool fontFromKeyword = true;
     double fontWeight = 400.0;
     bool visible = true;  // visibility: visible
     double opacity = 1.0;
@@ -85,7 +94,12 @@ class StyleComputer {
                                          Substitution& substitution, const Style& style,
                                          const Style* parent, Candidate* from = nullptr);
 
-    /// Font size, weight, visibility, opacity, position and text-shadow.
+    /// The computed font size and whether the family is monospace alone; the root's size is
+    /// kept where `parent` is null.
+    void ComputeFontSize(ElementDeclarations& declarations, Substitution& substitution,
+                         Style& style, const Style* parent);
+
+    /// Font weight, visibility, opacity, position and text-shadow.
     void ComputeTextStyle(ElementDeclarations& declarations, Substitution& substitution,
                           Style& style, const Style* parent);
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 #include <utility>
 
+#include "page_style/ascii.h"
 #include "page_style/component_cursor.h"
 #include "page_style/css_math.h"
 #include "page_style/declarations.h"
@@ -21,9 +23,16 @@ thread_local FontSizeBase mathBase;
 /// x-height of 7.34 px, "0" 8 px wide, caps 10.48 px high, a line of 18 px.
 constexpr FontMetrics kSerifMetrics{7.34375 / 16.0, 0.5, 10.4765625 / 16.0, 1.0, 18.0 / 16.0};
 
+/// The normal line height of the default font at `size` px: its ascent, descent and line gap
+/// (0.891, 0.216 and 0.042 em), each rounded to whole pixels as the browser lays lines out.
+double NormalLineHeight(double size) {
+    const auto rounded = [&](double units) { return std::floor(size * units / 2048.0 + 0.5); };
+    return rounded(1825.0) + rounded(443.0) + rounded(87.0);
+}
+
 std::optional<double> FontLengthInPx(double number, std::string_view unit,
                                      const FontSizeBase& base) {
-    return ScreenLengthInPx(number, unit, base.parent, base.root, kSerifMetrics);
+    return ElementLengthInPx(number, unit, base.parent, base.root);
 }
 
 std::optional<double> MathLengthInPx(double number, std::string_view unit) {
@@ -31,12 +40,7 @@ std::optional<double> MathLengthInPx(double number, std::string_view unit) {
 }
 
 std::optional<double> KeywordSize(const ComponentValue& word, const FontSizeBase& base) {
-    static constexpr std::pair<std::string_view, double> kKeywords[]{
-        {"xx-small", 9.0}, {"x-small", 10.0}, {"small", 13.0},    {"medium", 16.0},
-        {"large", 18.0},   {"x-large", 24.0}, {"xx-large", 32.0}, {"xxx-large", 48.0}};
-    for (const auto& [name, px] : kKeywords) {
-        if (word.isIdent(name)) return px;
-    }
+    if (const auto keyword = FontSizeKeyword({&word, 1})) return kKeywordSizes[*keyword];
     constexpr double kStep = 1.2;
     if (word.isIdent("larger")) return base.parent * kStep;
     if (word.isIdent("smaller")) return base.parent / kStep;
@@ -75,6 +79,62 @@ bool IsFontStyleOrStretch(const ComponentValue& word) {
 }
 
 }  // namespace
+
+std::optional<std::size_t> FontSizeKeyword(std::span<const ComponentValue> value) {
+    static constexpr std::array<std::string_view, 8> kNames{
+        "xx-small", "x-small", "small", "medium", "large", "x-large", "xx-large", "xxx-large"};
+    ComponentCursor cursor(value);
+    if (cursor.remaining() != 1) return std::nullopt;
+    const ComponentValue& word = cursor.next();
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+        if (word.isIdent(kNames[i])) return i;
+    }
+    return std::nullopt;
+}
+
+bool IsFontRelativeSize(std::span<const ComponentValue> value) {
+    ComponentCursor cursor(value);
+    if (cursor.remaining() != 1) return false;
+    const ComponentValue& word = cursor.next();
+    if (word.is(TokenType::Percentage) || word.isIdent("larger") || word.isIdent("smaller")) {
+        return true;
+    }
+    if (!word.is(TokenType::Dimension)) return false;
+    static constexpr std::array<std::string_view, 6> kUnits{"em", "ex", "ch", "cap", "ic", "lh"};
+    return std::ranges::any_of(kUnits, [&](std::string_view unit) {
+        return EqualsIgnoringAsciiCase(word.token.unit, unit);
+    });
+}
+
+std::optional<bool> ParseFontFamily(std::span<const ComponentValue> value) {
+    int families = 0;
+    bool monospace = false;
+    for (const std::span<const ComponentValue> family : CommaSeparated(value)) {
+        ComponentCursor cursor(family);
+        if (cursor.atEnd()) return std::nullopt;
+        const ComponentValue& first = cursor.next();
+        if (first.is(TokenType::String)) {
+            if (!cursor.atEnd()) return std::nullopt;
+        } else {
+            // A name of one or more identifiers; a generic name only alone.
+            if (!first.is(TokenType::Ident)) return std::nullopt;
+            while (!cursor.atEnd()) {
+                if (!cursor.next().is(TokenType::Ident)) return std::nullopt;
+            }
+        }
+        monospace = family.size() == 1 && first.isIdent("monospace");
+        ++families;
+    }
+    if (families == 0) return std::nullopt;
+    return families == 1 && monospace;
+}
+
+std::optional<double> ElementLengthInPx(double number, std::string_view unit, double em,
+                                        double rem) {
+    if (EqualsIgnoringAsciiCase(unit, "lh")) return number * NormalLineHeight(em);
+    if (EqualsIgnoringAsciiCase(unit, "rlh")) return number * NormalLineHeight(rem);
+    return ScreenLengthInPx(number, unit, em, rem, kSerifMetrics);
+}
 
 std::optional<double> ComputeFontSize(std::span<const ComponentValue> value,
                                       const FontSizeBase& base) {
@@ -162,6 +222,8 @@ std::optional<FontShorthand> ParseFontShorthand(std::span<const ComponentValue> 
         (void)cursor.next();  // the line height
     }
     if (cursor.atEnd()) return std::nullopt;  // a family is required
+    font.family = cursor.rest();
+    if (!ParseFontFamily(font.family)) return std::nullopt;
     return font;
 }
 

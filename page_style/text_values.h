@@ -5,8 +5,11 @@
 // is dropped as the parser would drop it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "page_style/css_parser.h"
 
@@ -21,9 +24,33 @@ struct FontSizeBase {
     double root = kMediumFontSize;    // the root element's computed size
 };
 
+/// A length in px on the reading's screen, with the font-relative units in the default font at
+/// the font size `em` and the root's `rem`; none for a unit that is no length.
+[[nodiscard]] std::optional<double> ElementLengthInPx(double number, std::string_view unit,
+                                                      double em, double rem);
+
 /// The computed font size in px of a font-size value; none when the value is invalid.
 [[nodiscard]] std::optional<double> ComputeFontSize(std::span<const ComponentValue> value,
                                                     const FontSizeBase& base);
+
+/// The font sizes of the keywords xx-small .. xxx-large in the default font and in the generic
+/// monospace family, whose medium is 13px.
+inline constexpr std::array<double, 8> kKeywordSizes{9.0, 10.0, 13.0, 16.0, 18.0, 24.0, 32.0, 48.0};
+inline constexpr std::array<double, 8> kMonospaceKeywordSizes{9.0,  10.0, 12.0, 13.0,
+                                                              16.0, 20.0, 26.0, 39.0};
+inline constexpr std::size_t kMediumKeyword = 3;
+
+/// The index of an absolute font-size keyword (xx-small .. xxx-large) in the tables; none for
+/// another value.
+[[nodiscard]] std::optional<std::size_t> FontSizeKeyword(std::span<const ComponentValue> value);
+
+/// Whether a font-size value is relative to the parent's font (a percentage, larger, smaller, or
+/// em, ex, ch, cap, ic, lh without math), so that a size that came from a keyword stays one that
+/// follows the generic family.
+[[nodiscard]] bool IsFontRelativeSize(std::span<const ComponentValue> value);
+
+/// Whether a font-family value is the generic monospace family alone; none when invalid.
+[[nodiscard]] std::optional<bool> ParseFontFamily(std::span<const ComponentValue> value);
 
 /// A specified font-weight: a number 1..1000, or bolder / lighter than the parent's.
 struct FontWeightValue {
@@ -43,6 +70,7 @@ struct FontWeightValue {
 struct FontShorthand {
     std::span<const ComponentValue> size;
     FontWeightValue weight;
+    std::span<const ComponentValue> family;
 };
 
 /// [ <font-style> || <font-variant-css2> || <font-weight> || <font-width-css3> ]? <font-size>

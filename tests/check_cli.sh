@@ -141,7 +141,7 @@ for key in text/back link/back vlink/back alink/back link/text vlink/text alink/
   pairs+="${pairs:+,}\{\"pair\":\"${key//\//\\/}\",\"ratio\":$number,\"shown\":\"[0-9]+\.[0-9]{2}\",\"verdict\":\"$verdicts\",\"required\":(true|false)\}"
 done
 from='(null|\{"sheet":"[^"]*","line":[0-9]+,"selector":"[^"]*"\})'
-element="\{\"path\":\"[^\"]*\",\"text\":\"[^\"]*\",\"color\":$hex,\"alpha\":$number,\"background\":$hex,\"flags\":\[[^]]*\],\"font_size\":$number,\"font_weight\":[0-9]+,\"large\":(true|false),\"link\":(true|false),\"underline\":(true|false),\"ratio\":$number,\"needed\":$number,\"verdict\":\"(pass|review|fail)\",\"color_from\":$from,\"background_from\":$from\}"
+element="\{\"path\":\"[^\"]*\",\"text\":\"[^\"]*\",\"color\":$hex,\"alpha\":$number,\"background\":$hex,\"flags\":\[[^]]*\],\"font_size\":$number,\"font_weight\":[0-9]+,\"large\":(true|false),\"link\":(true|false),\"underline\":(true|false),\"ratio\":$number,\"needed\":$number,\"verdict\":\"(pass|review|fail)\",\"color_from\":$from,\"background_from\":$from,\"link_ratio\":($number|null)\}"
 line="^\{\"file\":\"[^\"]*\",\"scheme\":\"(light|dark)\",\"level\":\"(AA|AAA)\",\"vision\":\"[a-z]+\",\"colors\":$colors,\"origins\":$origins,\"pairs\":\[$pairs\],\"pass\":(true|false),\"review\":(true|false),\"reasons\":\[[^]]*\],\"notes\":\[[^]]*\],\"elements\":\[($element(,$element)*)?\](,\"fix\":\{\"result\":\"[a-z-]+\",\"colors\":$colors,\"css\":\"[^\"]*\"\})?\}$"
 run -- --json a.html
 expect_rc 1 "--json"

@@ -301,6 +301,29 @@ INSTANTIATE_TEST_SUITE_P(LengthQuotients, CssColorTest,
                                          ColorCase{"rgb(calc(abs(-200)) calc(sign(-3) * -100) 0)",
                                                    0xC86400, 0}));
 
+// Font-relative lengths at the font size and the root's that the context gives (10px and 20px
+// here), in the default serif font: Chromium 156's colour for each in a 10px element of a 20px
+// root, as getComputedStyle shows it.
+TEST(ColorContextTest, FontRelativeLengthsResolveAtTheContextsFontSizes) {
+    const ColorContext context{.fonts = {10.0, 20.0}};
+    const std::pair<const char*, int> cases[] = {
+        {"em", 80},   {"ex", 37},   {"ch", 40},  {"cap", 52}, {"ic", 80},
+        {"lh", 88},   {"rem", 160}, {"rex", 73}, {"rch", 80}, {"rcap", 105},
+        {"ric", 160}, {"rlh", 184}, {"vw", 102}, {"EM", 80},
+    };
+    for (const auto& [unit, red] : cases) {
+        const std::string css = std::string("rgb(calc(1") + unit + " / 1px * 8) 0 0)";
+        const auto color = Parse(css, context);
+        ASSERT_TRUE(color.has_value()) << css;
+        EXPECT_EQ(ToHexColor(*color), static_cast<HexColor>(red) << 16) << css;
+    }
+    // Relative colours, hues and color-mix() percentages read them too.
+    EXPECT_EQ(Painted("rgb(from red calc(r - 1em / 1px * 8) g b)", context), 0xAF0000);
+    EXPECT_EQ(Painted("hsl(calc(1em / 1px * 10) 100% 50%)", context), 0x55FF00);
+    EXPECT_EQ(Painted("color-mix(in srgb, red calc(1em / 1px * 5%), blue)", context), 0x800080);
+    EXPECT_EQ(Painted("rgb(calc(1cm / 1px * 2) 0 0)", context), 0x4C0000);
+}
+
 // Math functions in channels.
 INSTANTIATE_TEST_SUITE_P(
     Calc, CssColorTest,

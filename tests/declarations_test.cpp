@@ -170,6 +170,7 @@ std::string Classified(const std::string& text, bool quirks) {
         "text-decoration-line",
         "font-size",
         "font-weight",
+        "font-family",
         "visibility",
         "position",
         "text-shadow"};

@@ -139,7 +139,7 @@ TEST(ElementText, FailingOnesWithTheirOriginsAndEveryOneWithAll) {
         "      文字色: css/site.css:12 .card .muted\n"
         "      背景色: 初期値\n"
         "    文字要素 /html[1]/body[1]/p[1]/a[1]「link」\n"
-        "      #0000ee / #ffffff  9.39  不適合\n"
+        "      #0000ee / #ffffff  9.39  不適合（周囲の文字色に対して 2.23:1）\n"
         "      文字色: css/site.css:3 main a\n"
         "      背景色: <style> 1:2 main\n"
         "      リンク／周囲の文字 #000000  2.23（3:1 に届きません）\n"
@@ -203,10 +203,11 @@ TEST(ElementJson, EveryKeyInItsOrder) {
     EXPECT_EQ(KeysOf(json).back(), "elements");
     ASSERT_EQ(json["elements"].size(), 1u);
     const Json& element = json["elements"][0];
-    EXPECT_EQ(KeysOf(element), (std::vector<std::string>{
-                                   "path", "text", "color", "alpha", "background", "flags",
-                                   "font_size", "font_weight", "large", "link", "underline",
-                                   "ratio", "needed", "verdict", "color_from", "background_from"}));
+    EXPECT_EQ(KeysOf(element),
+              (std::vector<std::string>{"path", "text", "color", "alpha", "background", "flags",
+                                        "font_size", "font_weight", "large", "link", "underline",
+                                        "ratio", "needed", "verdict", "color_from",
+                                        "background_from", "link_ratio"}));
     EXPECT_EQ(element["path"], "/html[1]/body[1]/main[1]/a[1]");
     EXPECT_EQ(element["text"], "ｘ");
     EXPECT_EQ(element["color"], "#0000ee");
@@ -226,8 +227,36 @@ TEST(ElementJson, EveryKeyInItsOrder) {
     EXPECT_EQ(KeysOf(element["color_from"]),
               (std::vector<std::string>{"sheet", "line", "selector"}));
     EXPECT_TRUE(element["background_from"].is_null());
+    EXPECT_TRUE(element["link_ratio"].is_null());  // underlined: not held to its surroundings
     EXPECT_EQ(json["pass"], true);
     EXPECT_EQ(json["review"], true);
+}
+
+// A link apart from its background but too close to the text around it: the verdict says fail
+// with a passing ratio, and link_ratio tells why; an underlined link is not held to it.
+TEST(ElementJson, LinkRatioAgainstTheTextAround) {
+    TextElement bare = Element("/html[1]/body[1]/p[1]/a[1]", "bare", 0x0000EE);
+    bare.link = true;
+    bare.surroundingColor = 0x000000;
+    TextElement underlined = bare;
+    underlined.underline = true;
+    TextElement apart = bare;
+    apart.surroundingColor = 0xFFFF00;
+    const struct {
+        TextElement element;
+        const char* verdict;
+        double linkRatio;  // 0 for null
+    } cases[] = {{bare, "fail", 2.23}, {underlined, "pass", 0.0}, {apart, "pass", 8.75}};
+    for (const auto& c : cases) {
+        const Json element = ElementsJson(Page({c.element}), ElementChoice::All)["elements"][0];
+        EXPECT_EQ(element["verdict"], c.verdict) << c.element.surroundingColor;
+        EXPECT_NEAR(element["ratio"].get<double>(), 9.39, 0.01);
+        if (c.linkRatio == 0.0) {
+            EXPECT_TRUE(element["link_ratio"].is_null());
+        } else {
+            EXPECT_NEAR(element["link_ratio"].get<double>(), c.linkRatio, 0.01);
+        }
+    }
 }
 
 TEST(ElementJson, WhichElementsTheChoiceLists) {

@@ -188,6 +188,61 @@ const PageCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Pages, TextElementCases, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// The monospace family's default size: a size that comes from a keyword (medium by default)
+// follows the generic family, a length does not. Sizes as Chromium 156 computes them for the
+// element that holds 'x'.
+TEST(MonospaceSizeTest, KeywordSizesFollowTheGenericFamily) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<code>x</code>", "13px"},
+        {"<p>a<pre>x</pre></p>", "13px"},
+        {"<xmp>x</xmp>", "13px"},
+        {"<style>body{font-size:16px}</style><code>x</code>", "16px"},
+        {"<style>body{font-size:1.25em}</style><code>x</code>", "16.25px"},
+        {"<style>body{font-size:125%}</style><code>x</code>", "16.25px"},
+        {"<style>body{font-size:large}</style><code>x</code>", "16px"},
+        {"<style>body{font-size:small}</style><code>x</code>", "12px"},
+        {"<style>body{font-size:xx-large}</style><code>x</code>", "26px"},
+        {"<style>body{font-size:larger}</style><code>x</code>", "15.6px"},
+        {"<style>body{font-size:1rem}</style><code>x</code>", "16px"},
+        {"<style>body{font-size:calc(1em + 0px)}</style><code>x</code>", "16px"},
+        {"<h1>a<code>x</code></h1>", "26px"},
+        {"<h3>a<code>x</code></h3>", "15.21px"},
+        {"<small>a<code>x</code></small>", "10.83px"},
+        {"<div style='font-family:monospace'>x</div>", "13px"},
+        {"<div style='font-family:monospace'>a<span style='font-size:2em'>x</span></div>", "26px"},
+        {"<div style='font-family:monospace'>a<span style='font-family:serif'>x</span></div>",
+         "16px"},
+        {"<div style='font-family:monospace, monospace'>x</div>", "16px"},
+        {"<div style='font-family:\"monospace\"'>x</div>", "16px"},
+        {"<div style='font-family:MONOSPACE'>x</div>", "13px"},
+        {"<div style='--f:monospace;font-family:var(--f)'>x</div>", "13px"},
+        {"<code style='font-family:inherit'>x</code>", "16px"},
+        {"<style>code{font-size:.875em;font-family:SFMono-Regular,Menlo,monospace}</style>"
+         "<p>a<code>x</code></p>",
+         "14px"},
+        {"<style>code{font-size:.875em}</style><p>a<code>x</code></p>", "11.38px"},
+        {"<style>body{font-size:16px}code{font-size:.875em}</style><code>x</code>", "14px"},
+        {"<style>code{font-size:2ex}</style><code>x</code>", "11.93px"},
+        {"<div style='font-size:x-large'>a<code style='font-size:1.5em'>x</code></div>", "29.25px"},
+        {"<code style='font-size:12px'>a<span style='font-family:serif'>x</span></code>", "12px"},
+        {"<table><tr><td>a<pre>x</pre></td></tr></table>", "13px"},
+        {"<div style='font-family:monospace'>a<p style='font-size:inherit'>x</p></div>", "13px"},
+        {"<div style='font-family:monospace'>a<p style='font-size:initial'>x</p></div>", "13px"},
+        {"<div style='font:1em monospace'>x</div>", "13px"},
+        {"<p style='font:12px serif'>a<code>x</code></p>", "12px"},
+    };
+    for (const auto& [html, size] : cases) {
+        std::string found;
+        for (const std::string& line : Elements(std::string("<!doctype html>") + html)) {
+            const std::size_t at = line.find("'x' ");
+            if (at == std::string::npos) continue;
+            const std::size_t start = line.find(' ', line.find(" on #") + 5) + 1;
+            found = line.substr(start, line.find(' ', start) - start);
+        }
+        EXPECT_EQ(found, size) << html;
+    }
+}
+
 std::string DescribeFrom(const ValueFrom& from) {
     const char* origins[] = {"default", "attribute", "sheet"};
     std::string text = origins[static_cast<int>(from.origin)];

@@ -7,7 +7,8 @@
 // white or, in a dark root, #121212) with the background colours of the elements down to this
 // one composited over it. tests/pages/text_elements_expected.txt keeps what it printed.
 // Run with playwright-core installed and Debian's chromium:
-//   cd tests/pages && node text_elements_reference.mjs bootstrap.html bulma.html text_elements/mix.html
+//   cd tests/pages && node text_elements_reference.mjs bootstrap.html bulma.html text_elements/mix.html \
+//     text_elements/cases.html font_relative_colors.html text_elements/monospace.html
 import { chromium } from 'playwright-core';
 import fs from 'node:fs';
 import os from 'node:os';
