@@ -262,6 +262,13 @@ PageDocument::PageDocument(std::string bytes, bool keepText) {
     DocumentBuilder builder(*this);
     builder.BuildTree(*parsed_->output().root);
     builder.GatherStyles(*parsed_->output().document);
+    // A large tree goes as soon as the elements are taken from it, so that the cascade reuses its
+    // memory instead of adding to it.
+    if (parsed_->memoryUsed() > kEarlyFreedParserMemory) {
+        parsed_.reset();
+        std::string().swap(markup_);
+        std::vector<TakenStyle>().swap(takenStyles_);
+    }
 }
 
 PageDocument::~PageDocument() = default;
