@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <string>
 #include <unordered_map>
 
 #include "page_style/ascii.h"
 #include "page_style/component_cursor.h"
 #include "page_style/media_queries.h"
+#include "page_style/rule_buckets.h"
 #include "page_style/supports.h"
 
 namespace colvane::css::detail {
@@ -249,6 +251,8 @@ class SheetWalker {
     std::vector<RuleEntry> entries;
     LayerTree layers;
     PropertyRegistry registry;
+    /// An @import was followed: the walk read more than the sheets it was given.
+    bool followedImport = false;
 
   private:
     struct Context {
@@ -330,10 +334,10 @@ class SheetWalker {
         if (!parsed.parsedSelector &&
             (needSelector || parsed.mayBeRelevant || parsed.hasNestedRules)) {
             parsed.parsedSelector = true;
-            bool tooDeep = false;
-            parsed.selectors = ParseSelectorList(parsed.prelude, &tooDeep);
-            if (tooDeep) notes_.Add(NoteKind::SelectorTooDeep);
+            parsed.selectors = ParseSelectorList(parsed.prelude, &parsed.selectorTooDeep);
         }
+        // Every reading that meets the rule says so, not only the one that parsed it.
+        if (parsed.selectorTooDeep) notes_.Add(NoteKind::SelectorTooDeep);
         return parsed;
     }
 
@@ -477,6 +481,7 @@ class SheetWalker {
             inner.layer = layerName.empty() ? layers.Anonymous(context.layer)
                                             : Declare(layerName, context.layer);
         }
+        followedImport = true;
         if (importChain_.size() >= kMaxImportDepth) {
             notes_.Add(NoteKind::ImportTooDeep, NoteAddress(url));
             return;
@@ -508,26 +513,145 @@ class SheetWalker {
     int imports_ = 0;
 };
 
-RuleCollection::RuleCollection(const CascadeInput& input, PageNotes& notes)
-    : linkAttributes_(LinkAttributeSheet(input)),
-      walker_(std::make_unique<SheetWalker>(input, notes)) {
-    walker_->Walk(UserAgentSheet(), CascadeOrigin::UserAgent, ColorOrigin::BrowserDefault);
-    walker_->Walk(linkAttributes_, CascadeOrigin::UserAgent, ColorOrigin::BodyAttribute);
+struct RuleCollection::Walked {
+    bool quirks = false;
+    std::shared_ptr<const StyleSheet> linkAttributes;
+    std::deque<std::string> names;  // the sheets' names, which the entries point into
+    std::vector<RuleEntry> entries;
+    std::vector<std::int32_t> ranks;
+    PropertyRegistry registry;
+    PageNotes notes;
+    std::unique_ptr<const RuleBuckets> buckets;
+};
+
+namespace {
+
+/// What decides a walk: the sheets with their origins and names, and the reading's options.
+struct WalkKey {
+    struct Sheet {
+        const StyleSheet* sheet;
+        CascadeOrigin origin;
+        ColorOrigin source;
+        std::string name;
+        friend bool operator==(const Sheet&, const Sheet&) = default;
+    };
+    bool quirks = false;
+    ColorSchemePreference preference = ColorSchemePreference::Light;
+    std::optional<std::uint32_t> link, vlink, alink;
+    std::vector<Sheet> sheets;
+    friend bool operator==(const WalkKey&, const WalkKey&) = default;
+};
+
+WalkKey KeyOf(const CascadeInput& input) {
+    WalkKey key{input.quirks,         input.preference,     input.linkAttribute,
+                input.vlinkAttribute, input.alinkAttribute, {}};
+    key.sheets.push_back(
+        {&UserAgentSheet(), CascadeOrigin::UserAgent, ColorOrigin::BrowserDefault, {}});
     for (const CascadeSheet& sheet : input.sheets) {
         if (sheet.sheet == nullptr) continue;
-        walker_->Walk(
-            *sheet.sheet, sheet.origin,
-            sheet.origin == CascadeOrigin::UserAgent ? ColorOrigin::BrowserDefault : sheet.source,
-            sheet.name);
+        const ColorOrigin source =
+            sheet.origin == CascadeOrigin::UserAgent ? ColorOrigin::BrowserDefault : sheet.source;
+        key.sheets.push_back({sheet.sheet, sheet.origin, source, std::string(sheet.name)});
     }
-    ranks_ = walker_->layers.Ranks();
-    walker_->registry.Settle(ranks_);
+    return key;
+}
+
+/// The walks of this thread that read only the sheets they were given, kept while those sheets
+/// (and so the addresses of their parsed rules) live.
+class WalkCache {
+  public:
+    std::shared_ptr<RuleCollection::Walked> Find(const WalkKey& key) {
+        std::erase_if(kept_, [](const Kept& kept) { return !Alive(kept); });
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if (it->key != key) continue;
+            std::rotate(it, it + 1, kept_.end());
+            return kept_.back().walked;
+        }
+        return nullptr;
+    }
+
+    void Keep(WalkKey key, std::shared_ptr<RuleCollection::Walked> walked) {
+        Kept kept{std::move(key), {}, std::move(walked)};
+        const std::size_t mode = kept.key.quirks ? 1 : 0;
+        for (const WalkKey::Sheet& sheet : kept.key.sheets) {
+            kept.rules.push_back(sheet.sheet->cascadeRules[mode]);
+        }
+        if (kept_.size() == kMaxKept) kept_.erase(kept_.begin());
+        kept_.push_back(std::move(kept));
+    }
+
+  private:
+    static constexpr std::size_t kMaxKept = 4;
+    struct Kept {
+        WalkKey key;
+        std::vector<std::weak_ptr<SheetRules>> rules;  // of key.sheets, in order
+        std::shared_ptr<RuleCollection::Walked> walked;
+    };
+
+    /// Whether each sheet is still the one walked: its parsed rules are those the walk saw.
+    static bool Alive(const Kept& kept) {
+        const std::size_t mode = kept.key.quirks ? 1 : 0;
+        for (std::size_t i = 0; i < kept.rules.size(); ++i) {
+            const std::shared_ptr<SheetRules> rules = kept.rules[i].lock();
+            if (rules == nullptr || rules != kept.key.sheets[i].sheet->cascadeRules[mode]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::vector<Kept> kept_;  // the most recently used last
+};
+
+}  // namespace
+
+RuleCollection::RuleCollection(const CascadeInput& input, PageNotes& notes) {
+    thread_local WalkCache cache;
+    WalkKey key = KeyOf(input);
+    walked_ = cache.Find(key);
+    if (walked_ != nullptr) {
+        // A walk that serves a second reading serves more: its buckets pay for themselves.
+        if (walked_->buckets == nullptr) {
+            walked_->buckets = std::make_unique<const RuleBuckets>(walked_->entries, input.quirks);
+        }
+        notes.Add(walked_->notes);
+        return;
+    }
+    auto walked = std::make_shared<Walked>();
+    walked->quirks = input.quirks;
+    walked->linkAttributes = std::make_shared<const StyleSheet>(LinkAttributeSheet(input));
+    SheetWalker walker(input, walked->notes);
+    walker.Walk(UserAgentSheet(), CascadeOrigin::UserAgent, ColorOrigin::BrowserDefault);
+    walker.Walk(*walked->linkAttributes, CascadeOrigin::UserAgent, ColorOrigin::BodyAttribute);
+    for (std::size_t i = 1; i < key.sheets.size(); ++i) {
+        const WalkKey::Sheet& sheet = key.sheets[i];
+        walker.Walk(*sheet.sheet, sheet.origin, sheet.source,
+                    walked->names.emplace_back(sheet.name));
+    }
+    walked->entries = std::move(walker.entries);
+    walked->ranks = walker.layers.Ranks();
+    walked->registry = std::move(walker.registry);
+    walked->registry.Settle(walked->ranks);
+    notes.Add(walked->notes);
+    walked_ = std::move(walked);
+    if (!walker.followedImport) cache.Keep(std::move(key), walked_);
 }
 
 RuleCollection::~RuleCollection() = default;
 
-const std::vector<RuleEntry>& RuleCollection::rules() const { return walker_->entries; }
+const std::vector<RuleEntry>& RuleCollection::rules() const { return walked_->entries; }
 
-const PropertyRegistry& RuleCollection::registry() const { return walker_->registry; }
+const std::vector<std::int32_t>& RuleCollection::layerRanks() const { return walked_->ranks; }
+
+const PropertyRegistry& RuleCollection::registry() const { return walked_->registry; }
+
+const RuleBuckets& RuleCollection::buckets() const {
+    if (walked_->buckets == nullptr) {
+        walked_->buckets = std::make_unique<const RuleBuckets>(walked_->entries, walked_->quirks);
+    }
+    return *walked_->buckets;
+}
+
+const RuleBuckets* RuleCollection::bucketsIfMade() const { return walked_->buckets.get(); }
 
 }  // namespace colvane::css::detail
