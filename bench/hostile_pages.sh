@@ -88,6 +88,20 @@ input_missing_links_100000() {
   numbered '<link rel="stylesheet" href="missing%d.css">' 100000 >index.html
   echo index.html
 }
+input_paragraphs_1m() { numbered '<p>x</p>' 1000000 >index.html; echo index.html; }
+input_rules_elements_100000() {
+  { printf '<style>'; numbered '.c%d { color: #123456 }\n' 100000; printf '</style><body>'
+    numbered '<p class="c%d">text %d</p>' 100000; } >index.html
+  echo index.html
+}
+input_page_100m() {
+  # A big style element (about 22 MB), a million elements with text (about 48 MB) and one
+  # text of 32 MB.
+  { printf '<style>'; numbered '.k%d .x, #i%d { color: #123456 }\n' 700000; printf '</style>'
+    numbered '<div class="k%d"><p>paragraph %d of the page</p></div>' 1000000
+    printf '<p>'; bytes a 32000000; printf '</p>'; } >index.html
+  echo index.html
+}
 input_deep_path() {
   # Folders of 250-byte names, 18 deep: the path is longer than PATH_MAX (4096).
   local name
@@ -99,7 +113,7 @@ input_deep_path() {
 
 inputs=(has_nth_of_100 has_nth_of_200 has_rules_20000 substring_1m substring_4m semicolons_4m
   semicolons_8x4m rules_1m selectors_1m linked_10000 imports_300 site_17x4m missing_links_100000
-  deep_path)
+  paragraphs_1m rules_elements_100000 page_100m deep_path)
 if [ "${1:-}" = list ]; then
   printf '%s\n' "${inputs[@]}"
   exit 0

@@ -1,7 +1,8 @@
 // Speed of reading pages written to cost as much as their size allows: the inputs of
 // bench/hostile_pages.sh made in memory (its sheets served from memory too), each read under
-// both preferences as colvane-check reads it. The argument is the input's size as a percentage
-// of the script's, so that a run stays short; bytes per second count the page with its sheets.
+// both preferences as colvane-check reads it (the pages of many elements with their text
+// elements too). The argument is the input's size as a percentage of the script's, so that a run
+// stays short; bytes per second count the page with its sheets.
 // (The script's deep_path tests the file system's path limit and has no counterpart here.)
 #include <benchmark/benchmark.h>
 
@@ -113,7 +114,17 @@ HostileInput MissingLinks(std::int64_t percent) {
     return {Numbered("<link rel=\"stylesheet\" href=\"missing%.css\">", Scaled(100000, percent))};
 }
 
-void ReadHostile(benchmark::State& state, HostileInput (*make)(std::int64_t)) {
+HostileInput Paragraphs(std::int64_t percent) {
+    return {Numbered("<p>x</p>", Scaled(1'000'000, percent))};
+}
+
+HostileInput RulesWithElements(std::int64_t percent) {
+    const std::int64_t count = Scaled(100'000, percent);
+    return {"<style>" + Numbered(".c% { color: #123456 }\n", count) + "</style><body>" +
+            Numbered("<p class=\"c%\">text %</p>", count)};
+}
+
+void ReadHostile(benchmark::State& state, HostileInput (*make)(std::int64_t), bool elements) {
     const HostileInput input = make(state.range(0));
     colvane::testing::MemoryFileSystem files;
     std::size_t bytes = input.page.size();
@@ -121,16 +132,20 @@ void ReadHostile(benchmark::State& state, HostileInput (*make)(std::int64_t)) {
         files.Write("/site/" + name, text);
         bytes += text.size();
     }
+    colvane::PageReadOptions options;
+    options.elements = elements;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            colvane::ReadPageSchemesFrom(input.page, "/site", input.isStyleSheet, nullptr, files));
+        benchmark::DoNotOptimize(colvane::ReadPageSchemesFrom(
+            input.page, "/site", input.isStyleSheet, nullptr, files, options));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     state.counters["input_bytes"] = static_cast<double>(bytes);
 }
 
 #define HOSTILE(name, make) \
-    BENCHMARK_CAPTURE(ReadHostile, name, make)->Arg(10)->Unit(benchmark::kMillisecond)
+    BENCHMARK_CAPTURE(ReadHostile, name, make, false)->Arg(10)->Unit(benchmark::kMillisecond)
+#define HOSTILE_ELEMENTS(name, make) \
+    BENCHMARK_CAPTURE(ReadHostile, name, make, true)->Arg(10)->Unit(benchmark::kMillisecond)
 
 HOSTILE(has_nth_of, NestedOf);
 HOSTILE(has_rules, HasRules);
@@ -142,6 +157,8 @@ HOSTILE(linked, Linked);
 HOSTILE(imports, Imports);
 HOSTILE(linked_semicolons, LinkedSemicolons);
 HOSTILE(missing_links, MissingLinks);
+HOSTILE_ELEMENTS(paragraphs_elements, Paragraphs);
+HOSTILE_ELEMENTS(rules_elements, RulesWithElements);
 
 }  // namespace
 

@@ -110,22 +110,43 @@ PageSchemes ReadSource(const PageSource& source, std::string_view css,
     return read;
 }
 
-PageCheck RatePage(const PageSchemes& read, const CheckOptions& options) {
+namespace {
+
+/// The schemes the options ask for, each rated on what `pageOf` gives of its reading.
+template <typename Schemes, typename PageOf>
+PageCheck RateSchemes(Schemes& read, const CheckOptions& options, PageOf pageOf) {
     PageCheck check;
     check.hasDarkScheme = read.hasDarkScheme;
     const bool light = options.schemes != SchemeChoice::Dark;
     const bool dark = options.schemes == SchemeChoice::Dark ||
                       (options.schemes == SchemeChoice::Both && read.hasDarkScheme);
-    if (light) check.schemes.push_back(RateScheme(PageScheme::Light, read.light, options));
-    if (dark) check.schemes.push_back(RateScheme(PageScheme::Dark, read.dark, options));
+    if (light) check.schemes.push_back(RateScheme(PageScheme::Light, pageOf(read.light), options));
+    if (dark) check.schemes.push_back(RateScheme(PageScheme::Dark, pageOf(read.dark), options));
     return check;
+}
+
+}  // namespace
+
+PageCheck RatePage(const PageSchemes& read, const CheckOptions& options) {
+    return RateSchemes(read, options, [](const PageColors& page) { return page; });
+}
+
+PageCheck RatePageTakingElements(PageSchemes& read, const CheckOptions& options) {
+    return RateSchemes(read, options, [](PageColors& page) {
+        std::vector<TextElement> elements = std::exchange(page.elements, {});
+        PageColors taken = page;
+        taken.elements = std::move(elements);
+        return taken;
+    });
 }
 
 PageCheck CheckPage(const PageSource& source, const CheckOptions& options) {
     PageReadOptions reading;
     reading.elements = options.elements != ElementChoice::None;
-    const PageSchemes read = ReadSource(source, {}, reading);
-    PageCheck check = RatePage(read, options);
+    PageSchemes read = ReadSource(source, {}, reading);
+    // A page of many elements would otherwise hold their lists twice; the fix needs only the
+    // colours.
+    PageCheck check = RatePageTakingElements(read, options);
     // The fix changes the five colours; text elements that fall short on their own are left to
     // the page's author.
     const bool schemeFails = std::any_of(check.schemes.begin(), check.schemes.end(),

@@ -151,6 +151,9 @@ struct PageSource {
 /// The schemes of a page read that the options ask for, rated as the contrast panel rates them
 /// (under the colour vision of the options), without a fix.
 [[nodiscard]] PageCheck RatePage(const PageSchemes& read, const CheckOptions& options);
+/// The same, the ratings taking the text elements of `read` instead of copying them (its colours
+/// and notes stay).
+[[nodiscard]] PageCheck RatePageTakingElements(PageSchemes& read, const CheckOptions& options);
 
 /// Reads the page, rates it and, with options.fix and a page that falls short, adds the fix.
 [[nodiscard]] PageCheck CheckPage(const PageSource& source, const CheckOptions& options);

@@ -26,6 +26,21 @@ bool HasNonWhitespace(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return !IsAsciiWhitespace(c); });
 }
 
+/// How many elements below and with `root` have text of their own: the most text elements the
+/// walk can give, reserved so that the list is not grown by copying (a page of a few hundred
+/// thousand paragraphs would hold its list twice at once).
+std::size_t TextBearingElements(const Element& root) {
+    std::size_t count = 0;
+    std::vector<const Element*> stack{&root};
+    while (!stack.empty()) {
+        const Element& element = *stack.back();
+        stack.pop_back();
+        if (HasNonWhitespace(element.text)) ++count;
+        for (const Element* child : element.children) stack.push_back(child);
+    }
+    return count;
+}
+
 /// Elements whose contents the browser does not render as text of the page.
 bool HidesContents(const Element& element) {
     if (!element.html) return true;  // svg, math
@@ -149,6 +164,7 @@ class TextElementWalk {
         root.flags = FlagsOf(html, 0);
         root.zeroOpacity = html.opacity <= 0.0;
         bodyStyle_ = &body;
+        out.reserve(out.size() + TextBearingElements(document_.html()));
         Visit(root, out);
         std::vector<Frame> stack;
         stack.push_back(std::move(root));

@@ -29,7 +29,8 @@ struct Element {
     bool hasText = false;
     /// In the HTML namespace (not svg or math).
     bool html = true;
-    /// The concatenated text of its direct child text nodes.
+    /// The concatenated text of its direct child text nodes as the reading shows it: white
+    /// space collapsed and trimmed, its first 40 characters (ShortText).
     std::string text;
 
     [[nodiscard]] const Attribute* attribute(std::string_view lowerName) const {

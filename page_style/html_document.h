@@ -32,6 +32,8 @@ class HtmlDocument {
         return output_->document->v.document.doc_type_quirks_mode == GUMBO_DOCTYPE_QUIRKS;
     }
     [[nodiscard]] bool cut() const { return cut_; }
+    /// The memory the parser's tree takes.
+    [[nodiscard]] std::size_t memoryUsed() const { return memory_.used; }
 
   private:
     /// The parser's memory: an arena that hands out blocks from chunks and frees them all at

@@ -10,6 +10,7 @@
 #include "page_style/css_parser.h"
 #include "page_style/css_tokenizer.h"
 #include "page_style/declarations.h"
+#include "page_style/element_styles.h"
 #include "page_style/html_document.h"
 #include "page_style/legacy_colors.h"
 #include "page_style/markup_filter.h"
@@ -226,12 +227,16 @@ class DocumentBuilder {
                          element.attribute("href") != nullptr;
         element.html = source.tag_namespace == GUMBO_NAMESPACE_HTML;
         const GumboVector& children = source.children;
+        std::string text;
         for (unsigned i = 0; i < children.length; ++i) {
             const auto& child = *static_cast<const GumboNode*>(children.data[i]);
             if (!IsText(child)) continue;
             element.hasText = true;
-            element.text += child.v.text.text;
+            text += child.v.text.text;
         }
+        // What the reading shows of it is all that is kept: a page's whole text held once more
+        // in its elements would double what a long page takes.
+        element.text = ShortText(text);
         return element;
     }
 
@@ -262,6 +267,13 @@ PageDocument::PageDocument(std::string bytes, bool keepText) {
     DocumentBuilder builder(*this);
     builder.BuildTree(*parsed_->output().root);
     builder.GatherStyles(*parsed_->output().document);
+    // A large tree goes as soon as the elements are taken from it, so that the cascade reuses its
+    // memory instead of adding to it.
+    if (parsed_->memoryUsed() > kEarlyFreedParserMemory) {
+        parsed_.reset();
+        std::string().swap(markup_);
+        std::vector<TakenStyle>().swap(takenStyles_);
+    }
 }
 
 PageDocument::~PageDocument() = default;

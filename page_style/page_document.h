@@ -27,6 +27,10 @@ inline constexpr std::size_t kMaxElementDepth = 512;
 /// How many elements a document keeps; those beyond are left out (`elementsCut`).
 inline constexpr std::size_t kMaxDocumentElements = 400'000;
 
+/// The parser's memory beyond which its tree is freed as soon as the document has taken what it
+/// needs from it.
+inline constexpr std::size_t kEarlyFreedParserMemory = std::size_t{8} << 20;
+
 /// A <style>, or a <link> to a style sheet, that the document uses: of type text/css, a link
 /// with rel=stylesheet and not disabled, and without a title or in the preferred set.
 struct StyleSource {
@@ -83,8 +87,9 @@ class PageDocument {
     std::string markup_;
     /// The texts of the style elements that the markup filter took out, by their tags' offsets.
     std::vector<TakenStyle> takenStyles_;
-    /// gumbo's tree, freed with the document after the cascade: its chunks freed before the
-    /// cascade made malloc give the memory back and fault it in again on every page.
+    /// gumbo's tree, freed with the document after the cascade where it is small: its chunks
+    /// freed before the cascade made malloc give the memory back and fault it in again on every
+    /// page. One beyond kEarlyFreedParserMemory is freed once the elements are built.
     std::unique_ptr<HtmlDocument> parsed_;
     std::deque<Element> elements_;
     Element* html_ = nullptr;

@@ -109,6 +109,15 @@ class Disk final : public FileSystem {
 
 }  // namespace
 
+std::unique_ptr<OpenedFile> FileSystem::TryOpen(const fs::path& path, int& error) {
+    try {
+        return Open(path);
+    } catch (const FileError& failure) {
+        error = failure.code().value();
+        return nullptr;
+    }
+}
+
 FileSystem& DiskFileSystem() {
     static Disk disk;
     return disk;
@@ -156,8 +165,13 @@ const StyleSheet* SheetLoader::Load(std::string_view address, const BaseLocation
         notes_.Add(NoteKind::SheetNotLocal, NoteAddress(address));
         return nullptr;
     }
+    int openError = 0;
+    const std::unique_ptr<OpenedFile> file = files_.TryOpen(target.path, openError);
+    if (file == nullptr) {
+        NoteOpenFailure(openError, address);
+        return nullptr;
+    }
     try {
-        const std::unique_ptr<OpenedFile> file = files_.Open(target.path);
         const FileStamp stamp = file->Stamp();
         const std::string identity = files_.Identity(target.path);
         // As in Chromium, a file is decoded once in a reading, as its first use asks.
@@ -196,13 +210,16 @@ const StyleSheet* SheetLoader::Load(std::string_view address, const BaseLocation
         loaded_.emplace(identity, &sheet);
         return &sheet;
     } catch (const FileError& error) {
-        const int code = error.code().value();
-        NoteKind kind = NoteKind::SheetUnreadable;
-        if (code == ENOENT || code == ENOTDIR) kind = NoteKind::SheetMissing;
-        if (code == EXDEV) kind = NoteKind::SheetOutsideSite;
-        notes_.Add(kind, NoteAddress(address));
+        NoteOpenFailure(error.code().value(), address);
         return nullptr;
     }
+}
+
+void SheetLoader::NoteOpenFailure(int error, std::string_view address) {
+    NoteKind kind = NoteKind::SheetUnreadable;
+    if (error == ENOENT || error == ENOTDIR) kind = NoteKind::SheetMissing;
+    if (error == EXDEV) kind = NoteKind::SheetOutsideSite;
+    notes_.Add(kind, NoteAddress(address));
 }
 
 const StyleSheet* SheetLoader::Import(std::string_view address, const StyleSheet& from,

@@ -83,6 +83,10 @@ class FileSystem {
     /// Opens a regular file; throws FileError with errno (anything but a regular file fails with
     /// EINVAL, and is never read; a file the reading may not look at fails with EXDEV).
     [[nodiscard]] virtual std::unique_ptr<OpenedFile> Open(const std::filesystem::path& path) = 0;
+    /// Opens as Open does, but a failure gives nullptr with its errno in `error` instead of an
+    /// exception: a page may link a hundred thousand files that are not there.
+    [[nodiscard]] virtual std::unique_ptr<OpenedFile> TryOpen(const std::filesystem::path& path,
+                                                              int& error);
     /// One name for all the paths of a file (links and ".." resolved), as the reading tells that
     /// two addresses name the same sheet; the path itself where it cannot be resolved.
     [[nodiscard]] virtual std::string Identity(const std::filesystem::path& path) = 0;
@@ -134,6 +138,8 @@ class SheetLoader {
     /// Counts another use of the sheet against the budget; false, with a note naming `name`,
     /// when the budget has no room for it.
     bool Charge(const StyleSheet& sheet, std::string_view name);
+    /// The note for a sheet that failed with errno `error`.
+    void NoteOpenFailure(int error, std::string_view address);
 
     FileSystem& files_;
     StyleSheetCache* cache_;

@@ -85,7 +85,9 @@ class SiteFile final : public OpenedFile {
 
 SiteFileSystem::SiteFileSystem(const fs::path& root, Slash slash) : slash_(slash) {
     std::error_code error;
-    root_ = fs::canonical(fs::absolute(root), error);
+    workingFolder_ = fs::current_path(error);
+    if (error) throw FileError(error.value(), root);
+    root_ = fs::canonical(root.is_absolute() ? root : workingFolder_ / root, error);
     if (error) throw FileError(error.value(), root);
     rootFd_ = ::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (rootFd_ < 0) throw FileError(errno, root);
@@ -94,7 +96,7 @@ SiteFileSystem::SiteFileSystem(const fs::path& root, Slash slash) : slash_(slash
 SiteFileSystem::~SiteFileSystem() { ::close(rootFd_); }
 
 fs::path SiteFileSystem::Inside(const fs::path& path) const {
-    const fs::path full = fs::absolute(path).lexically_normal();
+    const fs::path full = (path.is_absolute() ? path : workingFolder_ / path).lexically_normal();
     fs::path below = full.lexically_relative(root_);
     if (!below.empty() && *below.begin() != "..") return below == "." ? fs::path() : below;
     // A web server serves "/x.css" from its root.
@@ -104,24 +106,35 @@ fs::path SiteFileSystem::Inside(const fs::path& path) const {
 }
 
 std::unique_ptr<OpenedFile> SiteFileSystem::Open(const fs::path& path) {
+    int error = 0;
+    std::unique_ptr<OpenedFile> file = TryOpen(path, error);
+    if (file == nullptr) throw FileError(error, path);
+    return file;
+}
+
+std::unique_ptr<OpenedFile> SiteFileSystem::TryOpen(const fs::path& path, int& error) {
+    const auto fail = [&error](int code) -> std::unique_ptr<OpenedFile> {
+        error = code;
+        return nullptr;
+    };
     const fs::path below = Inside(path);
-    if (below.empty() || *below.begin() == "..") throw FileError(EXDEV, path);
+    if (below.empty() || *below.begin() == "..") return fail(EXDEV);
     // What the name leads to, looked at before it is opened: a pipe would wait, a device may act.
     const int probe = OpenBeneath(rootFd_, below, O_PATH);
-    if (probe < 0) throw FileError(errno, path);
+    if (probe < 0) return fail(errno);
     struct stat before {};
     const bool regular =
         ::fstat(probe, &before) == 0 && S_ISREG(before.st_mode) && !OnKernelFileSystem(probe);
     ::close(probe);
-    if (!regular) throw FileError(EINVAL, path);
+    if (!regular) return fail(EINVAL);
     // And again on the file opened, in case the name was changed in between.
     const int fd = OpenBeneath(rootFd_, below, O_RDONLY | O_NONBLOCK);
-    if (fd < 0) throw FileError(errno, path);
+    if (fd < 0) return fail(errno);
     struct stat after {};
     if (::fstat(fd, &after) != 0 || !S_ISREG(after.st_mode) || after.st_dev != before.st_dev ||
         after.st_ino != before.st_ino || OnKernelFileSystem(fd)) {
         ::close(fd);
-        throw FileError(EINVAL, path);
+        return fail(EINVAL);
     }
     return std::make_unique<SiteFile>(path, fd);
 }

@@ -20,13 +20,16 @@ class SiteFileSystem final : public FileSystem {
         FromFileSystem,  // "/x.css" names /x.css, which must lie inside the root
         FromRoot,        // "/x.css" names x.css in the root, as a web server serves the site
     };
-    /// Throws FileError when the root cannot be opened.
+    /// Throws FileError when the root cannot be opened. Relative paths given to it later are
+    /// taken from the working folder of now.
     explicit SiteFileSystem(const std::filesystem::path& root, Slash slash = Slash::FromFileSystem);
     ~SiteFileSystem() override;
     SiteFileSystem(const SiteFileSystem&) = delete;
     SiteFileSystem& operator=(const SiteFileSystem&) = delete;
 
     [[nodiscard]] std::unique_ptr<OpenedFile> Open(const std::filesystem::path& path) override;
+    [[nodiscard]] std::unique_ptr<OpenedFile> TryOpen(const std::filesystem::path& path,
+                                                      int& error) override;
     [[nodiscard]] std::string Identity(const std::filesystem::path& path) override;
 
     /// The root, absolute with its links resolved.
@@ -37,6 +40,8 @@ class SiteFileSystem final : public FileSystem {
     [[nodiscard]] std::filesystem::path Inside(const std::filesystem::path& path) const;
 
     std::filesystem::path root_;
+    /// The working folder when the site was opened, which relative paths start from.
+    std::filesystem::path workingFolder_;
     Slash slash_;
     int rootFd_;
 };

@@ -110,10 +110,16 @@ TEST(ElementVerdict, EachReadingRatesItsOwnElements) {
     read.dark.colors = {0x000000, 0xFFFFFF, 0xAAAAAA, 0xAAAAAA, 0xAAAAAA};
     read.dark.elements[0].background = 0x000000;  // black text on black
     read.hasDarkScheme = true;
-    const PageCheck check = RatePage(read, {});
-    ASSERT_EQ(check.schemes.size(), 2u);
-    EXPECT_EQ(check.schemes[0].verdict(), Verdict::Pass);
-    EXPECT_EQ(check.schemes[1].verdict(), Verdict::Fail);
+    for (const bool taking : {false, true}) {
+        PageSchemes rated = read;
+        const PageCheck check = taking ? RatePageTakingElements(rated, {}) : RatePage(rated, {});
+        ASSERT_EQ(check.schemes.size(), 2u);
+        EXPECT_EQ(check.schemes[0].verdict(), Verdict::Pass) << taking;
+        EXPECT_EQ(check.schemes[1].verdict(), Verdict::Fail) << taking;
+        EXPECT_EQ(check.schemes[1].page.elements.size(), 1u) << taking;
+        // What the fix reads afterwards stays.
+        EXPECT_EQ(rated.dark.colors, read.dark.colors) << taking;
+    }
 }
 
 // ---- Text -------------------------------------------------------------------------------------

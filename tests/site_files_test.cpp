@@ -117,6 +117,25 @@ TEST_F(SiteFiles, SlashFromTheRootServesTheSite) {
               0x000000);
 }
 
+TEST_F(SiteFiles, RelativePathsStartFromTheWorkingFolderTheSiteWasOpenedIn) {
+    const fs::path saved = fs::current_path();
+    fs::current_path(scratch_.path());
+    css::SiteFileSystem files("site");
+    // The working folder changing later moves neither the root nor the pages' folders.
+    fs::current_path(outside());
+    const auto read = [&](const std::string& href) {
+        const std::string page = "<link rel=stylesheet href='" + href + "'>";
+        return ReadPageColorsFrom(page, "site/sub", false, nullptr, files);
+    };
+    const PageColors inside = read("../in.css");
+    const PageColors out = read("../../outside/out.css");
+    fs::current_path(saved);
+    EXPECT_EQ(inside.colors[1], 0x010101);
+    EXPECT_TRUE(inside.notes.empty());
+    EXPECT_EQ(out.notes.list(),
+              (std::vector<PageNote>{{NoteKind::SheetOutsideSite, "../../outside/out.css"}}));
+}
+
 TEST(WindowSiteRoot, TheHomeFolderForPagesBelowItElseThePagesFolder) {
     ScratchFolder scratch;
     const fs::path home = fs::canonical(scratch.path());

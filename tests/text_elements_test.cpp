@@ -183,6 +183,13 @@ const PageCase kCases[] = {
       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
       "' #000000 on #ffffff 16px 400"}},
+    {"text_around_children_joined_before_it_is_cut",
+     "<body><p>\n   first   <b>bold</b>   second half of a paragraph that runs on and on</p>"
+     "<p>                                                            late</p>",
+     {"/html[1]/body[1]/p[1] 'first second half of a paragraph that ru' #000000 on #ffffff "
+      "16px 400",
+      "/html[1]/body[1]/p[1]/b[1] 'bold' #000000 on #ffffff 16px 700",
+      "/html[1]/body[1]/p[2] 'late' #000000 on #ffffff 16px 400"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, TextElementCases, ::testing::ValuesIn(kCases),
