@@ -39,6 +39,9 @@ struct CascadeSheet {
     ColorOrigin source = ColorOrigin::StyleSheet;
     /// Its name as the page writes it: the address of a linked sheet, "<style> N".
     std::string_view name;
+    /// The parent of its <style> or <link> element, which a @scope without a start selector
+    /// scopes to; null for a sheet outside a page's tree.
+    const Element* ownerParent = nullptr;
 };
 
 /// Finds the sheet that an @import of `url` in `from` names, or nullptr when it cannot be had

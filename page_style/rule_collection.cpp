@@ -74,55 +74,7 @@ BlockScan ScanBlock(const ComponentValues& block) {
 /// that makes the whole list invalid, and the rule is dropped.
 std::optional<ComponentValues> DesugarNestedSelector(std::span<const ComponentValue> nested,
                                                      std::span<const ComponentValue> parent) {
-    ComponentValue parentSelectors;
-    parentSelectors.kind = ComponentValue::Kind::Function;
-    parentSelectors.token.type = TokenType::Function;
-    parentSelectors.token.value = "is";
-    parentSelectors.children.assign(parent.begin(), parent.end());
-    ComponentValue colon;
-    colon.token.type = TokenType::Colon;
-    colon.token.value = ":";
-    ComponentValue space;
-    space.token.type = TokenType::Whitespace;
-    space.token.value = " ";
-    ComponentValue comma;
-    comma.token.type = TokenType::Comma;
-    comma.token.value = ",";
-
-    // Copies `values` with every "&" replaced; whether there was one.
-    const auto replace = [&](const auto& self, std::span<const ComponentValue> values,
-                             ComponentValues& out) -> bool {
-        bool found = false;
-        for (const ComponentValue& value : values) {
-            if (value.isDelim('&')) {
-                out.push_back(colon);
-                out.push_back(parentSelectors);
-                found = true;
-            } else if (value.kind != ComponentValue::Kind::Token) {
-                ComponentValue copy{value.kind, value.token, {}};
-                found = self(self, value.children, copy.children) || found;
-                out.push_back(std::move(copy));
-            } else {
-                out.push_back(value);
-            }
-        }
-        return found;
-    };
-    ComponentValues result;
-    bool first = true;
-    for (const std::span<const ComponentValue> part : CommaSeparated(nested)) {
-        if (part.empty()) return std::nullopt;
-        if (!first) result.push_back(comma);
-        first = false;
-        ComponentValues replaced;
-        if (!replace(replace, part, replaced)) {
-            result.push_back(colon);
-            result.push_back(parentSelectors);
-            result.push_back(space);
-        }
-        result.insert(result.end(), replaced.begin(), replaced.end());
-    }
-    return result;
+    return AnchorSelector(nested, NestingAnchor(parent), false);
 }
 
 /// At-rules the browser knows besides @charset, @import and @layer: one of them ends the place
@@ -223,6 +175,8 @@ struct SheetRules {
     std::unordered_map<const ComponentValues*, BlockContents> contents;
     /// Nested rules' selectors with "&" replaced, by prelude; none where the list is invalid.
     std::unordered_map<const ComponentValues*, std::optional<ComponentValues>> desugared;
+    /// @scope preludes, by prelude; none where the prelude is invalid.
+    std::unordered_map<const ComponentValues*, std::optional<ScopePrelude>> scopes;
     /// Runs of declarations of rules with nested rules, by block and first declaration.
     std::map<std::pair<const ComponentValues*, std::size_t>, ParsedRule> runs;
 };
@@ -241,12 +195,14 @@ class SheetWalker {
     }
 
     void Walk(const StyleSheet& sheet, CascadeOrigin origin, ColorOrigin source,
-              std::string_view name = {}) {
+              std::string_view name = {}, const Element* ownerParent = nullptr) {
         importChain_.assign(1, &sheet);
-        WalkRules(sheet.rules, sheet, {origin, source, LayerTree::kRoot, &sheet, name}, true);
+        WalkRules(sheet.rules, sheet, {origin, source, LayerTree::kRoot, &sheet, name, ownerParent},
+                  true);
     }
 
     std::vector<RuleEntry> entries;
+    std::vector<ScopeEntry> scopes;
     LayerTree layers;
     PropertyRegistry registry;
 
@@ -257,6 +213,9 @@ class SheetWalker {
         std::uint32_t layer;
         const StyleSheet* sheet = nullptr;
         std::string_view sheetName;
+        const Element* ownerParent = nullptr;
+        std::uint32_t scope = kNoScope;
+        std::size_t scopeDepth = 0;
     };
 
     void WalkRules(const std::vector<Rule>& rules, const StyleSheet& sheet, const Context& context,
@@ -304,8 +263,10 @@ class SheetWalker {
                 }
             } else if (EqualsIgnoringAsciiCase(rule.name, "property")) {
                 registry.Register(rule, context.layer);
+            } else if (EqualsIgnoringAsciiCase(rule.name, "scope")) {
+                AddScope(rule, context, {});
             }
-            // @container, @scope, @font-face, @keyframes, @page, @namespace and the rest set
+            // @container, @font-face, @keyframes, @page, @namespace and the rest set
             // nothing that the reading follows.
         }
     }
@@ -344,7 +305,7 @@ class SheetWalker {
         if (!parsed.hasNestedRules) {
             if (parsed.mayBeRelevant) {
                 entries.push_back({&parsed, context.origin, context.source, context.layer,
-                                   context.sheet, context.sheetName});
+                                   context.sheet, context.sheetName, context.scope});
             }
             return;
         }
@@ -356,11 +317,21 @@ class SheetWalker {
             const Rule& rule = nested.rule;
             if (rule.kind == Rule::Kind::Qualified) {
                 auto [it, added] = current_->desugared.try_emplace(&rule.prelude);
-                if (added) it->second = DesugarNestedSelector(rule.prelude, parsed.prelude);
+                if (added) {
+                    it->second = parsed.scopeBody
+                                     ? ScopedSelector(rule.prelude)
+                                     : DesugarNestedSelector(rule.prelude, parsed.prelude);
+                }
                 if (!it->second) continue;
                 ParsedRule& nestedRule = Parsed(*it->second, rule.block, false);
                 nestedRule.written = rule.prelude;
                 AddStyleRule(nestedRule, context);
+                continue;
+            }
+            if (EqualsIgnoringAsciiCase(rule.name, "scope")) {
+                // Its start selector is relative to the parent style rule's.
+                AddScope(rule, context,
+                         parsed.scopeBody ? std::span<const ComponentValue>() : parsed.prelude);
                 continue;
             }
             // A nested group rule: its declarations belong to the parent's selectors.
@@ -376,9 +347,31 @@ class SheetWalker {
                                    MatchSupportsCondition(rule.prelude, hooks_))) {
                 continue;
             }
-            AddStyleRule(Parsed(parsed.prelude, rule.block, false), inner);
+            ParsedRule& group = Parsed(parsed.prelude, rule.block, false);
+            group.scopeBody = parsed.scopeBody;
+            AddStyleRule(group, inner);
         }
         AddDeclarations(parsed, contents, written, contents.declarations.size(), context);
+    }
+
+    /// A @scope rule: its prelude read once per sheet, its block's declarations as a rule on the
+    /// scoping root and its rules scoped. `parent` is the selector of the style rule it is
+    /// nested in, if any.
+    void AddScope(const Rule& rule, const Context& context,
+                  std::span<const ComponentValue> parent) {
+        if (!rule.hasBlock || context.scopeDepth >= kMaxScopeNesting) return;
+        auto [it, added] = current_->scopes.try_emplace(&rule.prelude);
+        if (added) {
+            it->second = ParseScopePrelude(rule.prelude, parent, context.scope != kNoScope);
+        }
+        if (!it->second) return;
+        Context inner = context;
+        inner.scope = static_cast<std::uint32_t>(scopes.size());
+        ++inner.scopeDepth;
+        scopes.push_back({&*it->second, context.ownerParent, context.scope});
+        ParsedRule& body = Parsed(ScopeRootSelector(), rule.block, false);
+        body.scopeBody = true;
+        AddStyleRule(body, inner);
     }
 
     /// A run of a style rule's declarations between its nested rules, as a rule of its own.
@@ -396,7 +389,7 @@ class SheetWalker {
         }
         if (!run.relevant.empty()) {
             entries.push_back({&run, context.origin, context.source, context.layer, context.sheet,
-                               context.sheetName});
+                               context.sheetName, context.scope});
         }
     }
 
@@ -495,6 +488,7 @@ class SheetWalker {
         }
         importChain_.push_back(imported);
         inner.sheet = imported;
+        inner.ownerParent = nullptr;  // an imported sheet has no element of its own
         inner.sheetName = url;
         WalkRules(imported->rules, *imported, inner, true);
         importChain_.pop_back();
@@ -518,7 +512,7 @@ RuleCollection::RuleCollection(const CascadeInput& input, PageNotes& notes)
         walker_->Walk(
             *sheet.sheet, sheet.origin,
             sheet.origin == CascadeOrigin::UserAgent ? ColorOrigin::BrowserDefault : sheet.source,
-            sheet.name);
+            sheet.name, sheet.ownerParent);
     }
     ranks_ = walker_->layers.Ranks();
     walker_->registry.Settle(ranks_);
@@ -529,5 +523,7 @@ RuleCollection::~RuleCollection() = default;
 const std::vector<RuleEntry>& RuleCollection::rules() const { return walker_->entries; }
 
 const PropertyRegistry& RuleCollection::registry() const { return walker_->registry; }
+
+const std::vector<ScopeEntry>& RuleCollection::scopes() const { return walker_->scopes; }
 
 }  // namespace colvane::css::detail

@@ -20,6 +20,7 @@
 #include "page_style/cascade.h"
 #include "page_style/declarations.h"
 #include "page_style/registered_properties.h"
+#include "page_style/scope.h"
 
 namespace colvane::css::detail {
 
@@ -50,6 +51,8 @@ struct ParsedRule {
     /// The buckets its selectors go in, found when first asked for.
     std::optional<std::vector<BucketKey>> keys;
     bool colorTooDeep = false;  // a colour was dropped for its nesting
+    /// The block of a @scope rule: the rules nested in it are scoped, not nested.
+    bool scopeBody = false;
 
     /// The declarations of the block that the cascade takes, parsed when first asked for.
     const std::vector<CascadeDeclaration>& Relevant(bool quirks);
@@ -63,6 +66,8 @@ struct RuleEntry {
     const StyleSheet* sheet = nullptr;  // the sheet it is written in
     /// That sheet's name as the page writes it: its address, "<style> N"; an @import's address.
     std::string_view sheetName;
+    /// The @scope it is written in, by its number in RuleCollection::scopes(); or kNoScope.
+    std::uint32_t scope = kNoScope;
 };
 
 /// The cascade layers of the author origin as a tree in the order their names first appear
@@ -127,6 +132,8 @@ class RuleCollection {
     [[nodiscard]] const std::vector<std::int32_t>& layerRanks() const { return ranks_; }
     /// The custom properties that the sheets' @property rules register.
     [[nodiscard]] const PropertyRegistry& registry() const;
+    /// The @scope rules of the sheets, as RuleEntry::scope numbers them.
+    [[nodiscard]] const std::vector<ScopeEntry>& scopes() const;
 
   private:
     StyleSheet linkAttributes_;
