@@ -1,7 +1,7 @@
 // Cascade order on one element: the declarations of the collected rules that match it and of its
 // style attribute, each with its priority (origin and importance, the style attribute, layer,
-// specificity, order of appearance), and for each property the declaration that wins once revert
-// and revert-layer have rolled the cascade back.
+// specificity, scope proximity, order of appearance), and for each property the declaration that
+// wins once revert and revert-layer have rolled the cascade back.
 #pragma once
 
 #include <array>

@@ -1,9 +1,9 @@
 // Rule collection: the style rules of a page's sheets in cascade order, each with its origin and
 // cascade layer, to be matched against any element. The walk takes the browser's own sheet, the
 // colours of BODY's link attributes, then the author's sheets, and follows @import (bounded in
-// depth and in count, a cycle cut, each with a note), @media, @supports, @layer and style rules
-// nested in style rules, and registers the custom properties of @property rules. Only rules that
-// may set something the reading needs are listed; a rule's selector is parsed once, its
+// depth and in count, a cycle cut, each with a note), @media, @supports, @layer, @scope and style
+// rules nested in style rules, and registers the custom properties of @property rules. Only rules
+// that may set something the reading needs are listed; a rule's selector is parsed once, its
 // declarations when it first matches an element.
 #pragma once
 

@@ -1,8 +1,11 @@
 // @scope on the fixture's tree, html > (head, body#b > (p, a#l.c)): scoping roots and limits,
 // the selectors inside, specificity, scope proximity and nesting, each as Chromium shows it.
+#include "page_style/scope.h"
 #include "tests/cascade_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <deque>
 
 namespace colvane::css {
 namespace {
@@ -238,6 +241,54 @@ INSTANTIATE_TEST_SUITE_P(
              Where::Link,
              "#1f1f1f"}),
     CaseName);
+
+ComponentValues Values(std::string_view text, TextArena& arena) {
+    return ParseComponentValues(text, arena);
+}
+
+// Nested scopes whose every element is a root and whose every descendant is a limit: each level
+// goes over the ancestors again, and only the reading's budget keeps that bounded.
+TEST(ScopeBudgetTest, NestedScopesSpendTheMatchingBudget) {
+    std::deque<Element> chain(60);
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        chain[i].localName = "div";
+        if (i > 0) {
+            chain[i].parent = &chain[i - 1];
+            chain[i - 1].children = {&chain[i]};
+        }
+    }
+    TextArena arena;
+    const ComponentValues prelude = Values("(div) to (div)", arena);
+    std::vector<detail::ScopePrelude> preludes;
+    std::vector<detail::ScopeEntry> scopes;
+    for (std::uint32_t level = 0; level < detail::kMaxScopeNesting; ++level) {
+        preludes.push_back(*detail::ParseScopePrelude(prelude, {}, level > 0));
+    }
+    for (std::uint32_t level = 0; level < detail::kMaxScopeNesting; ++level) {
+        scopes.push_back({&preludes[level], nullptr, level == 0 ? detail::kNoScope : level - 1});
+    }
+    const std::optional<ComponentValues> selector = detail::ScopedSelector(Values("div", arena));
+    ASSERT_TRUE(selector.has_value());
+    const std::optional<SelectorList> list = ParseSelectorList(*selector);
+    ASSERT_TRUE(list.has_value());
+    MatchBudget budget{.steps = 200'000};
+    const auto match = detail::MatchScoped(scopes, detail::kMaxScopeNesting - 1, *list,
+                                           chain.back(), {}, {.budget = &budget});
+    EXPECT_FALSE(match.has_value());
+    EXPECT_TRUE(budget.cut);
+
+    // With the limits gone, the nearest root of the innermost scope is the element's parent.
+    const ComponentValues open = Values("(div)", arena);
+    for (detail::ScopePrelude& each : preludes) {
+        each = *detail::ParseScopePrelude(open, {}, &each != &preludes.front());
+    }
+    MatchBudget enough;
+    const auto near = detail::MatchScoped(scopes, detail::kMaxScopeNesting - 1, *list, chain.back(),
+                                          {}, {.budget = &enough});
+    ASSERT_TRUE(near.has_value());
+    EXPECT_EQ(near->proximity, 1U);
+    EXPECT_FALSE(enough.cut);
+}
 
 }  // namespace
 }  // namespace colvane::css
