@@ -18,7 +18,7 @@ struct BaseLocation {
 
 struct SheetAddress {
     enum class Kind { None, Local, NotLocal };
-    Kind kind = Kind::None;      // None: an empty address, which names no sheet
+    Kind kind = Kind::None;   // None: an empty address, which names no sheet
     std::filesystem::path path;  // Local: the file, lexically normal
 };
 

@@ -41,8 +41,8 @@ struct TextElement {
     std::string path;
     /// The element's direct text, white space collapsed and trimmed, its first 40 characters.
     std::string text;
-    HexColor color = 0x000000;       // the text's colour, without its alpha
-    double alpha = 1.0;              // the text colour's alpha, 0..1
+    HexColor color = 0x000000;  // the text's colour, without its alpha
+    double alpha = 1.0;         // the text colour's alpha, 0..1
     HexColor shownColor = 0x000000;  // the colour composited over the background
     /// The canvas, then the background colours of the elements from the root down to this one
     /// composited in order (the body's skipped where it was carried to the canvas).
