@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "page_style/rule_buckets.h"
+
 namespace colvane::css::detail {
 
 Priority PriorityOf(const DeclarationPlace& place, std::int32_t layerCount) {
@@ -110,10 +112,12 @@ ElementDeclarations CollectDeclarations(const RuleCollection& rules, const Eleme
         }
     };
     const std::vector<RuleEntry>& all = rules.rules();
-    if (extras.candidates == nullptr) {
-        for (const RuleEntry& entry : all) tryRule(entry);
+    if (const RuleBuckets* buckets = rules.bucketsIfMade()) {
+        thread_local std::vector<std::uint32_t> candidates;
+        buckets->Candidates(element, candidates);
+        for (const std::uint32_t index : candidates) tryRule(all[index]);
     } else {
-        for (const std::uint32_t index : *extras.candidates) tryRule(all[index]);
+        for (const RuleEntry& entry : all) tryRule(entry);
     }
     if (styleAttribute != nullptr) {
         for (const CascadeDeclaration& declaration : *styleAttribute) {

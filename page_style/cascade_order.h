@@ -90,8 +90,6 @@ struct HintDeclaration {
 
 /// What else than the rules' declarations applies to one element.
 struct ElementExtras {
-    /// The rules to try, by their index in RuleCollection::rules(), ascending; all when null.
-    const std::vector<std::uint32_t>* candidates = nullptr;
     /// Its presentational hints, below every author rule.
     std::span<const HintDeclaration> hints;
 };

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -71,6 +72,8 @@ struct Rule {
 struct SheetStorage {
     std::string text;
     TextArena arena;
+    /// Where each line after the first begins in `text`, found when first asked for.
+    mutable std::optional<std::vector<std::size_t>> lineStarts;
 };
 
 /// The most component values one sheet keeps. A value costs about 80 bytes with its share of

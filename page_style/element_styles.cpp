@@ -18,100 +18,9 @@
 namespace colvane::css {
 namespace {
 
-using detail::BucketKey;
 using detail::Candidate;
 using detail::RuleEntry;
 using detail::Style;
-
-/// The bucket of one complex selector: its rightmost compound's id, else a class, else its
-/// local name, else an attribute name; universal where it has none of them.
-BucketKey KeyOf(const SelectorList::Impl& list, const ComplexSelector& complex, bool quirks) {
-    const CompoundSelector& compound =
-        list.compounds[complex.compounds.first + complex.compounds.count - 1];
-    BucketKey best;
-    const auto rank = [](BucketKey::Kind kind) { return static_cast<int>(kind); };
-    for (std::uint32_t i = 0; i < compound.simples.count; ++i) {
-        const SimpleSelector& simple = list.simples[compound.simples.first + i];
-        BucketKey::Kind kind = BucketKey::Kind::Universal;
-        switch (simple.kind) {
-            case SimpleKind::Id: kind = BucketKey::Kind::Id; break;
-            case SimpleKind::Class: kind = BucketKey::Kind::Class; break;
-            case SimpleKind::Type: kind = BucketKey::Kind::Type; break;
-            case SimpleKind::Attribute: kind = BucketKey::Kind::Attribute; break;
-            default: continue;
-        }
-        if (rank(kind) >= rank(best.kind)) continue;
-        best.kind = kind;
-        best.name = std::string(list.str(simple.name));
-        const bool caseless =
-            kind == BucketKey::Kind::Type || kind == BucketKey::Kind::Attribute || quirks;
-        if (caseless) best.name = AsciiLower(best.name);
-    }
-    return best;
-}
-
-const std::vector<BucketKey>& KeysOf(detail::ParsedRule& rule, bool quirks) {
-    if (!rule.keys) {
-        std::vector<BucketKey> keys;
-        const SelectorList::Impl& list = rule.selectors->impl();
-        for (std::uint32_t i = 0; i < list.top.count; ++i) {
-            const ComplexSelector& complex = list.complexes[list.top.first + i];
-            if (complex.neverMatches) continue;
-            keys.push_back(KeyOf(list, complex, quirks));
-        }
-        rule.keys = std::move(keys);
-    }
-    return *rule.keys;
-}
-
-/// The rules of a reading by bucket, each list in cascade order.
-class RuleBuckets {
-  public:
-    RuleBuckets(const std::vector<RuleEntry>& rules, bool quirks) : quirks_(quirks) {
-        for (std::uint32_t index = 0; index < rules.size(); ++index) {
-            for (const BucketKey& key : KeysOf(*rules[index].rule, quirks)) {
-                std::vector<std::uint32_t>& bucket =
-                    key.kind == BucketKey::Kind::Universal
-                        ? universal_
-                        : named_[static_cast<std::size_t>(key.kind)][key.name];
-                // A list of selectors in one bucket puts the rule there once.
-                if (bucket.empty() || bucket.back() != index) bucket.push_back(index);
-            }
-        }
-    }
-
-    /// The rules that may match `element`, ascending, into `out`.
-    void Candidates(const Element& element, std::vector<std::uint32_t>& out) const {
-        out.assign(universal_.begin(), universal_.end());
-        const auto add = [&](BucketKey::Kind kind, std::string_view name) {
-            const auto& map = named_[static_cast<std::size_t>(kind)];
-            if (map.empty()) return;
-            key_.assign(name);
-            if (quirks_ && kind != BucketKey::Kind::Type) key_ = AsciiLower(key_);
-            const auto found = map.find(key_);
-            if (found != map.end())
-                out.insert(out.end(), found->second.begin(), found->second.end());
-        };
-        add(BucketKey::Kind::Type, element.localName);
-        for (const Attribute& attribute : element.attributes) {
-            add(BucketKey::Kind::Attribute, attribute.name);
-            if (attribute.name == "id") add(BucketKey::Kind::Id, attribute.value);
-            if (attribute.name == "class") {
-                for (std::string_view name : SplitAsciiWhitespace(attribute.value)) {
-                    add(BucketKey::Kind::Class, name);
-                }
-            }
-        }
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
-    }
-
-  private:
-    bool quirks_;
-    std::vector<std::uint32_t> universal_;
-    std::array<std::unordered_map<std::string, std::vector<std::uint32_t>>, 4> named_;
-    mutable std::string key_;
-};
 
 bool HasNonWhitespace(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return !IsAsciiWhitespace(c); });
@@ -164,42 +73,36 @@ void Serialize(std::span<const ComponentValue> values, std::string& out) {
     }
 }
 
-/// Where the declarations of a reading's rules stand in their sheets.
-class RuleLines {
-  public:
-    /// The 1-based line of the rule, or 0 where its text is not the sheet's own.
-    std::uint32_t LineOf(const RuleEntry& entry) {
-        if (entry.sheet == nullptr || entry.sheet->storage == nullptr) return 0;
-        const std::string& text = entry.sheet->storage->text;
-        const auto offsetOf =
-            [&](std::span<const ComponentValue> values) -> std::optional<std::size_t> {
-            for (const ComponentValue& value : values) {
-                if (value.is(TokenType::Whitespace)) continue;
-                const char* start = value.token.value.data();
-                if (start < text.data() || start >= text.data() + text.size()) return std::nullopt;
-                return static_cast<std::size_t>(start - text.data());
-            }
-            return std::nullopt;
-        };
-        std::optional<std::size_t> offset = offsetOf(entry.rule->prelude);
-        if (!offset && entry.rule->block != nullptr) offset = offsetOf(*entry.rule->block);
-        if (!offset) return 0;
-        auto [it, added] = starts_.try_emplace(entry.sheet);
-        std::vector<std::size_t>& starts = it->second;
-        if (added) {
-            for (std::size_t i = 0; i < text.size(); ++i) {
-                const char c = text[i];
-                const bool crlf = c == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
-                if ((c == '\n' || c == '\f' || c == '\r') && !crlf) starts.push_back(i + 1);
-            }
+/// The 1-based line of the rule in its sheet, or 0 where its text is not the sheet's own.
+std::uint32_t LineOf(const RuleEntry& entry) {
+    if (entry.sheet == nullptr || entry.sheet->storage == nullptr) return 0;
+    const SheetStorage& storage = *entry.sheet->storage;
+    const std::string& text = storage.text;
+    const auto offsetOf =
+        [&](std::span<const ComponentValue> values) -> std::optional<std::size_t> {
+        for (const ComponentValue& value : values) {
+            if (value.is(TokenType::Whitespace)) continue;
+            const char* start = value.token.value.data();
+            if (start < text.data() || start >= text.data() + text.size()) return std::nullopt;
+            return static_cast<std::size_t>(start - text.data());
         }
-        const auto before = std::upper_bound(starts.begin(), starts.end(), *offset);
-        return static_cast<std::uint32_t>(before - starts.begin()) + 1;
+        return std::nullopt;
+    };
+    std::optional<std::size_t> offset = offsetOf(entry.rule->prelude);
+    if (!offset && entry.rule->block != nullptr) offset = offsetOf(*entry.rule->block);
+    if (!offset) return 0;
+    if (!storage.lineStarts) {
+        std::vector<std::size_t>& starts = storage.lineStarts.emplace();
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            const bool crlf = c == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+            if ((c == '\n' || c == '\f' || c == '\r') && !crlf) starts.push_back(i + 1);
+        }
     }
-
-  private:
-    std::unordered_map<const StyleSheet*, std::vector<std::size_t>> starts_;
-};
+    const std::vector<std::size_t>& starts = *storage.lineStarts;
+    const auto before = std::upper_bound(starts.begin(), starts.end(), *offset);
+    return static_cast<std::uint32_t>(before - starts.begin()) + 1;
+}
 
 /// What is passed down from an element to its children.
 struct Frame {
@@ -222,11 +125,8 @@ struct Frame {
 class TextElementWalk {
   public:
     TextElementWalk(const CascadeInput& input, const PageDocument& document,
-                    const detail::RuleCollection& rules, detail::StyleComputer& computer)
-        : input_(input),
-          document_(document),
-          computer_(computer),
-          buckets_(rules.rules(), input.quirks) {}
+                    detail::StyleComputer& computer)
+        : input_(input), document_(document), computer_(computer) {}
 
     void Walk(const detail::PageChain& chain, std::vector<TextElement>& out) {
         const Style& html = chain.html;
@@ -294,13 +194,10 @@ class TextElementWalk {
         if (isBody) {
             frame.style = *bodyStyle_;
         } else {
-            candidates_.clear();
-            buckets_.Candidates(element, candidates_);
             const std::vector<detail::CascadeDeclaration>* style = StyleAttribute(element);
             const std::span<const detail::HintDeclaration> hints = Hints(element);
-            frame.style =
-                computer_.Compute(element, style, &parent.style, {.link = &document_.link()},
-                                  {.candidates = &candidates_, .hints = hints});
+            frame.style = computer_.Compute(element, style, &parent.style,
+                                            {.link = &document_.link()}, {.hints = hints});
         }
         const Style& style = frame.style;
         if (style.display == Display::None) return std::nullopt;
@@ -377,11 +274,14 @@ class TextElementWalk {
             return from;
         }
         from.sheet = rule->sheetName;
-        from.line = lines_.LineOf(*rule);
-        std::string selector;
-        const detail::ParsedRule& parsed = *rule->rule;
-        Serialize(parsed.written.empty() ? parsed.prelude : parsed.written, selector);
-        from.selector = std::string(TrimAsciiWhitespace(selector));
+        detail::ParsedRule& parsed = *rule->rule;
+        if (!parsed.source) {
+            std::string selector;
+            Serialize(parsed.written.empty() ? parsed.prelude : parsed.written, selector);
+            parsed.source.emplace(LineOf(*rule), std::string(TrimAsciiWhitespace(selector)));
+        }
+        from.line = parsed.source->first;
+        from.selector = parsed.source->second;
         return from;
     }
 
@@ -421,9 +321,6 @@ class TextElementWalk {
     const CascadeInput& input_;
     const PageDocument& document_;
     detail::StyleComputer& computer_;
-    RuleBuckets buckets_;
-    RuleLines lines_;
-    std::vector<std::uint32_t> candidates_;
     const Style* bodyStyle_ = nullptr;
     bool bodyCarried_ = false;
     std::deque<std::string> texts_;
@@ -441,11 +338,13 @@ CascadeResult ComputePageStyles(const CascadeInput& input, const PageDocument& d
                                 std::vector<TextElement>* elements) {
     CascadeResult result;
     const detail::RuleCollection rules(input, result.notes);
+    // Every element is matched: only the rules that may match it are tried.
+    if (elements != nullptr) (void)rules.buckets();
     detail::StyleComputer computer(input, rules, &result.notes);
     const detail::PageChain chain = detail::ComputePageColorsWith(
         input, computer, document.html(), document.body(), document.link(), result);
     if (elements != nullptr) {
-        TextElementWalk walk(input, document, rules, computer);
+        TextElementWalk walk(input, document, computer);
         walk.Walk(chain, *elements);
     }
     return result;

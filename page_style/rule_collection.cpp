@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <string>
 #include <unordered_map>
 
 #include "page_style/ascii.h"
 #include "page_style/component_cursor.h"
 #include "page_style/media_queries.h"
+#include "page_style/rule_buckets.h"
 #include "page_style/supports.h"
 
 namespace colvane::css::detail {
@@ -195,9 +197,9 @@ class SheetWalker {
     }
 
     void Walk(const StyleSheet& sheet, CascadeOrigin origin, ColorOrigin source,
-              std::string_view name = {}, const Element* ownerParent = nullptr) {
+              std::string_view name = {}, std::uint32_t ownerSheet = kNoOwnerSheet) {
         importChain_.assign(1, &sheet);
-        WalkRules(sheet.rules, sheet, {origin, source, LayerTree::kRoot, &sheet, name, ownerParent},
+        WalkRules(sheet.rules, sheet, {origin, source, LayerTree::kRoot, &sheet, name, ownerSheet},
                   true);
     }
 
@@ -205,6 +207,8 @@ class SheetWalker {
     std::vector<ScopeEntry> scopes;
     LayerTree layers;
     PropertyRegistry registry;
+    /// An @import was followed: the walk read more than the sheets it was given.
+    bool followedImport = false;
 
   private:
     struct Context {
@@ -213,7 +217,7 @@ class SheetWalker {
         std::uint32_t layer;
         const StyleSheet* sheet = nullptr;
         std::string_view sheetName;
-        const Element* ownerParent = nullptr;
+        std::uint32_t ownerSheet = kNoOwnerSheet;
         std::uint32_t scope = kNoScope;
         std::size_t scopeDepth = 0;
     };
@@ -291,10 +295,10 @@ class SheetWalker {
         if (!parsed.parsedSelector &&
             (needSelector || parsed.mayBeRelevant || parsed.hasNestedRules)) {
             parsed.parsedSelector = true;
-            bool tooDeep = false;
-            parsed.selectors = ParseSelectorList(parsed.prelude, &tooDeep);
-            if (tooDeep) notes_.Add(NoteKind::SelectorTooDeep);
+            parsed.selectors = ParseSelectorList(parsed.prelude, &parsed.selectorTooDeep);
         }
+        // Every reading that meets the rule says so, not only the one that parsed it.
+        if (parsed.selectorTooDeep) notes_.Add(NoteKind::SelectorTooDeep);
         return parsed;
     }
 
@@ -368,7 +372,7 @@ class SheetWalker {
         Context inner = context;
         inner.scope = static_cast<std::uint32_t>(scopes.size());
         ++inner.scopeDepth;
-        scopes.push_back({&*it->second, context.ownerParent, context.scope});
+        scopes.push_back({&*it->second, nullptr, context.scope, context.ownerSheet});
         ParsedRule& body = Parsed(ScopeRootSelector(), rule.block, false);
         body.scopeBody = true;
         AddStyleRule(body, inner);
@@ -470,6 +474,7 @@ class SheetWalker {
             inner.layer = layerName.empty() ? layers.Anonymous(context.layer)
                                             : Declare(layerName, context.layer);
         }
+        followedImport = true;
         if (importChain_.size() >= kMaxImportDepth) {
             notes_.Add(NoteKind::ImportTooDeep, NoteAddress(url));
             return;
@@ -488,7 +493,7 @@ class SheetWalker {
         }
         importChain_.push_back(imported);
         inner.sheet = imported;
-        inner.ownerParent = nullptr;  // an imported sheet has no element of its own
+        inner.ownerSheet = kNoOwnerSheet;  // an imported sheet has no element of its own
         inner.sheetName = url;
         WalkRules(imported->rules, *imported, inner, true);
         importChain_.pop_back();
@@ -502,28 +507,163 @@ class SheetWalker {
     int imports_ = 0;
 };
 
-RuleCollection::RuleCollection(const CascadeInput& input, PageNotes& notes)
-    : linkAttributes_(LinkAttributeSheet(input)),
-      walker_(std::make_unique<SheetWalker>(input, notes)) {
-    walker_->Walk(UserAgentSheet(), CascadeOrigin::UserAgent, ColorOrigin::BrowserDefault);
-    walker_->Walk(linkAttributes_, CascadeOrigin::UserAgent, ColorOrigin::BodyAttribute);
+struct RuleCollection::Walked {
+    bool quirks = false;
+    std::shared_ptr<const StyleSheet> linkAttributes;
+    std::deque<std::string> names;  // the sheets' names, which the entries point into
+    std::vector<RuleEntry> entries;
+    std::vector<std::int32_t> ranks;
+    PropertyRegistry registry;
+    PageNotes notes;
+    std::unique_ptr<const RuleBuckets> buckets;
+    /// Without the elements that own the sheets: a reading takes the walk with its own.
+    std::vector<ScopeEntry> scopes;
+};
+
+namespace {
+
+/// What decides a walk: the sheets with their origins and names, and the reading's options.
+struct WalkKey {
+    struct Sheet {
+        const StyleSheet* sheet;
+        CascadeOrigin origin;
+        ColorOrigin source;
+        std::string name;
+        friend bool operator==(const Sheet&, const Sheet&) = default;
+    };
+    bool quirks = false;
+    ColorSchemePreference preference = ColorSchemePreference::Light;
+    std::optional<std::uint32_t> link, vlink, alink;
+    std::vector<Sheet> sheets;
+    friend bool operator==(const WalkKey&, const WalkKey&) = default;
+};
+
+WalkKey KeyOf(const CascadeInput& input) {
+    WalkKey key{input.quirks,         input.preference,     input.linkAttribute,
+                input.vlinkAttribute, input.alinkAttribute, {}};
+    key.sheets.push_back(
+        {&UserAgentSheet(), CascadeOrigin::UserAgent, ColorOrigin::BrowserDefault, {}});
     for (const CascadeSheet& sheet : input.sheets) {
         if (sheet.sheet == nullptr) continue;
-        walker_->Walk(
-            *sheet.sheet, sheet.origin,
-            sheet.origin == CascadeOrigin::UserAgent ? ColorOrigin::BrowserDefault : sheet.source,
-            sheet.name, sheet.ownerParent);
+        const ColorOrigin source =
+            sheet.origin == CascadeOrigin::UserAgent ? ColorOrigin::BrowserDefault : sheet.source;
+        key.sheets.push_back({sheet.sheet, sheet.origin, source, std::string(sheet.name)});
     }
-    ranks_ = walker_->layers.Ranks();
-    walker_->registry.Settle(ranks_);
+    return key;
+}
+
+/// The walks of this thread that read only the sheets they were given, kept while those sheets
+/// (and so the addresses of their parsed rules) live.
+class WalkCache {
+  public:
+    std::shared_ptr<RuleCollection::Walked> Find(const WalkKey& key) {
+        std::erase_if(kept_, [](const Kept& kept) { return !Alive(kept); });
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if (it->key != key) continue;
+            std::rotate(it, it + 1, kept_.end());
+            return kept_.back().walked;
+        }
+        return nullptr;
+    }
+
+    void Keep(WalkKey key, std::shared_ptr<RuleCollection::Walked> walked) {
+        Kept kept{std::move(key), {}, std::move(walked)};
+        const std::size_t mode = kept.key.quirks ? 1 : 0;
+        for (const WalkKey::Sheet& sheet : kept.key.sheets) {
+            kept.rules.push_back(sheet.sheet->cascadeRules[mode]);
+        }
+        if (kept_.size() == kMaxKept) kept_.erase(kept_.begin());
+        kept_.push_back(std::move(kept));
+    }
+
+  private:
+    static constexpr std::size_t kMaxKept = 4;
+    struct Kept {
+        WalkKey key;
+        std::vector<std::weak_ptr<SheetRules>> rules;  // of key.sheets, in order
+        std::shared_ptr<RuleCollection::Walked> walked;
+    };
+
+    /// Whether each sheet is still the one walked: its parsed rules are those the walk saw.
+    static bool Alive(const Kept& kept) {
+        const std::size_t mode = kept.key.quirks ? 1 : 0;
+        for (std::size_t i = 0; i < kept.rules.size(); ++i) {
+            const std::shared_ptr<SheetRules> rules = kept.rules[i].lock();
+            if (rules == nullptr || rules != kept.key.sheets[i].sheet->cascadeRules[mode]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::vector<Kept> kept_;  // the most recently used last
+};
+
+}  // namespace
+
+RuleCollection::RuleCollection(const CascadeInput& input, PageNotes& notes) {
+    thread_local WalkCache cache;
+    WalkKey key = KeyOf(input);
+    walked_ = cache.Find(key);
+    if (walked_ != nullptr) {
+        // A walk that serves a second reading serves more: its buckets pay for themselves.
+        if (walked_->buckets == nullptr) {
+            walked_->buckets = std::make_unique<const RuleBuckets>(walked_->entries, input.quirks);
+        }
+        notes.Add(walked_->notes);
+        TakeScopes(input);
+        return;
+    }
+    auto walked = std::make_shared<Walked>();
+    walked->quirks = input.quirks;
+    walked->linkAttributes = std::make_shared<const StyleSheet>(LinkAttributeSheet(input));
+    SheetWalker walker(input, walked->notes);
+    walker.Walk(UserAgentSheet(), CascadeOrigin::UserAgent, ColorOrigin::BrowserDefault);
+    walker.Walk(*walked->linkAttributes, CascadeOrigin::UserAgent, ColorOrigin::BodyAttribute);
+    for (std::size_t i = 1; i < key.sheets.size(); ++i) {
+        const WalkKey::Sheet& sheet = key.sheets[i];
+        walker.Walk(*sheet.sheet, sheet.origin, sheet.source,
+                    walked->names.emplace_back(sheet.name), static_cast<std::uint32_t>(i));
+    }
+    walked->entries = std::move(walker.entries);
+    walked->scopes = std::move(walker.scopes);
+    walked->ranks = walker.layers.Ranks();
+    walked->registry = std::move(walker.registry);
+    walked->registry.Settle(walked->ranks);
+    notes.Add(walked->notes);
+    walked_ = std::move(walked);
+    if (!walker.followedImport) cache.Keep(std::move(key), walked_);
+    TakeScopes(input);
+}
+
+void RuleCollection::TakeScopes(const CascadeInput& input) {
+    if (walked_->scopes.empty()) return;
+    // The reading's sheets as the walk numbered them, the browser's own first.
+    std::vector<const Element*> owners{nullptr};
+    for (const CascadeSheet& sheet : input.sheets) {
+        if (sheet.sheet != nullptr) owners.push_back(sheet.ownerParent);
+    }
+    scopes_ = walked_->scopes;
+    for (ScopeEntry& scope : scopes_) {
+        scope.ownerParent = scope.ownerSheet < owners.size() ? owners[scope.ownerSheet] : nullptr;
+    }
 }
 
 RuleCollection::~RuleCollection() = default;
 
-const std::vector<RuleEntry>& RuleCollection::rules() const { return walker_->entries; }
+const std::vector<RuleEntry>& RuleCollection::rules() const { return walked_->entries; }
 
-const PropertyRegistry& RuleCollection::registry() const { return walker_->registry; }
+const std::vector<std::int32_t>& RuleCollection::layerRanks() const { return walked_->ranks; }
 
-const std::vector<ScopeEntry>& RuleCollection::scopes() const { return walker_->scopes; }
+const PropertyRegistry& RuleCollection::registry() const { return walked_->registry; }
+
+const RuleBuckets& RuleCollection::buckets() const {
+    if (walked_->buckets == nullptr) {
+        walked_->buckets = std::make_unique<const RuleBuckets>(walked_->entries, walked_->quirks);
+    }
+    return *walked_->buckets;
+}
+
+const RuleBuckets* RuleCollection::bucketsIfMade() const { return walked_->buckets.get(); }
 
 }  // namespace colvane::css::detail

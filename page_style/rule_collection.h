@@ -50,7 +50,11 @@ struct ParsedRule {
     std::vector<CascadeDeclaration> relevant;
     /// The buckets its selectors go in, found when first asked for.
     std::optional<std::vector<BucketKey>> keys;
-    bool colorTooDeep = false;  // a colour was dropped for its nesting
+    bool colorTooDeep = false;     // a colour was dropped for its nesting
+    bool selectorTooDeep = false;  // its selector was dropped for its nesting
+    /// Its 1-based line in its sheet (0 where unknown) and its selector as written, with white
+    /// space collapsed, found when first asked for.
+    std::optional<std::pair<std::uint32_t, std::string>> source;
     /// The block of a @scope rule: the rules nested in it are scoped, not nested.
     bool scopeBody = false;
 
@@ -116,11 +120,14 @@ class LayerTree {
 class SheetWalker;
 
 /// The style rules of a page that may set something the reading needs, in cascade order.
+class RuleBuckets;
+
 class RuleCollection {
   public:
     /// Walks the browser's sheet, BODY's link colours and the sheets of `input`, in that order,
     /// noting what cannot be followed in `notes`. `input`, its sheets and the sheets that its
-    /// resolver gives must outlive the collection.
+    /// resolver gives must outlive the collection. A thread that walks the same sheets in the same
+    /// way again (the pages of a site) takes the earlier walk while those sheets live.
     RuleCollection(const CascadeInput& input, PageNotes& notes);
     ~RuleCollection();
     RuleCollection(const RuleCollection&) = delete;
@@ -129,16 +136,26 @@ class RuleCollection {
     [[nodiscard]] const std::vector<RuleEntry>& rules() const;
     /// Each layer's rank in the layer order, by RuleEntry::layer; the unlayered rules' is the
     /// highest.
-    [[nodiscard]] const std::vector<std::int32_t>& layerRanks() const { return ranks_; }
+    [[nodiscard]] const std::vector<std::int32_t>& layerRanks() const;
     /// The custom properties that the sheets' @property rules register.
     [[nodiscard]] const PropertyRegistry& registry() const;
-    /// The @scope rules of the sheets, as RuleEntry::scope numbers them.
-    [[nodiscard]] const std::vector<ScopeEntry>& scopes() const;
+    /// The @scope rules of the sheets, as RuleEntry::scope numbers them, with this reading's
+    /// elements.
+    [[nodiscard]] const std::vector<ScopeEntry>& scopes() const { return scopes_; }
+    /// The rules by bucket, made when first asked for.
+    [[nodiscard]] const RuleBuckets& buckets() const;
+
+    /// The rules by bucket, or null when they have not been made.
+    [[nodiscard]] const RuleBuckets* bucketsIfMade() const;
+
+    struct Walked;
 
   private:
-    StyleSheet linkAttributes_;
-    std::unique_ptr<SheetWalker> walker_;
-    std::vector<std::int32_t> ranks_;
+    /// The walk's @scope rules with the elements of `input` that own their sheets.
+    void TakeScopes(const CascadeInput& input);
+
+    std::shared_ptr<Walked> walked_;
+    std::vector<ScopeEntry> scopes_;
 };
 
 }  // namespace colvane::css::detail

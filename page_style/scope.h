@@ -57,6 +57,9 @@ struct ScopePrelude {
 [[nodiscard]] std::optional<ComponentValues> ScopedSelector(
     std::span<const ComponentValue> selector);
 
+/// A rule in a sheet that no element of the page holds: an imported one, the browser's own.
+inline constexpr std::uint32_t kNoOwnerSheet = UINT32_MAX;
+
 /// One @scope rule of a reading.
 struct ScopeEntry {
     const ScopePrelude* prelude = nullptr;
@@ -65,6 +68,10 @@ struct ScopeEntry {
     const Element* ownerParent = nullptr;
     /// The @scope this one is written in, whose scope its roots must be in; or kNoScope.
     std::uint32_t outer = kNoScope;
+    /// The sheet it is written in, by its place among the reading's sheets (the browser's own
+    /// first), which gives `ownerParent` in each reading that takes the same walk; or
+    /// kNoOwnerSheet.
+    std::uint32_t ownerSheet = kNoOwnerSheet;
 };
 
 struct ScopedMatch {

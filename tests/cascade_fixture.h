@@ -76,19 +76,24 @@ class Cascaded {
         input.bodyStyle = Attribute(page.bodyStyle);
         input.metaColorScheme = page.meta;
         input.quirks = page.quirks;
+        input.selectors.quirks = page.quirks;  // as the page reading sets it
         input.linkAttribute = page.link;
         input.vlinkAttribute = page.vlink;
         input.alinkAttribute = page.alink;
         input.resolveImport = [this](std::string_view url, const StyleSheet&) {
-            ++imports;
+            if (!again_) ++imports;
             const auto it = files_.find(std::string(url));
             return it == files_.end() ? nullptr : &it->second;
         };
         result = ComputePageColors(input, tree_.html, tree_.body, tree_.link);
+        // The same sheets read again take the first walk of their rules and match by bucket.
+        again_ = true;
+        again = ComputePageColors(input, tree_.html, tree_.body, tree_.link);
     }
 
     CascadeResult result;
-    int imports = 0;
+    CascadeResult again;  // a second reading of the same page
+    int imports = 0;      // in the first reading
 
   private:
     std::vector<Declaration> Attribute(const std::string& text) {
@@ -96,6 +101,7 @@ class Cascaded {
         return ParseDeclarationList(ParseComponentValues(*texts_.back(), arena_));
     }
 
+    bool again_ = false;
     Tree tree_;
     std::map<std::string, StyleSheet> files_;
     std::vector<std::unique_ptr<StyleSheet>> sheets_;

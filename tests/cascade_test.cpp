@@ -12,6 +12,8 @@ TEST_P(CascadeTest, GivesTheBrowsersColour) {
     const Case& c = GetParam();
     const Cascaded run(c.page);
     EXPECT_EQ(Describe(Pick(run.result, c.where).value), c.expected) << c.page.css;
+    EXPECT_EQ(Describe(Pick(run.again, c.where).value), c.expected) << "read again";
+    EXPECT_EQ(run.again.notes.list(), run.result.notes.list());
 }
 
 // :visited and the pressed link.

@@ -9,9 +9,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace colvane::css {
@@ -325,6 +327,54 @@ TEST(CascadeImportTest, RepeatedImportsAreBounded) {
     EXPECT_EQ(run.imports, 256);
     EXPECT_EQ(Describe(run.result.link.value), "#00ff00");
     EXPECT_EQ(run.result.notes.list(), (std::vector<PageNote>{{NoteKind::TooManyImports, ""}}));
+}
+
+// Rules by the bucket of their rightmost compound, matched in the second reading (CascadeTest
+// reads every page twice).
+INSTANTIATE_TEST_SUITE_P(
+    Buckets, CascadeTest,
+    testing::Values(
+        Case{"ById", {.css = "#l { color: lime }"}, Where::Link, "#00ff00"},
+        Case{"ByClass", {.css = ".c { color: lime }"}, Where::Link, "#00ff00"},
+        Case{"ByNameInAnyCase", {.css = "A { color: lime }"}, Where::Link, "#00ff00"},
+        Case{"ByAttributeName", {.css = "[HREF] { color: lime }"}, Where::Link, "#00ff00"},
+        Case{"ByAttributeValue", {.css = "[class=c] { color: lime }"}, Where::Link, "#00ff00"},
+        Case{"UniversalWithPseudoClass",
+             {.css = ":is(a, p):any-link { color: lime }"},
+             Where::Link,
+             "#00ff00"},
+        Case{"IdBeforeClass", {.css = "body .x#l, .c { color: lime }"}, Where::Link, "#00ff00"},
+        Case{"IdCaseInStandardsMode", {.css = "#B { color: lime }"}, Where::BodyColor, "#000000"},
+        Case{"IdCaseInQuirksMode",
+             {.css = "#B { color: lime }", .quirks = true},
+             Where::BodyColor,
+             "#00ff00"},
+        Case{"ClassCaseInQuirksMode",
+             {.css = ".C { color: lime }", .quirks = true},
+             Where::Link,
+             "#00ff00"},
+        Case{"OtherBucketsStayApart",
+             {.css = "#c, .l, p, [id=c] { color: red }"},
+             Where::Link,
+             "#0000ee"}),
+    CaseName);
+
+TEST(RuleCollectionReuseTest, SheetInTheSameStorageIsWalkedAnew) {
+    // A thread takes the earlier walk of the same sheets; a sheet made where a freed one stood
+    // has the same address but other rules.
+    std::optional<StyleSheet> sheet;
+    for (const auto& [css, expected] : {std::pair{"body{color:#111111}", "#111111"},
+                                        std::pair{"body{color:#222222}", "#222222"}}) {
+        sheet.reset();
+        sheet.emplace(ParseStyleSheet(css));
+        CascadeInput input;
+        input.sheets = {{&*sheet, CascadeOrigin::Author, ColorOrigin::StyleSheet, "a.css"}};
+        Tree tree;
+        for (int reading = 0; reading < 2; ++reading) {
+            const CascadeResult result = ComputePageColors(input, tree.html, tree.body, tree.link);
+            EXPECT_EQ(Describe(result.body.color.value), expected) << reading;
+        }
+    }
 }
 
 /// Declares the layers in `declared` in that order, each from the root: "a.b" is b in a, "*" a new

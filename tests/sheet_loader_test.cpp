@@ -113,6 +113,23 @@ TEST(SheetLoader, ACachedSheetIsReadAsEachPagesModeAndSchemeAsk) {
     EXPECT_EQ(files.Reads("/site/a.css"), 1);
 }
 
+TEST(SheetLoader, EveryPageOfACachedSheetGetsItsNotes) {
+    // The selector is parsed when the first page meets it; the pages after it are told too,
+    // whether their sheets are walked as before or with another sheet beside them.
+    std::string deep = "body";
+    for (int i = 0; i < 17; ++i) deep = ":is(" + deep + ")";
+    MemoryFileSystem files;
+    files.Write("/site/a.css", deep + "{color:#111111} a{color:#0000aa}");
+    StyleSheetCache cache;
+    const std::string link = "<link rel=stylesheet href=a.css>";
+    for (const std::string& page : {link, link + "<style>p{color:#222222}</style>", link}) {
+        const PageSchemes read = ReadPageSchemesFrom(page, "/site", false, &cache, files);
+        EXPECT_EQ(read.light.colors[2], 0x0000aa) << page;
+        EXPECT_EQ(read.light.notes.list(), (std::vector<PageNote>{{NoteKind::SelectorTooDeep, ""}}))
+            << page;
+    }
+}
+
 TEST(SheetLoader, CacheLetsTheLeastRecentlyUsedSheetGo) {
     // Room for two of the three sheets.
     MemoryFileSystem files;
