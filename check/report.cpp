@@ -173,15 +173,9 @@ std::string ElementName(const TextElement& element) {
 }
 
 /// The caption of the contrast panel for a colour vision, as the window shows it.
-const char* VisionCaption(ColorVision vision) {
-    switch (vision) {
-        case ColorVision::Normal: break;
-        case ColorVision::Protan: return "コントラスト比（1型色覚）";
-        case ColorVision::Deutan: return "コントラスト比（2型色覚）";
-        case ColorVision::Tritan: return "コントラスト比（3型色覚）";
-        case ColorVision::Achromat: return "コントラスト比（1色覚）";
-    }
-    return "コントラスト比";
+std::string VisionCaption(ColorVision vision) {
+    if (vision == ColorVision::Normal) return "コントラスト比";
+    return std::string("コントラスト比（") + VisionName(vision) + "）";
 }
 
 // Terminal colours (Select Graphic Rendition).

@@ -1,10 +1,9 @@
-// The style of every element of a page and the text elements it shows. The rules are kept in
-// buckets by the id, class, local name or attribute name of their selectors' rightmost compound
-// (and a bucket for the rest), so an element is matched only against the rules that may match
-// it. The walk goes down the tree once, each element's style computed from its parent's, with the
-// presentational hints of bgcolor (table, tr, td, th) and <font color>, and leaves out what the
-// browser does not render: display:none subtrees, the closed part of <details>, and the insides
-// of head, script, style, template, svg, math, select, textarea and input.
+// The style of every element of a page and the text elements it shows. Each element is matched
+// only against the rules of its buckets (rule_buckets). The walk goes down the tree once, each
+// element's style computed from its parent's, with the presentational hints of bgcolor (table, tr,
+// td, th) and <font color>, and leaves out what the browser does not render: display:none subtrees,
+// the closed part of <details>, and the insides of head, script, style, template, svg, math,
+// select, textarea and input.
 #pragma once
 
 #include <vector>

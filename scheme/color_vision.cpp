@@ -68,4 +68,15 @@ std::array<double, 3> SimulateColorVisionLinear(PackedColor color, ColorVision v
     return seen;
 }
 
+const char* VisionName(ColorVision vision) {
+    switch (vision) {
+        case ColorVision::Normal: break;
+        case ColorVision::Protan: return "1型色覚";
+        case ColorVision::Deutan: return "2型色覚";
+        case ColorVision::Tritan: return "3型色覚";
+        case ColorVision::Achromat: return "1色覚";
+    }
+    return "";
+}
+
 }  // namespace colvane

@@ -12,6 +12,9 @@ namespace colvane {
 
 enum class ColorVision { Normal, Protan, Deutan, Tritan, Achromat };
 
+/// The name the program gives the colour vision, "2型色覚"; empty for normal vision.
+[[nodiscard]] const char* VisionName(ColorVision vision);
+
 /// The colour as a reader with the given colour vision sees it; Normal leaves it as it is.
 [[nodiscard]] PackedColor SimulateColorVision(PackedColor color, ColorVision vision);
 

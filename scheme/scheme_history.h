@@ -33,7 +33,8 @@ class UndoHistory {
     static constexpr std::size_t kUndoLimit = 256;
 
     /// Records a change from before to after as a step, or as part of the last step when it
-    /// carries the gesture that made that step; a change to an equal state is none.
+    /// carries the gesture that made that step; a change to an equal state is none, and a
+    /// gesture that comes back to the state its step began at leaves no step.
     void Push(const State& before, const State& after, Gesture gesture = nullptr,
               std::string name = {});
     /// Opens a step at the state shown unless one is open already; true when this call opened
@@ -85,7 +86,15 @@ template <class State>
 void UndoHistory<State>::Push(const State& before, const State& after, Gesture gesture,
                               std::string name) {
     if (after == before) return;
-    if (gesture == nullptr || gesture != gesture_) {
+    const bool merges = gesture != nullptr && gesture == gesture_;
+    if (merges && !undo_.empty() && after == undo_.back().state) {
+        // The gesture came back to where it began: its step would undo nothing. What it does
+        // next starts a step again.
+        undo_.pop_back();
+        gesture_ = nullptr;
+        return;
+    }
+    if (!merges) {
         if (undo_.size() == kUndoLimit) undo_.pop_front();
         undo_.push_back({before, std::move(name)});
     }

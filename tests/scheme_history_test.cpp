@@ -62,6 +62,11 @@ std::vector<ColorScheme> Walk(History& history, ColorScheme& shown, Op::Kind way
 TEST(SchemeHistory, StepsAreMadeMergedAndWalkedBothWays) {
     const Script scripts[] = {
         {"a gesture's changes are one step", {Push(1, kA), Push(2, kA), Push(3, kA)}, {0}, {}},
+        {"a gesture back where it began is none", {Push(1, kA), Push(2, kA), Push(0, kA)}, {}, {}},
+        {"and goes on as a step of its own",
+         {Push(5), Push(1, kA), Push(5, kA), Push(2, kA), Push(3, kA)},
+         {5, 0},
+         {}},
         {"another gesture starts a step", {Push(1, kA), Push(2, kB), Push(3, kA)}, {2, 1, 0}, {}},
         {"no gesture merges nothing", {Push(1), Push(2)}, {1, 0}, {}},
         {"a change without a gesture ends one", {Push(1, kA), Push(2), Push(3, kA)}, {2, 1, 0}, {}},

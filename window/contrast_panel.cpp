@@ -30,17 +30,6 @@ constexpr PackedColor kFailColor = 0x000000C8;  // dark red, lightened on a dark
 constexpr std::array<const char*, kContrastPairs.size()> kRowNames{
     "ctText", "ctLink", "ctVlink", "ctAlink", "ctLinkText", "ctVlinkText", "ctAlinkText"};
 
-QString VisionName(ColorVision vision) {
-    switch (vision) {
-        case ColorVision::Normal: break;
-        case ColorVision::Protan: return QStringLiteral("1型色覚");
-        case ColorVision::Deutan: return QStringLiteral("2型色覚");
-        case ColorVision::Tritan: return QStringLiteral("3型色覚");
-        case ColorVision::Achromat: return QStringLiteral("1色覚");
-    }
-    return {};
-}
-
 QString ToneName(SchemeTone tone) {
     return tone == SchemeTone::Dark ? QStringLiteral("ダーク") : QStringLiteral("ライト");
 }
@@ -50,7 +39,7 @@ QString ToneName(SchemeTone tone) {
 QString CaptionOf(ColorVision vision, SchemeTone tone) {
     QStringList names;
     if (tone == SchemeTone::Dark) names.push_back(ToneName(tone));
-    if (vision != ColorVision::Normal) names.push_back(VisionName(vision));
+    if (vision != ColorVision::Normal) names.push_back(QString::fromUtf8(VisionName(vision)));
     if (names.isEmpty()) return QStringLiteral("コントラスト比");
     return QStringLiteral("コントラスト比（%1）").arg(names.join(QChar(0x30FB)));  // ・
 }
