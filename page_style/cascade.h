@@ -4,10 +4,10 @@
 //
 // Sheets are taken in order: the browser's own sheet (user-agent origin, with the link colours of
 // BODY's link, vlink and alink), the BODY attributes bgcolor and text as presentational hints, the
-// author's sheets in document order with their @import, @media,
-// @supports and @layer rules, then the style attributes of html and body. The cascade sorts the
-// declarations by origin and importance, layer, specificity and order; `color` and custom
-// properties inherit; var() is substituted with its fallbacks, and a cycle makes the property
+// author's sheets in document order with their @import, @media, @supports, @layer and @scope
+// rules, then the style attributes of html and body. The cascade sorts the declarations by origin
+// and importance, layer, specificity, scope proximity and order; `color` and custom properties
+// inherit; var() is substituted with its fallbacks, and a cycle makes the property
 // invalid at computed-value time. :visited rules change colours only.
 #pragma once
 
@@ -39,6 +39,9 @@ struct CascadeSheet {
     ColorOrigin source = ColorOrigin::StyleSheet;
     /// Its name as the page writes it: the address of a linked sheet, "<style> N".
     std::string_view name;
+    /// The parent of its <style> or <link> element, which a @scope without a start selector
+    /// scopes to; null for a sheet outside a page's tree.
+    const Element* ownerParent = nullptr;
 };
 
 /// Finds the sheet that an @import of `url` in `from` names, or nullptr when it cannot be had

@@ -16,6 +16,7 @@ Priority PriorityOf(const DeclarationPlace& place, std::int32_t layerCount) {
         return priority;
     }
     priority.specificity = place.specificity;
+    priority.closeness = place.closeness;
     // Presentational hints sit in a layer below every author layer.
     priority.layerOrder = place.source == ColorOrigin::BodyAttribute ? -1 : place.layerRank;
     if (place.origin == CascadeOrigin::UserAgent) {
@@ -85,8 +86,16 @@ ElementDeclarations CollectDeclarations(const RuleCollection& rules, const Eleme
                          visitedColorsOnly);
     }
     const auto tryRule = [&](const RuleEntry& entry) {
-        const std::optional<Specificity> specificity =
-            MatchSelectorList(*entry.rule->selectors, element, state, selectors);
+        std::optional<Specificity> specificity;
+        std::uint32_t closeness = kUnscoped;
+        if (entry.scope == kNoScope) {
+            specificity = MatchSelectorList(*entry.rule->selectors, element, state, selectors);
+        } else if (const std::optional<ScopedMatch> scoped =
+                       MatchScoped(rules.scopes(), entry.scope, *entry.rule->selectors, element,
+                                   state, selectors)) {
+            specificity = scoped->specificity;
+            closeness = ClosenessOf(scoped->proximity);
+        }
         if (!specificity) return;
         const std::vector<CascadeDeclaration>& relevant = entry.rule->Relevant(quirks);
         declarations.colorTooDeep = declarations.colorTooDeep || entry.rule->colorTooDeep;
@@ -96,6 +105,7 @@ ElementDeclarations CollectDeclarations(const RuleCollection& rules, const Eleme
                                          .important = declaration.important,
                                          .layerRank = ranks[entry.layer],
                                          .specificity = *specificity,
+                                         .closeness = closeness,
                                          .order = order++};
             declarations.Add(
                 {&declaration, PriorityOf(place, layerCount), entry.source, &entry, {}},

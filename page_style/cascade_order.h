@@ -1,7 +1,7 @@
 // Cascade order on one element: the declarations of the collected rules that match it and of its
 // style attribute, each with its priority (origin and importance, the style attribute, layer,
-// specificity, order of appearance), and for each property the declaration that wins once revert
-// and revert-layer have rolled the cascade back.
+// specificity, scope proximity, order of appearance), and for each property the declaration that
+// wins once revert and revert-layer have rolled the cascade back.
 #pragma once
 
 #include <array>
@@ -16,13 +16,23 @@
 
 namespace colvane::css::detail {
 
+/// The closeness of a rule outside any @scope: its scope proximity is infinite.
+inline constexpr std::uint32_t kUnscoped = 0;
+
+/// The closeness of a scoped rule whose scoping root is `proximity` generations up.
+[[nodiscard]] constexpr std::uint32_t ClosenessOf(std::uint32_t proximity) {
+    return UINT32_MAX - proximity;
+}
+
 /// Everything that orders two declarations of one property, most significant first
-/// (CSS Cascade 5, 6.1 Cascade Sorting Order).
+/// (CSS Cascade 6, 6.1 Cascade Sorting Order).
 struct Priority {
     std::uint8_t level = 0;     // user-agent normal, author normal, author important, UA important
     std::uint8_t attached = 0;  // the element's own style attribute
     std::int32_t layer = 0;
     Specificity specificity;
+    /// The scope proximity, the nearer the higher: kUnscoped or ClosenessOf().
+    std::uint32_t closeness = kUnscoped;
     std::uint32_t order = 0;
     /// Where the declaration's layer stands in the layer order whatever its importance (the
     /// presentational hints first, the style attribute last), for revert-layer. It never decides
@@ -41,6 +51,7 @@ struct DeclarationPlace {
     bool styleAttribute = false;  // in the element's style attribute rather than a rule
     std::int32_t layerRank = 0;   // the rule's layer's rank (LayerTree::Ranks)
     Specificity specificity{};
+    std::uint32_t closeness = kUnscoped;
     std::uint32_t order = 0;  // among the element's declarations
 };
 

@@ -81,7 +81,8 @@ class PageReading {
                          : &sheets_.Parse(std::move(source.text), documentBase_, sheetName,
                                           documentEncoding_);
             if (sheet != nullptr) {
-                Add({sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet, sheetName},
+                Add({sheet, css::CascadeOrigin::Author, ColorOrigin::StyleSheet, sheetName,
+                     source.parent},
                     applies);
             }
         }

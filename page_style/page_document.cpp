@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "page_style/ascii.h"
@@ -130,6 +131,7 @@ class DocumentBuilder {
             }
             Element* parent = elements.back();
             Element& element = NewElement(child, parent);
+            if (IsStyleOwner(child)) ownerParents_.emplace(&child, parent);
             if (document_.body_ == nullptr && parent == document_.html_ &&
                 IsHtml(child, GUMBO_TAG_BODY)) {
                 document_.body_ = &element;
@@ -195,12 +197,17 @@ class DocumentBuilder {
                 style.text = StyleText(node);
             }
             if (const char* media = AttributeOf(node, "media")) style.media = media;
+            const auto parent = ownerParents_.find(&node);
+            if (parent != ownerParents_.end()) style.parent = parent->second;
             document_.styles_.push_back(std::move(style));
         }
     }
 
   private:
     static bool IsLink(const GumboNode& node) { return node.v.element.tag == GUMBO_TAG_LINK; }
+    static bool IsStyleOwner(const GumboNode& node) {
+        return node.v.element.tag == GUMBO_TAG_STYLE || node.v.element.tag == GUMBO_TAG_LINK;
+    }
 
     /// A style element's text: the one the filter took out at its start tag, else its own.
     std::string StyleText(const GumboNode& node) {
@@ -241,6 +248,8 @@ class DocumentBuilder {
     }
 
     PageDocument& document_;
+    /// The parents of the style and link elements in the tree.
+    std::unordered_map<const GumboNode*, const Element*> ownerParents_;
 };
 
 PageDocument::PageDocument() {

@@ -39,6 +39,9 @@ struct StyleSource {
     std::string text;                  // the style's text, or the link's href
     std::optional<std::string> media;  // the media attribute, where there is one
     std::string charset;               // a link's charset attribute, where there is one
+    /// The element's parent in the tree, which a @scope without a start selector scopes to;
+    /// null where the element is not in the tree (in a template, or past the tree's bounds).
+    const Element* parent = nullptr;
 };
 
 /// The colours (0xRRGGBB) of BODY's colour attributes, each where the legacy rules give one.

@@ -77,55 +77,7 @@ BlockScan ScanBlock(const ComponentValues& block) {
 /// that makes the whole list invalid, and the rule is dropped.
 std::optional<ComponentValues> DesugarNestedSelector(std::span<const ComponentValue> nested,
                                                      std::span<const ComponentValue> parent) {
-    ComponentValue parentSelectors;
-    parentSelectors.kind = ComponentValue::Kind::Function;
-    parentSelectors.token.type = TokenType::Function;
-    parentSelectors.token.value = "is";
-    parentSelectors.children.assign(parent.begin(), parent.end());
-    ComponentValue colon;
-    colon.token.type = TokenType::Colon;
-    colon.token.value = ":";
-    ComponentValue space;
-    space.token.type = TokenType::Whitespace;
-    space.token.value = " ";
-    ComponentValue comma;
-    comma.token.type = TokenType::Comma;
-    comma.token.value = ",";
-
-    // Copies `values` with every "&" replaced; whether there was one.
-    const auto replace = [&](const auto& self, std::span<const ComponentValue> values,
-                             ComponentValues& out) -> bool {
-        bool found = false;
-        for (const ComponentValue& value : values) {
-            if (value.isDelim('&')) {
-                out.push_back(colon);
-                out.push_back(parentSelectors);
-                found = true;
-            } else if (value.kind != ComponentValue::Kind::Token) {
-                ComponentValue copy{value.kind, value.token, {}};
-                found = self(self, value.children, copy.children) || found;
-                out.push_back(std::move(copy));
-            } else {
-                out.push_back(value);
-            }
-        }
-        return found;
-    };
-    ComponentValues result;
-    bool first = true;
-    for (const std::span<const ComponentValue> part : CommaSeparated(nested)) {
-        if (part.empty()) return std::nullopt;
-        if (!first) result.push_back(comma);
-        first = false;
-        ComponentValues replaced;
-        if (!replace(replace, part, replaced)) {
-            result.push_back(colon);
-            result.push_back(parentSelectors);
-            result.push_back(space);
-        }
-        result.insert(result.end(), replaced.begin(), replaced.end());
-    }
-    return result;
+    return AnchorSelector(nested, NestingAnchor(parent), false);
 }
 
 /// At-rules the browser knows besides @charset, @import and @layer: one of them ends the place
@@ -226,6 +178,8 @@ struct SheetRules {
     std::unordered_map<const ComponentValues*, BlockContents> contents;
     /// Nested rules' selectors with "&" replaced, by prelude; none where the list is invalid.
     std::unordered_map<const ComponentValues*, std::optional<ComponentValues>> desugared;
+    /// @scope preludes, by prelude; none where the prelude is invalid.
+    std::unordered_map<const ComponentValues*, std::optional<ScopePrelude>> scopes;
     /// Runs of declarations of rules with nested rules, by block and first declaration.
     std::map<std::pair<const ComponentValues*, std::size_t>, ParsedRule> runs;
 };
@@ -244,12 +198,14 @@ class SheetWalker {
     }
 
     void Walk(const StyleSheet& sheet, CascadeOrigin origin, ColorOrigin source,
-              std::string_view name = {}) {
+              std::string_view name = {}, std::uint32_t ownerSheet = kNoOwnerSheet) {
         importChain_.assign(1, &sheet);
-        WalkRules(sheet.rules, sheet, {origin, source, LayerTree::kRoot, &sheet, name}, true);
+        WalkRules(sheet.rules, sheet, {origin, source, LayerTree::kRoot, &sheet, name, ownerSheet},
+                  true);
     }
 
     std::vector<RuleEntry> entries;
+    std::vector<ScopeEntry> scopes;
     LayerTree layers;
     PropertyRegistry registry;
     /// An @import was followed: the walk read more than the sheets it was given.
@@ -262,6 +218,9 @@ class SheetWalker {
         std::uint32_t layer;
         const StyleSheet* sheet = nullptr;
         std::string_view sheetName;
+        std::uint32_t ownerSheet = kNoOwnerSheet;
+        std::uint32_t scope = kNoScope;
+        std::size_t scopeDepth = 0;
     };
 
     void WalkRules(const std::vector<Rule>& rules, const StyleSheet& sheet, const Context& context,
@@ -309,8 +268,10 @@ class SheetWalker {
                 }
             } else if (EqualsIgnoringAsciiCase(rule.name, "property")) {
                 registry.Register(rule, context.layer);
+            } else if (EqualsIgnoringAsciiCase(rule.name, "scope")) {
+                AddScope(rule, context, {});
             }
-            // @container, @scope, @font-face, @keyframes, @page, @namespace and the rest set
+            // @container, @font-face, @keyframes, @page, @namespace and the rest set
             // nothing that the reading follows.
         }
     }
@@ -349,7 +310,7 @@ class SheetWalker {
         if (!parsed.hasNestedRules) {
             if (parsed.mayBeRelevant) {
                 entries.push_back({&parsed, context.origin, context.source, context.layer,
-                                   context.sheet, context.sheetName});
+                                   context.sheet, context.sheetName, context.scope});
             }
             return;
         }
@@ -361,11 +322,21 @@ class SheetWalker {
             const Rule& rule = nested.rule;
             if (rule.kind == Rule::Kind::Qualified) {
                 auto [it, added] = current_->desugared.try_emplace(&rule.prelude);
-                if (added) it->second = DesugarNestedSelector(rule.prelude, parsed.prelude);
+                if (added) {
+                    it->second = parsed.scopeBody
+                                     ? ScopedSelector(rule.prelude)
+                                     : DesugarNestedSelector(rule.prelude, parsed.prelude);
+                }
                 if (!it->second) continue;
                 ParsedRule& nestedRule = Parsed(*it->second, rule.block, false);
                 nestedRule.written = rule.prelude;
                 AddStyleRule(nestedRule, context);
+                continue;
+            }
+            if (EqualsIgnoringAsciiCase(rule.name, "scope")) {
+                // Its start selector is relative to the parent style rule's.
+                AddScope(rule, context,
+                         parsed.scopeBody ? std::span<const ComponentValue>() : parsed.prelude);
                 continue;
             }
             // A nested group rule: its declarations belong to the parent's selectors.
@@ -381,9 +352,31 @@ class SheetWalker {
                                    MatchSupportsCondition(rule.prelude, hooks_))) {
                 continue;
             }
-            AddStyleRule(Parsed(parsed.prelude, rule.block, false), inner);
+            ParsedRule& group = Parsed(parsed.prelude, rule.block, false);
+            group.scopeBody = parsed.scopeBody;
+            AddStyleRule(group, inner);
         }
         AddDeclarations(parsed, contents, written, contents.declarations.size(), context);
+    }
+
+    /// A @scope rule: its prelude read once per sheet, its block's declarations as a rule on the
+    /// scoping root and its rules scoped. `parent` is the selector of the style rule it is
+    /// nested in, if any.
+    void AddScope(const Rule& rule, const Context& context,
+                  std::span<const ComponentValue> parent) {
+        if (!rule.hasBlock || context.scopeDepth >= kMaxScopeNesting) return;
+        auto [it, added] = current_->scopes.try_emplace(&rule.prelude);
+        if (added) {
+            it->second = ParseScopePrelude(rule.prelude, parent, context.scope != kNoScope);
+        }
+        if (!it->second) return;
+        Context inner = context;
+        inner.scope = static_cast<std::uint32_t>(scopes.size());
+        ++inner.scopeDepth;
+        scopes.push_back({&*it->second, nullptr, context.scope, context.ownerSheet});
+        ParsedRule& body = Parsed(ScopeRootSelector(), rule.block, false);
+        body.scopeBody = true;
+        AddStyleRule(body, inner);
     }
 
     /// A run of a style rule's declarations between its nested rules, as a rule of its own.
@@ -401,7 +394,7 @@ class SheetWalker {
         }
         if (!run.relevant.empty()) {
             entries.push_back({&run, context.origin, context.source, context.layer, context.sheet,
-                               context.sheetName});
+                               context.sheetName, context.scope});
         }
     }
 
@@ -501,6 +494,7 @@ class SheetWalker {
         }
         importChain_.push_back(imported);
         inner.sheet = imported;
+        inner.ownerSheet = kNoOwnerSheet;  // an imported sheet has no element of its own
         inner.sheetName = url;
         WalkRules(imported->rules, *imported, inner, true);
         importChain_.pop_back();
@@ -523,6 +517,8 @@ struct RuleCollection::Walked {
     PropertyRegistry registry;
     PageNotes notes;
     std::unique_ptr<const RuleBuckets> buckets;
+    /// Without the elements that own the sheets: a reading takes the walk with its own.
+    std::vector<ScopeEntry> scopes;
 };
 
 namespace {
@@ -616,6 +612,7 @@ RuleCollection::RuleCollection(const CascadeInput& input, PageNotes& notes) {
             walked_->buckets = std::make_unique<const RuleBuckets>(walked_->entries, input.quirks);
         }
         notes.Add(walked_->notes);
+        TakeScopes(input);
         return;
     }
     auto walked = std::make_shared<Walked>();
@@ -627,9 +624,10 @@ RuleCollection::RuleCollection(const CascadeInput& input, PageNotes& notes) {
     for (std::size_t i = 1; i < key.sheets.size(); ++i) {
         const WalkKey::Sheet& sheet = key.sheets[i];
         walker.Walk(*sheet.sheet, sheet.origin, sheet.source,
-                    walked->names.emplace_back(sheet.name));
+                    walked->names.emplace_back(sheet.name), static_cast<std::uint32_t>(i));
     }
     walked->entries = std::move(walker.entries);
+    walked->scopes = std::move(walker.scopes);
     walked->ranks = walker.layers.Ranks();
     walked->registry = std::move(walker.registry);
     walked->registry.Settle(walked->ranks);
@@ -639,6 +637,20 @@ RuleCollection::RuleCollection(const CascadeInput& input, PageNotes& notes) {
     constexpr std::size_t kMaxKeptRules = 200'000;
     if (!walker.followedImport && walked_->entries.size() <= kMaxKeptRules) {
         cache.Keep(std::move(key), walked_);
+    }
+    TakeScopes(input);
+}
+
+void RuleCollection::TakeScopes(const CascadeInput& input) {
+    if (walked_->scopes.empty()) return;
+    // The reading's sheets as the walk numbered them, the browser's own first.
+    std::vector<const Element*> owners{nullptr};
+    for (const CascadeSheet& sheet : input.sheets) {
+        if (sheet.sheet != nullptr) owners.push_back(sheet.ownerParent);
+    }
+    scopes_ = walked_->scopes;
+    for (ScopeEntry& scope : scopes_) {
+        scope.ownerParent = scope.ownerSheet < owners.size() ? owners[scope.ownerSheet] : nullptr;
     }
 }
 

@@ -1,9 +1,9 @@
 // Rule collection: the style rules of a page's sheets in cascade order, each with its origin and
 // cascade layer, to be matched against any element. The walk takes the browser's own sheet, the
 // colours of BODY's link attributes, then the author's sheets, and follows @import (bounded in
-// depth and in count, a cycle cut, each with a note), @media, @supports, @layer and style rules
-// nested in style rules, and registers the custom properties of @property rules. Only rules that
-// may set something the reading needs are listed; a rule's selector is parsed once, its
+// depth and in count, a cycle cut, each with a note), @media, @supports, @layer, @scope and style
+// rules nested in style rules, and registers the custom properties of @property rules. Only rules
+// that may set something the reading needs are listed; a rule's selector is parsed once, its
 // declarations when it first matches an element.
 #pragma once
 
@@ -20,6 +20,7 @@
 #include "page_style/cascade.h"
 #include "page_style/declarations.h"
 #include "page_style/registered_properties.h"
+#include "page_style/scope.h"
 
 namespace colvane::css::detail {
 
@@ -54,6 +55,8 @@ struct ParsedRule {
     /// Its 1-based line in its sheet (0 where unknown) and its selector as written, with white
     /// space collapsed, found when first asked for.
     std::optional<std::pair<std::uint32_t, std::string>> source;
+    /// The block of a @scope rule: the rules nested in it are scoped, not nested.
+    bool scopeBody = false;
 
     /// The declarations of the block that the cascade takes, parsed when first asked for.
     const std::vector<CascadeDeclaration>& Relevant(bool quirks);
@@ -67,6 +70,8 @@ struct RuleEntry {
     const StyleSheet* sheet = nullptr;  // the sheet it is written in
     /// That sheet's name as the page writes it: its address, "<style> N"; an @import's address.
     std::string_view sheetName;
+    /// The @scope it is written in, by its number in RuleCollection::scopes(); or kNoScope.
+    std::uint32_t scope = kNoScope;
 };
 
 /// The cascade layers of the author origin as a tree in the order their names first appear
@@ -134,6 +139,9 @@ class RuleCollection {
     [[nodiscard]] const std::vector<std::int32_t>& layerRanks() const;
     /// The custom properties that the sheets' @property rules register.
     [[nodiscard]] const PropertyRegistry& registry() const;
+    /// The @scope rules of the sheets, as RuleEntry::scope numbers them, with this reading's
+    /// elements.
+    [[nodiscard]] const std::vector<ScopeEntry>& scopes() const { return scopes_; }
     /// The rules by bucket, made when first asked for.
     [[nodiscard]] const RuleBuckets& buckets() const;
 
@@ -143,7 +151,11 @@ class RuleCollection {
     struct Walked;
 
   private:
+    /// The walk's @scope rules with the elements of `input` that own their sheets.
+    void TakeScopes(const CascadeInput& input);
+
     std::shared_ptr<Walked> walked_;
+    std::vector<ScopeEntry> scopes_;
 };
 
 }  // namespace colvane::css::detail

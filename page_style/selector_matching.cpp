@@ -472,6 +472,10 @@ bool Matcher::matchesPseudoClass(PseudoClass pseudo, const Position& position) c
     const Element& element = *position.element;
     switch (pseudo) {
         case PseudoClass::Root: return element.parent == nullptr;
+        // Outside @scope, the scoping root is the root element.
+        case PseudoClass::Scope:
+            return context_.scope != nullptr ? &element == context_.scope
+                                             : element.parent == nullptr;
         case PseudoClass::Link: return element.isLink && !(isStateLink(element) && state_.visited);
         case PseudoClass::Visited: return element.isLink && isStateLink(element) && state_.visited;
         case PseudoClass::AnyLink: return element.isLink;

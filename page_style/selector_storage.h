@@ -52,6 +52,7 @@ enum class AttributeOp : std::uint8_t {
 
 enum class PseudoClass : std::uint8_t {
     Root,
+    Scope,
     Link,
     Visited,
     AnyLink,

@@ -117,8 +117,7 @@ struct KeywordPseudoClass {
 
 constexpr auto kPseudoClasses = std::to_array<KeywordPseudoClass>({
     {"root", SimpleKind::PseudoClass, PseudoClass::Root, 0, 0},
-    // In a style sheet, the scoping root is the root element.
-    {"scope", SimpleKind::PseudoClass, PseudoClass::Root, 0, 0},
+    {"scope", SimpleKind::PseudoClass, PseudoClass::Scope, 0, 0},
     {"link", SimpleKind::PseudoClass, PseudoClass::Link, 0, 0},
     {"visited", SimpleKind::PseudoClass, PseudoClass::Visited, 0, 0},
     {"any-link", SimpleKind::PseudoClass, PseudoClass::AnyLink, 0, 0},

@@ -48,6 +48,8 @@ struct SelectorContext {
     bool quirks = false;
     /// The reading's steps; unbounded without one.
     MatchBudget* budget = nullptr;
+    /// The element that :scope matches: a scoping root of @scope; the root element where null.
+    const Element* scope = nullptr;
 };
 
 /// The selector list of a style rule's prelude, or none when it is invalid. `tooDeep`, where

@@ -50,6 +50,7 @@ struct Page {
     bool quirks = false;
     std::map<std::string, std::string> files{};  // what @import finds
     bool bodyHidden = false;
+    bool styleInBody = false;  // the sheet is a <style> in body, not a sheet outside the tree
     std::optional<std::uint32_t> link{}, vlink{}, alink{};  // BODY's attributes
 };
 
@@ -66,8 +67,11 @@ class Cascaded {
                 {sheets_.back().get(), CascadeOrigin::Author, ColorOrigin::BodyAttribute, {}});
         }
         sheets_.push_back(std::make_unique<StyleSheet>(ParseStyleSheet(page.css)));
-        input.sheets.push_back(
-            {sheets_.back().get(), CascadeOrigin::Author, ColorOrigin::StyleSheet, {}});
+        input.sheets.push_back({sheets_.back().get(),
+                                CascadeOrigin::Author,
+                                ColorOrigin::StyleSheet,
+                                {},
+                                page.styleInBody ? &tree_.body : nullptr});
         input.htmlStyle = Attribute(page.htmlStyle);
         input.bodyStyle = Attribute(page.bodyStyle);
         input.metaColorScheme = page.meta;

@@ -839,5 +839,20 @@ TEST_F(PageFileTest, CacheKeepsASheetWhileItsSizeAndTimeStay) {
     EXPECT_EQ(read(), 0x030303);
 }
 
+// A @scope without a start scopes to the parent of the sheet's <link>: each page's own, though the
+// cache keeps one sheet for both.
+TEST_F(PageFileTest, CachedSheetScopesToEachPagesOwnLink) {
+    Write("site.css", "@scope { :scope { color: #0b0b0b } }");
+    Write("in_body.html", "<!doctype html><body><link rel=stylesheet href=site.css><p>x");
+    Write("in_head.html", "<!doctype html><link rel=stylesheet href=site.css><body><p>x");
+    StyleSheetCache cache;
+    const auto text = [&](const char* page) {
+        return ReadPageColors(scratch_.path() / page, &cache).colors[1];
+    };
+    EXPECT_EQ(text("in_body.html"), 0x0b0b0b);
+    EXPECT_EQ(text("in_head.html"), 0x000000);
+    EXPECT_EQ(text("in_body.html"), 0x0b0b0b);
+}
+
 }  // namespace
 }  // namespace colvane
