@@ -34,8 +34,8 @@ std::string_view Words(NoteKind kind) {
             return "セレクタの照合が上限（2500万手順）に達したため、残りの照合を打ち切りました";
         case NoteKind::SheetOutsideSite: return "サイトの外のファイルは読みません";
         case NoteKind::ElementsCut:
-            static_assert(css::kMaxDocumentElements == 400'000, "the note names the limit");
-            return "要素の入れ子が深すぎるか要素が多すぎる（40万超）ため、"
+            static_assert(css::kMaxDocumentElements == 200'000, "the note names the limit");
+            return "要素の入れ子が深すぎるか要素が多すぎる（20万超）ため、"
                    "その先の要素は読みませんでした";
         case NoteKind::SheetsOverBudget:
             static_assert(

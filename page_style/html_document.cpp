@@ -57,8 +57,8 @@ HtmlDocument::HtmlDocument(std::string_view html, std::size_t pageSize) {
     options_.userdata = &memory_;
     // No parse errors are wanted, and each one keeps a copy of the stack of open elements.
     options_.max_errors = 0;
-    memory_.budget = std::clamp(pageSize * kParserBytesPerInputByte, kParserMinimumBudget,
-                                kParserMaximumBudget);
+    memory_.budget =
+        std::min(pageSize * kParserBytesPerInputByte + kParserBaseBudget, kParserMaximumBudget);
     for (std::size_t size = html.size();; size /= 4) {
         output_ = ParseWithinBudget(html.data(), size);
         if (output_ != nullptr) break;

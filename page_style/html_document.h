@@ -12,10 +12,12 @@
 namespace colvane::css {
 
 /// The parser's memory budget: its tree takes about 16 bytes per byte of an ordinary page (after
-/// FilterMarkup), up to 50 for markup made only of tiny tags. Beyond the budget only the start of
-/// the page is parsed.
-inline constexpr std::size_t kParserBytesPerInputByte = 24;
-inline constexpr std::size_t kParserMinimumBudget = std::size_t{16} << 20;
+/// FilterMarkup), up to 50 for markup made only of tiny tags. The budget is 10 bytes per byte and
+/// 64 MiB beside: a page of 150,000 tiny elements is parsed whole, and the parse stays near the
+/// bound a whole reading keeps to (10 bytes per byte and 100 MB). Beyond the budget only the
+/// start of the page is parsed.
+inline constexpr std::size_t kParserBytesPerInputByte = 10;
+inline constexpr std::size_t kParserBaseBudget = std::size_t{64} << 20;
 inline constexpr std::size_t kParserMaximumBudget = std::size_t{256} << 20;
 
 class HtmlDocument {

@@ -24,8 +24,10 @@ class HtmlDocument;
 /// browser's parser nests no deeper either, and a deeper tree would make every match that walks
 /// its ancestors cost its depth.
 inline constexpr std::size_t kMaxElementDepth = 512;
-/// How many elements a document keeps; those beyond are left out (`elementsCut`).
-inline constexpr std::size_t kMaxDocumentElements = 400'000;
+/// How many elements a document keeps; those beyond are left out (`elementsCut`). Each costs
+/// about 150 bytes in the tree and, where it holds text, about 600 more as the text element of
+/// both readings: 200,000 keep a page of tiny tags within 10 bytes per byte and 100 MB.
+inline constexpr std::size_t kMaxDocumentElements = 200'000;
 
 /// The parser's memory beyond which its tree is freed as soon as the document has taken what it
 /// needs from it.

@@ -3,6 +3,7 @@
 // of the small pages are what Chromium showed for them (a link "<a href=x>" appended as the body's
 // last child; the canvas read from a screenshot).
 #include "page_style/page_colors.h"
+#include "page_style/page_document.h"
 #include "tests/page_expectations.h"
 #include "tests/page_note_printer.h"
 
@@ -640,6 +641,24 @@ TEST(PageParse, HugeTreeIsReadFromItsStartWithANote) {
     const PageColors read = Read(html);
     EXPECT_EQ(read.colors[1], 0x010203);
     EXPECT_EQ(read.notes.list(), (std::vector<PageNote>{{NoteKind::PageCut, ""}}));
+}
+
+TEST(PageParse, ElementsPastTheLimitAreLeftOutWithANote) {
+    // The text elements are read from the first elements of the page; the rest are told of.
+    for (const auto& [elements, cut] : {std::pair{190'000, false}, std::pair{210'000, true}}) {
+        std::string html = "<!doctype html><style>i{color:#010203}</style><body>";
+        for (int i = 0; i < elements; ++i) html += "<i>x</i>";
+        PageReadOptions options;
+        options.elements = true;
+        const PageSchemes read = ReadPageSchemesFrom(html, "/nonexistent", false, nullptr,
+                                                     css::DiskFileSystem(), options);
+        const std::vector<PageNote> notes =
+            cut ? std::vector<PageNote>{{NoteKind::ElementsCut, ""}} : std::vector<PageNote>{};
+        EXPECT_EQ(read.light.notes.list(), notes) << elements;
+        const std::size_t shown = cut ? css::kMaxDocumentElements - 4 : elements;  // html, head,
+        EXPECT_EQ(read.light.elements.size(), shown) << elements;  // style and body come first
+        EXPECT_EQ(read.light.elements.back().color, 0x010203u);
+    }
 }
 
 TEST(PageParse, PageThatDecodesPastTheFileLimitIsCutThere) {
