@@ -17,7 +17,10 @@ std::string_view Words(NoteKind kind) {
             return "大きすぎるため先頭の 32 MiB だけ読みました";
         case NoteKind::PageCut:
             return "HTML の解析に使えるメモリの上限に達したため、ページの先頭の一部だけ読みました";
-        case NoteKind::SheetValuesCut: return "値が多すぎるスタイルシートは途中までだけ読みました";
+        case NoteKind::SheetValuesCut:
+            static_assert(css::kMaxSheetValues == std::size_t{4} << 20, "the note names the limit");
+            return "値が多すぎるスタイルシートは上限（419万個、またはスタイルシートの使える"
+                   "メモリ）までだけ読みました";
         case NoteKind::SheetNotLocal: return "ローカルにないスタイルシートは読み込みません";
         case NoteKind::SheetMissing: return "スタイルシートが見つかりません";
         case NoteKind::SheetUnreadable: return "スタイルシートを読み込めません";
@@ -38,11 +41,11 @@ std::string_view Words(NoteKind kind) {
             return "要素の入れ子が深すぎるか要素が多すぎる（20万超）ため、"
                    "その先の要素は読みませんでした";
         case NoteKind::SheetsOverBudget:
-            static_assert(
-                kReadingSheetMemory == std::size_t{80} << 20 && kSheetBytesPerInputByte == 4,
-                "the note names the limit");
-            return "スタイルシートの使うメモリが上限（80 MiB "
-                   "とページとシートの4倍）に達したため読み込みません";
+            static_assert(kReadingMemory == 100'000'000 && kReadingMemoryPerInputByte == 10 &&
+                              kMinSheetMemory == std::size_t{24} << 20,
+                          "the note names the limit");
+            return "スタイルシートの使うメモリが上限（100 MB とページとシートの10倍から"
+                   "ページ自体の使う分を除いた量、少なくとも 24 MiB）に達したため読み込みません";
         case NoteKind::MarkupTooDeep:
             static_assert(css::kMaxNestingDepth == 256, "the note names the limit");
             return "入れ子が 256 段を超える要素はテキストとして読みました";

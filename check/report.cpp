@@ -145,10 +145,10 @@ constexpr std::array<Name, 5> kFlagNames{{
 /// and the selector; "bgcolor属性" for a presentational attribute; 初期値 for the browser's.
 std::string ValueFromText(const ValueFrom& from) {
     if (from.origin == ColorOrigin::BrowserDefault) return NameOf(from.origin).text;
-    std::string out = PrintableText(from.sheet);
+    std::string out = PrintableText(from.sheet());
     if (from.origin == ColorOrigin::BodyAttribute) return out + "属性";
     if (from.line > 0) out += ":" + std::to_string(from.line);
-    if (!from.selector.empty()) out += " " + PrintableText(from.selector);
+    if (!from.selector().empty()) out += " " + PrintableText(from.selector());
     return out;
 }
 
@@ -271,9 +271,9 @@ Json ColorsJson(const std::array<HexColor, kRoleCount>& colors) {
 Json ValueFromJson(const ValueFrom& from) {
     if (from.origin == ColorOrigin::BrowserDefault) return nullptr;
     Json json = Json::object();
-    json["sheet"] = from.sheet;
+    json["sheet"] = std::string(from.sheet());
     json["line"] = from.line;
-    json["selector"] = from.selector;
+    json["selector"] = std::string(from.selector());
     return json;
 }
 
@@ -717,8 +717,8 @@ void SharedFailures::Add(std::string_view file, const PageCheck& check) {
     // A rule of a linked or imported sheet; not one of the page's own <style> elements, nor an
     // attribute, which no other page shares.
     const auto shared = [](const ValueFrom& from) {
-        return from.origin == ColorOrigin::StyleSheet && !from.selector.empty() &&
-               !from.sheet.starts_with("<style>");
+        return from.origin == ColorOrigin::StyleSheet && !from.selector().empty() &&
+               !from.sheet().starts_with("<style>");
     };
     for (const SchemeCheck& rated : check.schemes) {
         for (std::size_t i = 0; i < rated.elements.size(); ++i) {
@@ -729,10 +729,11 @@ void SharedFailures::Add(std::string_view file, const PageCheck& check) {
             if (!shared(from)) continue;
             // Addresses from the site's root are the same for every page; the others are taken
             // against the page's folder, so that "../css/a.css" and "css/a.css" meet.
-            std::string sheet = from.sheet.starts_with('/')
-                                    ? from.sheet
-                                    : (folder / from.sheet).lexically_normal().string();
-            Count& count = rules_[Rule{background, std::move(sheet), from.line, from.selector}];
+            std::string sheet = from.sheet().starts_with('/')
+                                    ? std::string(from.sheet())
+                                    : (folder / from.sheet()).lexically_normal().string();
+            Count& count =
+                rules_[Rule{background, std::move(sheet), from.line, std::string(from.selector())}];
             if (count.lastPage != pages_) {
                 count.lastPage = pages_;
                 ++count.pages;

@@ -221,6 +221,7 @@ Rule ConsumeAtRule(Stream& input) {
         if (type == TokenType::LeftCurly) {
             rule.block = input.ConsumeComponentValue().children;
             rule.hasBlock = true;
+            rule.prelude.shrink_to_fit();  // most sheets hold many short preludes
             return rule;
         }
         rule.prelude.push_back(input.ConsumeComponentValue());
@@ -261,6 +262,7 @@ std::optional<Rule> ConsumeQualifiedRule(Stream& input, bool nested) {
             }
             rule.block = input.ConsumeComponentValue().children;
             rule.hasBlock = true;
+            rule.prelude.shrink_to_fit();  // most sheets hold many short preludes
             return rule;
         }
         // A "}" here can only be a stray one at the top level: it becomes part of the prelude,
@@ -379,6 +381,7 @@ StyleSheet ParseStyleSheet(std::string text, std::size_t maxValues) {
     sheet.storage->text = std::move(text);
     TokenStream input(sheet.storage->text, sheet.storage->arena, maxValues);
     sheet.rules = ConsumeListOfRules(input, true);
+    sheet.rules.shrink_to_fit();
     sheet.cut = input.exhausted();
     sheet.values = maxValues - input.remaining();
     return sheet;

@@ -269,36 +269,43 @@ class TextElementWalk {
     }
 
     ValueFrom From(const Candidate& candidate, bool color) {
-        ValueFrom from;
-        if (candidate.declaration == nullptr) return from;
-        from.origin = candidate.source;
-        if (candidate.source == ColorOrigin::BrowserDefault) return from;
-        if (!candidate.hint.empty()) {
-            from.sheet = candidate.hint;
+        if (candidate.declaration == nullptr) return {};
+        const ColorOrigin origin = candidate.source;
+        if (origin == ColorOrigin::BrowserDefault) {
+            ValueFrom from;
+            from.origin = origin;
             return from;
         }
+        if (!candidate.hint.empty()) return {origin, AttributeSource(candidate.hint)};
         const RuleEntry* rule = candidate.rule;
-        if (rule == nullptr) {
-            from.sheet = "style";
-            return from;
-        }
-        if (candidate.source == ColorOrigin::BodyAttribute) {
+        if (rule == nullptr) return {origin, AttributeSource("style")};
+        if (origin == ColorOrigin::BodyAttribute) {
             // BODY's attributes: bgcolor and text as hints, link in the browser's link rules.
-            from.sheet = !color                                     ? "bgcolor"
-                         : rule->origin == CascadeOrigin::UserAgent ? "link"
-                                                                    : "text";
-            return from;
+            return {origin, AttributeSource(!color                                     ? "bgcolor"
+                                      : rule->origin == CascadeOrigin::UserAgent ? "link"
+                                                                                 : "text")};
         }
-        from.sheet = rule->sheetName;
         detail::ParsedRule& parsed = *rule->rule;
         if (!parsed.source) {
             std::string selector;
             Serialize(parsed.written.empty() ? parsed.prelude : parsed.written, selector);
             parsed.source.emplace(LineOf(*rule), std::string(TrimAsciiWhitespace(selector)));
         }
-        from.line = parsed.source->first;
-        from.selector = parsed.source->second;
-        return from;
+        std::shared_ptr<const ValueSource>& source = ruleSources_[rule];
+        if (source == nullptr) {
+            source = std::make_shared<const ValueSource>(
+                ValueSource{std::string(rule->sheetName), parsed.source->second});
+        }
+        return {origin, source, parsed.source->first};
+    }
+
+    /// The source naming an attribute (or a style attribute), one for each name.
+    const std::shared_ptr<const ValueSource>& AttributeSource(std::string_view name) {
+        std::shared_ptr<const ValueSource>& source = attributeSources_[std::string(name)];
+        if (source == nullptr) {
+            source = std::make_shared<const ValueSource>(ValueSource{std::string(name), {}});
+        }
+        return source;
     }
 
     const std::vector<detail::CascadeDeclaration>* StyleAttribute(const Element& element) {
@@ -340,6 +347,9 @@ class TextElementWalk {
     const Style* bodyStyle_ = nullptr;
     bool bodyCarried_ = false;
     std::deque<std::string> texts_;
+    // What the text elements name as their colours' sources, one for each rule or attribute.
+    std::unordered_map<const RuleEntry*, std::shared_ptr<const ValueSource>> ruleSources_;
+    std::unordered_map<std::string, std::shared_ptr<const ValueSource>> attributeSources_;
     TextArena arena_;
     std::deque<std::vector<Declaration>> declarations_;
     std::deque<std::vector<detail::CascadeDeclaration>> styles_;

@@ -23,6 +23,14 @@ namespace fs = std::filesystem;
 using css::BaseLocation;
 using css::StyleSheet;
 
+/// What the page takes besides its sheets, kept out of their share of the reading's memory: its
+/// text, held while it is read and again as the parser's input; each element of the tree; and,
+/// where the text elements are asked for, each element's text element in both schemes' readings
+/// with its rating (every element counted, as any may hold text).
+constexpr std::size_t kPageBytesHeld = 2;
+constexpr std::size_t kTreeBytesPerElement = 200;
+constexpr std::size_t kTextBytesPerElement = 500;
+
 /// One reading of a page: its document and style sources, parsed once, then its colours under
 /// either colour scheme preference.
 class PageReading {
@@ -48,7 +56,11 @@ class PageReading {
 
     void ReadHtml(std::string bytes, std::string_view name, bool keepText) {
         sheets_.CountInput(bytes.size());
+        const std::size_t pageBytes = bytes.size();
         css::PageDocument& document = document_.emplace(std::move(bytes), keepText);
+        sheets_.Reserve(pageBytes * kPageBytesHeld +
+                        document.elementCount() *
+                            (kTreeBytesPerElement + (keepText ? kTextBytesPerElement : 0)));
         if (document.tooDeep()) Note(NoteKind::MarkupTooDeep);
         if (document.textCut()) Note(NoteKind::FileCut, std::string(name));
         if (document.cut()) Note(NoteKind::PageCut);

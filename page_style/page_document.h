@@ -68,6 +68,8 @@ class PageDocument {
     /// The link the reading adds as the body's last child: <a href="x">.
     [[nodiscard]] const Element& link() const { return *link_; }
     [[nodiscard]] bool quirks() const { return quirks_; }
+    /// The elements the tree keeps.
+    [[nodiscard]] std::size_t elementCount() const { return elements_.size(); }
     [[nodiscard]] bool cut() const { return cut_; }
     /// Elements beyond kMaxDocumentElements, or nested past kMaxElementDepth, were left out.
     [[nodiscard]] bool elementsCut() const { return elementsCut_; }

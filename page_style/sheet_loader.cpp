@@ -126,13 +126,19 @@ FileSystem& DiskFileSystem() {
 SheetLoader::SheetLoader(FileSystem& files, StyleSheetCache* cache, PageNotes& notes)
     : files_(files), cache_(cache), notes_(notes) {}
 
+std::size_t SheetLoader::SheetBudget() const {
+    const std::size_t reading = kReadingMemory + inputBytes_ * kReadingMemoryPerInputByte;
+    const std::size_t taken = kProgramMemory + reserved_;
+    return reading > taken + kMinSheetMemory ? reading - taken : kMinSheetMemory;
+}
+
 std::size_t SheetLoader::ValuesLeft() const {
-    const std::size_t budget = kReadingSheetMemory + inputBytes_ * kSheetBytesPerInputByte;
+    const std::size_t budget = SheetBudget();
     return budget > memory_ ? std::min((budget - memory_) / kBytesPerValue, kMaxSheetValues) : 0;
 }
 
 bool SheetLoader::Charge(const StyleSheet& sheet, std::string_view name) {
-    const std::size_t budget = kReadingSheetMemory + inputBytes_ * kSheetBytesPerInputByte;
+    const std::size_t budget = SheetBudget();
     const std::size_t memory = SheetMemory(sheet);
     if (memory_ + memory > budget) {
         notes_.Add(NoteKind::SheetsOverBudget, NoteAddress(name));

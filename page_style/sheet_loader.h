@@ -22,15 +22,22 @@
 
 namespace colvane {
 
-/// What a component value takes at the most while a sheet is parsed: 80 bytes with its share of
-/// the vectors, twice that while a block's contents move into it.
-inline constexpr std::size_t kBytesPerValue = 160;
+/// What a component value of a parsed sheet takes, with its share of what the cascade makes of
+/// the sheet's rules (selectors, declarations, the order and buckets of each scheme's reading):
+/// about 260 bytes in sheets of short rules such as `p{color:red}`, a little more kept in hand.
+inline constexpr std::size_t kBytesPerValue = 280;
 
-/// The memory of one reading's parsed sheets, counting each use of a sheet: this much whatever the
-/// input, and kSheetBytesPerInputByte for each byte of the page and the sheets it reads. A sheet
-/// of nothing but ";" is a value a byte, so the budget, not the text, bounds it.
-inline constexpr std::size_t kReadingSheetMemory = std::size_t{80} << 20;
-inline constexpr std::size_t kSheetBytesPerInputByte = 4;
+/// The memory one reading may take: kReadingMemory, and kReadingMemoryPerInputByte for each byte
+/// of the page and the sheets it reads. Its parsed sheets, counting each use of a sheet, take what
+/// the program and the page itself (its tree, its text elements) leave of it. A sheet of nothing
+/// but ";" is a value a byte, so the budget, not the text, bounds it.
+inline constexpr std::size_t kReadingMemory = 100'000'000;
+inline constexpr std::size_t kReadingMemoryPerInputByte = 10;
+/// What the program itself takes, its code and libraries, kept out of the sheets' share.
+inline constexpr std::size_t kProgramMemory = std::size_t{16} << 20;
+/// What the sheets may take however much the page takes: a page of a great many elements still
+/// has its sheets read (a framework of Bootstrap's size fits).
+inline constexpr std::size_t kMinSheetMemory = std::size_t{24} << 20;
 
 /// What a parsed sheet takes in memory, as the reading's budget and the cache count it.
 [[nodiscard]] std::size_t SheetMemory(const css::StyleSheet& sheet);
@@ -108,6 +115,8 @@ class SheetLoader {
 
     /// Counts bytes of the page itself towards the reading's budget.
     void CountInput(std::size_t bytes) { inputBytes_ += bytes; }
+    /// Keeps `bytes` of the budget for what the page takes besides its sheets.
+    void Reserve(std::size_t bytes) { reserved_ += bytes; }
     /// Parses a sheet's decoded text within what is left of the reading's budget (with a note
     /// naming `name` when it is cut) and keeps it; its own addresses resolve against `base`, and
     /// the sheets it imports fall back to `encoding`.
@@ -133,6 +142,8 @@ class SheetLoader {
     };
 
     const StyleSheet& Keep(SheetPointer sheet, const Place& place);
+    /// What the reading's budget leaves its sheets.
+    [[nodiscard]] std::size_t SheetBudget() const;
     /// The values a sheet parsed now may keep.
     [[nodiscard]] std::size_t ValuesLeft() const;
     /// Counts another use of the sheet against the budget; false, with a note naming `name`,
@@ -148,6 +159,7 @@ class SheetLoader {
     std::unordered_map<const StyleSheet*, Place> places_;
     std::unordered_map<std::string, const StyleSheet*> loaded_;
     std::size_t inputBytes_ = 0;
+    std::size_t reserved_ = 0;  // for the page besides its sheets
     std::size_t memory_ = 0;  // the parsed sheets, counted once for each use
 };
 

@@ -309,7 +309,7 @@ TEST(SharedFailures, OneLineForARuleThatFailsOnSeveralPages) {
     const ValueFrom muted = Rule("css/site.css", 120, ".card .muted");
     const TextElement pale = From(Element("/html[1]/body[1]/p[1]", "Pale", 0xBBBBBB), muted);
     TextElement fromAbove = pale;
-    fromAbove.colorFrom.sheet = "../css/site.css";
+    fromAbove.colorFrom = Rule("../css/site.css", 120, ".card .muted");
     // Black text on a dark background from the root's sheet: the background's rule.
     const TextElement dark = From(Element("/html[1]/body[1]/main[1]/p[1]", "Dark", 0x000000), {},
                                   Rule("/theme.css", 4, "main"));
@@ -398,9 +398,9 @@ TEST_P(SiteTest, ColoursOfTheContentFailThePageWhoseFiveColoursPass) {
         const ValueFrom& from = first->colorFrom.origin == ColorOrigin::StyleSheet
                                     ? first->colorFrom
                                     : first->backgroundFrom;
-        EXPECT_EQ(from.sheet, c.from.sheet);
+        EXPECT_EQ(from.sheet(), c.from.sheet());
         EXPECT_EQ(from.line, c.from.line);
-        EXPECT_EQ(from.selector, c.from.selector);
+        EXPECT_EQ(from.selector(), c.from.selector());
     }
     // Without elements only the five colours count.
     EXPECT_EQ(CheckSitePage(files, page, "site/index.html", Listing(ElementChoice::None)).verdict(),

@@ -813,7 +813,9 @@ TEST(Text, NotesInWords) {
         {{NoteKind::FileCut, "big.css"}, "大きすぎるため先頭の 32 MiB だけ読みました: big.css"},
         {{NoteKind::PageCut, ""},
          "HTML の解析に使えるメモリの上限に達したため、ページの先頭の一部だけ読みました"},
-        {{NoteKind::SheetValuesCut, ""}, "値が多すぎるスタイルシートは途中までだけ読みました"},
+        {{NoteKind::SheetValuesCut, "big.css"},
+         "値が多すぎるスタイルシートは上限（419万個、またはスタイルシートの使えるメモリ）までだけ読み"
+         "ました: big.css"},
         {{NoteKind::SheetNotLocal, "//cdn/a.css"},
          "ローカルにないスタイルシートは読み込みません: //cdn/a.css"},
         {{NoteKind::SheetMissing, "a.css"}, "スタイルシートが見つかりません: a.css"},

@@ -189,12 +189,12 @@ TEST_P(ReadingBudget, SheetsShareOneBudgetNamedInTheNotes) {
 }
 
 /// Values beyond the budget: the page's own bytes add to it, so twice what the base allows.
-std::string Semicolons() { return std::string(2 * kReadingSheetMemory / kBytesPerValue, ';'); }
+std::string Semicolons() { return std::string(2 * kReadingMemory / kBytesPerValue, ';'); }
 
 /// As many values inside a block, where a run of ";" would cost only one.
 std::string BlockValues() {
     std::string values;
-    for (std::size_t i = 0; i < kReadingSheetMemory / kBytesPerValue; ++i) values += "x;";
+    for (std::size_t i = 0; i < kReadingMemory / kBytesPerValue; ++i) values += "x;";
     return values;
 }
 

@@ -253,9 +253,9 @@ TEST(MonospaceSizeTest, KeywordSizesFollowTheGenericFamily) {
 std::string DescribeFrom(const ValueFrom& from) {
     const char* origins[] = {"default", "attribute", "sheet"};
     std::string text = origins[static_cast<int>(from.origin)];
-    if (!from.sheet.empty()) text += " " + from.sheet;
+    if (!from.sheet().empty()) text += " " + std::string(from.sheet());
     if (from.line != 0) text += ":" + std::to_string(from.line);
-    if (!from.selector.empty()) text += " " + from.selector;
+    if (!from.selector().empty()) text += " " + std::string(from.selector());
     return text;
 }
 
