@@ -228,6 +228,41 @@ TEST(SheetLoader, SheetReadAsThePageIsNamedByThePage) {
               (std::vector<PageNote>{{NoteKind::SheetValuesCut, "big.css"}}));
 }
 
+TEST(SheetLoader, ThePageLeavesItsSheetsWhatItDoesNotTake) {
+    // A style of 200,000 values in a block (56 MB as counted) fits beside a small page, and
+    // beside 60,000 elements read without their text elements; their text elements (about 42 MB
+    // as the reading sets them aside) leave too little, and the style is cut before its last
+    // rule.
+    std::string values;
+    for (int i = 0; i < 100'000; ++i) values += "x;";
+    const std::string style =
+        "<style>body{color:#010101}body{" + values + "}body{color:#020202}</style>";
+    std::string elements;
+    for (int i = 0; i < 60'000; ++i) elements += "<i>x</i>";
+    const struct {
+        const char* name;
+        std::string page;
+        bool textElements;
+        HexColor text;
+    } cases[] = {
+        {"few elements", style + "<i>x</i>", true, 0x020202},
+        {"many elements, their text elements not asked for", style + elements, false, 0x020202},
+        {"many elements with their text elements", style + elements, true, 0x010101},
+    };
+    MemoryFileSystem files;
+    for (const auto& c : cases) {
+        PageReadOptions options;
+        options.elements = c.textElements;
+        const PageSchemes read = ReadPageSchemesFrom(c.page, "/site", false, nullptr, files,
+                                                     options);
+        EXPECT_EQ(read.light.colors[1], c.text) << c.name;
+        const std::vector<PageNote> notes =
+            c.text == 0x010101 ? std::vector<PageNote>{{NoteKind::SheetValuesCut, "<style> 1"}}
+                               : std::vector<PageNote>{};
+        EXPECT_EQ(read.light.notes.list(), notes) << c.name;
+    }
+}
+
 TEST(SheetLoader, EachUseOfASheetCountsAgainstTheBudget) {
     MemoryFileSystem files;
     files.Write("/site/a.css", "body{color:#040404}" + std::string(200000, ' '));

@@ -295,6 +295,13 @@ TEST(TextElementFromTest, NamesTheRuleThatGaveEachColour) {
         "/html[1]/body[1]/a[1] color default, background attribute bgcolor",
     };
     EXPECT_EQ(lines, expected);
+    // One name for each rule or attribute, however many elements and colours it gives.
+    const std::vector<TextElement>& read = schemes.light.elements;
+    ASSERT_EQ(read.size(), expected.size());
+    EXPECT_EQ(read[1].colorFrom.source, read[2].colorFrom.source);
+    EXPECT_EQ(read[1].colorFrom.source, read[1].backgroundFrom.source);
+    EXPECT_EQ(read[0].backgroundFrom.source, read[6].backgroundFrom.source);
+    EXPECT_NE(read[1].colorFrom.source, read[4].colorFrom.source);
 }
 
 TEST(TextElementSchemeTest, ReadsEachSchemeAndNothingUnasked) {
