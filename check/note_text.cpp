@@ -38,8 +38,8 @@ std::string_view Words(NoteKind kind) {
         case NoteKind::SheetOutsideSite: return "サイトの外のファイルは読みません";
         case NoteKind::ElementsCut:
             static_assert(css::kMaxDocumentElements == 200'000, "the note names the limit");
-            return "要素の入れ子が深すぎるか要素が多すぎる（20万超）ため、"
-                   "その先の要素は読みませんでした";
+            return "要素の入れ子が深すぎるか要素が多すぎる（20万超、または小さなタグばかりの"
+                   "ページでメモリの上限に達した）ため、その先の要素は読みませんでした";
         case NoteKind::SheetsOverBudget:
             static_assert(kReadingMemory == 100'000'000 && kReadingMemoryPerInputByte == 10 &&
                               kMinSheetMemory == std::size_t{24} << 20,

@@ -14,6 +14,7 @@
 #include "page_style/media_queries.h"
 #include "page_style/page_document.h"
 #include "page_style/page_result.h"
+#include "page_style/reading_memory.h"
 #include "page_style/site_files.h"
 
 namespace colvane {
@@ -22,14 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using css::BaseLocation;
 using css::StyleSheet;
-
-/// What the page takes besides its sheets, kept out of their share of the reading's memory: its
-/// text, held while it is read and again as the parser's input; each element of the tree; and,
-/// where the text elements are asked for, each element's text element in both schemes' readings
-/// with its rating (every element counted, as any may hold text).
-constexpr std::size_t kPageBytesHeld = 2;
-constexpr std::size_t kTreeBytesPerElement = 200;
-constexpr std::size_t kTextBytesPerElement = 500;
 
 /// One reading of a page: its document and style sources, parsed once, then its colours under
 /// either colour scheme preference.
@@ -58,9 +51,7 @@ class PageReading {
         sheets_.CountInput(bytes.size());
         const std::size_t pageBytes = bytes.size();
         css::PageDocument& document = document_.emplace(std::move(bytes), keepText);
-        sheets_.Reserve(pageBytes * kPageBytesHeld +
-                        document.elementCount() *
-                            (kTreeBytesPerElement + (keepText ? kTextBytesPerElement : 0)));
+        sheets_.Reserve(PageMemory(pageBytes, document.elementCount(), keepText));
         if (document.tooDeep()) Note(NoteKind::MarkupTooDeep);
         if (document.textCut()) Note(NoteKind::FileCut, std::string(name));
         if (document.cut()) Note(NoteKind::PageCut);

@@ -16,6 +16,7 @@
 #include "page_style/legacy_colors.h"
 #include "page_style/markup_filter.h"
 #include "page_style/page_file.h"
+#include "page_style/reading_memory.h"
 
 namespace colvane::css {
 namespace {
@@ -125,7 +126,7 @@ class DocumentBuilder {
             const auto& child = *static_cast<const GumboNode*>(children.data[next++]);
             if (!IsElement(child)) continue;
             if (stack.size() >= kMaxElementDepth ||
-                document_.elements_.size() >= kMaxDocumentElements) {
+                document_.elements_.size() >= document_.maxElements_) {
                 document_.elementsCut_ = true;
                 continue;
             }
@@ -260,8 +261,15 @@ PageDocument::PageDocument() {
     AddLink();
 }
 
+std::size_t MaxDocumentElements(std::size_t pageBytes, bool textElements) {
+    const std::size_t room =
+        ReadingMemory(pageBytes) - kProgramMemory - PageMemory(pageBytes, 0, textElements);
+    return std::min(kMaxDocumentElements, room / PageMemory(0, 1, textElements));
+}
+
 PageDocument::PageDocument(std::string bytes, bool keepText) {
     const std::size_t pageSize = bytes.size();
+    maxElements_ = MaxDocumentElements(pageSize, keepText);
     DecodedText text = DecodePage(std::move(bytes), kMaxPageFileSize);
     encoding_ = text.encoding;
     // The decoded text is freed before gumbo makes its tree, which then reuses the memory.

@@ -24,10 +24,15 @@ class HtmlDocument;
 /// browser's parser nests no deeper either, and a deeper tree would make every match that walks
 /// its ancestors cost its depth.
 inline constexpr std::size_t kMaxElementDepth = 512;
-/// How many elements a document keeps; those beyond are left out (`elementsCut`). Each costs
-/// about 150 bytes in the tree and, where it holds text, about 600 more as the text element of
-/// both readings: 200,000 keep a page of tiny tags within 10 bytes per byte and 100 MB.
+/// How many elements a document keeps at the most; those beyond are left out (`elementsCut`).
+/// A page of tiny tags keeps fewer: as many as the reading's memory holds beside its text
+/// (MaxDocumentElements).
 inline constexpr std::size_t kMaxDocumentElements = 200'000;
+
+/// The elements a page of `pageBytes` keeps, with their text elements where `textElements`:
+/// kMaxDocumentElements, or as many as the reading's memory (reading_memory.h) holds with the
+/// program and the page's text.
+[[nodiscard]] std::size_t MaxDocumentElements(std::size_t pageBytes, bool textElements);
 
 /// The parser's memory beyond which its tree is freed as soon as the document has taken what it
 /// needs from it.
@@ -71,7 +76,7 @@ class PageDocument {
     /// The elements the tree keeps.
     [[nodiscard]] std::size_t elementCount() const { return elements_.size(); }
     [[nodiscard]] bool cut() const { return cut_; }
-    /// Elements beyond kMaxDocumentElements, or nested past kMaxElementDepth, were left out.
+    /// Elements beyond MaxDocumentElements, or nested past kMaxElementDepth, were left out.
     [[nodiscard]] bool elementsCut() const { return elementsCut_; }
     /// Whether the page's text, decoded, went beyond the page file limit and was cut there.
     [[nodiscard]] bool textCut() const { return textCut_; }
@@ -99,6 +104,7 @@ class PageDocument {
     /// page. One beyond kEarlyFreedParserMemory is freed once the elements are built.
     std::unique_ptr<HtmlDocument> parsed_;
     std::deque<Element> elements_;
+    std::size_t maxElements_ = kMaxDocumentElements;
     Element* html_ = nullptr;
     Element* body_ = nullptr;
     Element* link_ = nullptr;

@@ -127,7 +127,7 @@ SheetLoader::SheetLoader(FileSystem& files, StyleSheetCache* cache, PageNotes& n
     : files_(files), cache_(cache), notes_(notes) {}
 
 std::size_t SheetLoader::SheetBudget() const {
-    const std::size_t reading = kReadingMemory + inputBytes_ * kReadingMemoryPerInputByte;
+    const std::size_t reading = ReadingMemory(inputBytes_);
     const std::size_t taken = kProgramMemory + reserved_;
     return reading > taken + kMinSheetMemory ? reading - taken : kMinSheetMemory;
 }

@@ -16,6 +16,7 @@
 
 #include "page_style/css_parser.h"
 #include "page_style/page_file.h"
+#include "page_style/reading_memory.h"
 #include "page_style/page_notes.h"
 #include "page_style/sheet_address.h"
 #include "page_style/text_encoding.h"
@@ -27,14 +28,10 @@ namespace colvane {
 /// about 260 bytes in sheets of short rules such as `p{color:red}`, a little more kept in hand.
 inline constexpr std::size_t kBytesPerValue = 280;
 
-/// The memory one reading may take: kReadingMemory, and kReadingMemoryPerInputByte for each byte
-/// of the page and the sheets it reads. Its parsed sheets, counting each use of a sheet, take what
-/// the program and the page itself (its tree, its text elements) leave of it. A sheet of nothing
-/// but ";" is a value a byte, so the budget, not the text, bounds it.
-inline constexpr std::size_t kReadingMemory = 100'000'000;
-inline constexpr std::size_t kReadingMemoryPerInputByte = 10;
-/// What the program itself takes, its code and libraries, kept out of the sheets' share.
-inline constexpr std::size_t kProgramMemory = std::size_t{16} << 20;
+/// The reading's parsed sheets, counting each use of a sheet, take what the page itself (the
+/// program, its text, its tree, its text elements) leaves of the reading's memory
+/// (reading_memory.h). A sheet of nothing but ";" is a value a byte, so the budget, not the text,
+/// bounds it.
 /// What the sheets may take however much the page takes: a page of a great many elements still
 /// has its sheets read (a framework of Bootstrap's size fits).
 inline constexpr std::size_t kMinSheetMemory = std::size_t{24} << 20;
@@ -115,7 +112,7 @@ class SheetLoader {
 
     /// Counts bytes of the page itself towards the reading's budget.
     void CountInput(std::size_t bytes) { inputBytes_ += bytes; }
-    /// Keeps `bytes` of the budget for what the page takes besides its sheets.
+    /// Keeps `bytes` of the budget for what the page takes besides its sheets (PageMemory).
     void Reserve(std::size_t bytes) { reserved_ += bytes; }
     /// Parses a sheet's decoded text within what is left of the reading's budget (with a note
     /// naming `name` when it is cut) and keeps it; its own addresses resolve against `base`, and

@@ -644,21 +644,37 @@ TEST(PageParse, HugeTreeIsReadFromItsStartWithANote) {
 }
 
 TEST(PageParse, ElementsPastTheLimitAreLeftOutWithANote) {
-    // The text elements are read from the first elements of the page; the rest are told of.
-    for (const auto& [elements, cut] : {std::pair{190'000, false}, std::pair{210'000, true}}) {
+    // The text elements are read from the first elements of the page; the rest are told of. A
+    // page of 40 bytes an element has the room for 200,000 of them; a page of tiny tags keeps as
+    // many as the reading's memory holds beside its text (about 140,000 of 8 bytes each).
+    const std::string padded = "<i title=0123456789012345678901234>x</i>";
+    const std::string tiny = "<i>x</i>";
+    const struct {
+        const std::string& element;
+        int count;
+        bool cut;
+    } cases[] = {{padded, 190'000, false}, {padded, 210'000, true}, {tiny, 190'000, true}};
+    for (const auto& c : cases) {
         std::string html = "<!doctype html><style>i{color:#010203}</style><body>";
-        for (int i = 0; i < elements; ++i) html += "<i>x</i>";
+        for (int i = 0; i < c.count; ++i) html += c.element;
         PageReadOptions options;
         options.elements = true;
         const PageSchemes read = ReadPageSchemesFrom(html, "/nonexistent", false, nullptr,
                                                      css::DiskFileSystem(), options);
         const std::vector<PageNote> notes =
-            cut ? std::vector<PageNote>{{NoteKind::ElementsCut, ""}} : std::vector<PageNote>{};
-        EXPECT_EQ(read.light.notes.list(), notes) << elements;
-        const std::size_t shown = cut ? css::kMaxDocumentElements - 4 : elements;  // html, head,
-        EXPECT_EQ(read.light.elements.size(), shown) << elements;  // style and body come first
+            c.cut ? std::vector<PageNote>{{NoteKind::ElementsCut, ""}} : std::vector<PageNote>{};
+        EXPECT_EQ(read.light.notes.list(), notes) << c.count;
+        // html, head, style and body come first.
+        const std::size_t shown =
+            c.cut ? css::MaxDocumentElements(html.size(), true) - 4 : std::size_t(c.count);
+        EXPECT_EQ(read.light.elements.size(), shown) << c.count;
         EXPECT_EQ(read.light.elements.back().color, 0x010203u);
     }
+    EXPECT_EQ(css::MaxDocumentElements(210'000 * padded.size(), true), css::kMaxDocumentElements);
+    EXPECT_LT(css::MaxDocumentElements(190'000 * tiny.size(), true), 150'000u);
+    // Without text elements a page keeps more of its elements.
+    EXPECT_GT(css::MaxDocumentElements(190'000 * tiny.size(), false),
+              css::MaxDocumentElements(190'000 * tiny.size(), true));
 }
 
 TEST(PageParse, PageThatDecodesPastTheFileLimitIsCutThere) {

@@ -229,12 +229,12 @@ TEST(SheetLoader, SheetReadAsThePageIsNamedByThePage) {
 }
 
 TEST(SheetLoader, ThePageLeavesItsSheetsWhatItDoesNotTake) {
-    // A style of 200,000 values in a block (56 MB as counted) fits beside a small page, and
-    // beside 60,000 elements read without their text elements; their text elements (about 42 MB
+    // A style of 190,000 values in a block (53 MB as counted) fits beside a small page, and
+    // beside 60,000 elements read without their text elements; their text elements (11 MB more
     // as the reading sets them aside) leave too little, and the style is cut before its last
     // rule.
     std::string values;
-    for (int i = 0; i < 100'000; ++i) values += "x;";
+    for (int i = 0; i < 95'000; ++i) values += "x;";
     const std::string style =
         "<style>body{color:#010101}body{" + values + "}body{color:#020202}</style>";
     std::string elements;
