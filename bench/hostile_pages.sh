@@ -3,8 +3,11 @@
 # cost as much time or memory as their size allows. Each input is generated into a scratch folder
 # and checked once (--json into /dev/null); one line per input: its name, the bytes of the page
 # with its sheets, the seconds by the clock and of the processor (user and system: the clock's
-# figure grows when other work shares the machine), the peak resident memory, the exit status and
-# the notes, counted by kind. A run that takes longer than LIMIT seconds is stopped.
+# figure grows when other work shares the machine), the peak resident memory against what the
+# reading may take (10 bytes per byte and 100 MB; "over" where it took more, or more processor
+# time than the input's goal: 2 s, 5 s for the pages of 6 and 8 MB, 10 s for the page of
+# 100 MB), the exit status and the notes, counted by kind. A run that takes longer than LIMIT
+# seconds is stopped.
 #   bench/hostile_pages.sh [BUILD_DIR] [NAME]...
 # Without names every input is run; `bench/hostile_pages.sh build list` names them.
 set -euo pipefail
@@ -120,7 +123,8 @@ if [ "${1:-}" = list ]; then
 fi
 [ $# -gt 0 ] && inputs=("$@")
 
-printf '%-22s %10s %9s %9s %9s %5s  %s\n' input bytes seconds "cpu s" "peak MiB" exit notes
+printf '%-22s %10s %9s %9s %9s %9s %5s  %s\n' input bytes seconds "cpu s" "peak MiB" "bound" exit \
+  notes
 for name in "${inputs[@]}"; do
   folder=$work/$name
   mkdir -p "$folder"
@@ -134,7 +138,18 @@ for name in "${inputs[@]}"; do
   # The notes of every file and the errors, counted by their words (subjects left out).
   notes=$(jq -r '(.notes // [])[], (.error // empty)' "$work/out" 2>/dev/null | sed 's/: .*//' |
     sort | uniq -c | sort -rn | awk '{ n = $1; $1 = ""; printf "%s%s x%d", sep, substr($0, 2), n; sep = "; " }')
-  printf '%-22s %10s %9s %9s %9s %5s  %s\n' "$name" "$size" "$seconds" "$cpu" "$((kilobytes / 1024))" \
+  goal=2
+  case $name in
+    paragraphs_1m | rules_elements_100000) goal=5 ;;
+    page_100m) goal=10 ;;
+  esac
+  peak=$((kilobytes / 1024))
+  bound=$(((size * 10 + 100000000) / 1048576))
+  verdict=$bound
+  if [ "$peak" -gt "$bound" ] || awk -v c="$cpu" -v g="$goal" 'BEGIN { exit !(c > g) }'; then
+    verdict="$bound over"
+  fi
+  printf '%-22s %10s %9s %9s %9s %9s %5s  %s\n' "$name" "$size" "$seconds" "$cpu" "$peak" "$verdict" \
     "$status" "${notes:-}"
   chmod -R u+rwx "$folder" 2>/dev/null
   rm -rf "$folder"

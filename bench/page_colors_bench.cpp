@@ -7,8 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "page_style/page_colors.h"
@@ -43,8 +45,7 @@ std::string MakePage(std::size_t bytes, const std::string& sheet = kBootstrap.st
 /// link sheets inside its site, which the source tree need not be.
 class PageFile {
   public:
-    PageFile() : folder_(std::filesystem::temp_directory_path() / "colvane_page_bench") {
-        std::filesystem::create_directories(folder_);
+    PageFile() : folder_(MakeFolder()) {
         std::filesystem::copy_file(kBootstrap, folder_ / "bootstrap.min.css",
                                    std::filesystem::copy_options::overwrite_existing);
         std::ofstream(path(), std::ios::binary) << MakePage(200 * 1024, "bootstrap.min.css");
@@ -61,6 +62,13 @@ class PageFile {
     }
 
   private:
+    /// A new folder of its own, so that runs at the same time do not meet.
+    static std::filesystem::path MakeFolder() {
+        std::string name = (std::filesystem::temp_directory_path() / "colvane_page_bench.XXXXXX");
+        if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("no scratch folder");
+        return name;
+    }
+
     std::filesystem::path folder_;
 };
 

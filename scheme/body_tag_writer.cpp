@@ -72,7 +72,9 @@ std::string CssRules(const CssSelectors& selectors, std::string_view indent, Val
 }
 
 std::string HexOf(const ColorScheme& scheme, ColorRole role) {
-    return "#" + ColorToHex(scheme.Composite(role));
+    std::string hex = ColorToHex(scheme.Composite(role));
+    hex.insert(hex.begin(), '#');  // "#" + hex trips GCC 12's -Wrestrict at -O3
+    return hex;
 }
 
 bool SameColors(const ColorScheme& a, const ColorScheme& b) {
