@@ -48,8 +48,8 @@ class PageReading {
     }
 
     void ReadHtml(std::string bytes, std::string_view name, bool keepText) {
-        sheets_.CountInput(bytes.size());
         const std::size_t pageBytes = bytes.size();
+        sheets_.CountInput(pageBytes);
         css::PageDocument& document = document_.emplace(std::move(bytes), keepText);
         sheets_.Reserve(PageMemory(pageBytes, document.elementCount(), keepText));
         if (document.tooDeep()) Note(NoteKind::MarkupTooDeep);

@@ -65,14 +65,7 @@ std::optional<SelectorList> ParseParenthesized(const ComponentValue& value, Abso
 
 /// Takes a step of the reading's matching budget; false once it is spent.
 bool Spend(const SelectorContext& context) {
-    MatchBudget* budget = context.budget;
-    if (budget == nullptr) return true;
-    if (budget->steps == 0) {
-        budget->cut = true;
-        return false;
-    }
-    --budget->steps;
-    return true;
+    return context.budget == nullptr || context.budget->Spend();
 }
 
 /// Matches the rules of one @scope's roots and limits on one element's ancestors.

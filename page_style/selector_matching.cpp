@@ -317,15 +317,7 @@ class Matcher {
 
     /// Takes `steps` of the reading's budget; false once they are spent.
     [[nodiscard]] bool spend(std::uint64_t steps = 1) const {
-        MatchBudget* budget = context_.budget;
-        if (budget == nullptr) return true;
-        if (budget->steps < steps) {
-            budget->steps = 0;
-            budget->cut = true;
-            return false;
-        }
-        budget->steps -= steps;
-        return true;
+        return context_.budget == nullptr || context_.budget->Spend(steps);
     }
     /// Whether `element` matches the "of S" list of an :nth-child(), remembered per element: the
     /// lists nest, and each level counts over the siblings again.

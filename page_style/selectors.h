@@ -40,6 +40,17 @@ inline constexpr std::uint64_t kMaxMatchSteps = 25'000'000;
 struct MatchBudget {
     std::uint64_t steps = kMaxMatchSteps;
     bool cut = false;
+
+    /// Takes `count` steps; false, and `cut`, once they are spent.
+    [[nodiscard]] bool Spend(std::uint64_t count = 1) {
+        if (steps < count) {
+            steps = 0;
+            cut = true;
+            return false;
+        }
+        steps -= count;
+        return true;
+    }
 };
 
 /// Options of the document that change how selectors match.

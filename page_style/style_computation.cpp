@@ -34,6 +34,11 @@ struct Specified {
     /// applied, so the property's own default says where its value comes from.
     bool invalid = false;
     bool colorTooDeep = false;  // invalid as a colour nested too deep
+
+    /// The value is the font shorthand's, which holds the longhand's among its parts.
+    [[nodiscard]] bool fromFont() const {
+        return from->declaration->kind == DeclarationKind::Font;
+    }
 };
 
 Specified::Kind KindOf(WideKeyword keyword) {
@@ -186,17 +191,14 @@ void StyleComputer::ComputeFontSize(ElementDeclarations& declarations, Substitut
     auto& longhands = declarations.longhands;
     const Style initial;
     const Style& inherited = parent != nullptr ? *parent : initial;
-    const auto isFont = [](const Specified& specified) {
-        return specified.from->declaration->kind == DeclarationKind::Font;
-    };
 
     const Specified family = SpecifiedValue(
         Property::FontFamily, longhands[Index(Property::FontFamily)], substitution, quirks());
     style.monospace = inherited.monospace;
     if (family.kind == Specified::Kind::Initial) style.monospace = false;
     if (family.kind == Specified::Kind::Value) {
-        style.monospace = *ParseFontFamily(isFont(family) ? ParseFontShorthand(family.value)->family
-                                                          : family.value);
+        style.monospace = *ParseFontFamily(
+            family.fromFont() ? ParseFontShorthand(family.value)->family : family.value);
     }
 
     const FontSizeBase base{inherited.fontSize,
@@ -210,12 +212,10 @@ void StyleComputer::ComputeFontSize(ElementDeclarations& declarations, Substitut
         style.fontKeyword = kMediumKeyword;
         style.fontFromKeyword = true;
     }
-    std::optional<double> computed;
     if (size.kind == Specified::Kind::Value) {
         const std::span<const ComponentValue> value =
-            isFont(size) ? ParseFontShorthand(size.value)->size : size.value;
-        computed = detail::ComputeFontSize(value, base);
-        if (computed) {
+            size.fromFont() ? ParseFontShorthand(size.value)->size : size.value;
+        if (const std::optional<double> computed = detail::ComputeFontSize(value, base)) {
             style.fontSize = *computed;
             style.fontKeyword = FontSizeKeyword(value);
             style.fontFromKeyword = style.fontKeyword.has_value() ||
@@ -240,18 +240,15 @@ void StyleComputer::ComputeTextStyle(ElementDeclarations& declarations, Substitu
     const auto specifiedOf = [&](Property property) {
         return SpecifiedValue(property, longhands[Index(property)], substitution, quirks());
     };
-    // font-size, font-weight, visibility and text-shadow inherit; opacity and position do not.
+    // font-weight, visibility and text-shadow inherit; opacity and position do not.
     const Style initial;
     const Style& inherited = parent != nullptr ? *parent : initial;
-    const auto fromFont = [](const Specified& specified) {
-        return specified.from->declaration->kind == DeclarationKind::Font;
-    };
 
     const Specified weight = specifiedOf(Property::FontWeight);
     style.fontWeight = inherited.fontWeight;
     if (weight.kind == Specified::Kind::Initial) style.fontWeight = 400.0;
     if (weight.kind == Specified::Kind::Value) {
-        const std::optional<FontWeightValue> value = fromFont(weight)
+        const std::optional<FontWeightValue> value = weight.fromFont()
                                                          ? ParseFontShorthand(weight.value)->weight
                                                          : ParseFontWeight(weight.value);
         if (value) style.fontWeight = ComputeFontWeight(*value, inherited.fontWeight);
